@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Shared/Status.h"
+
+#include <memory>
+#include <string>
+
+namespace zkvora {
+
+class CameraFile;
+class VORAAcqUnit;
+
+/// The door to camera files of both forms. It keeps no state: each operation opens the file, works on it and
+/// lets it go. Callers hold the access lock of the unit's board. A name without a slash or backslash lies in
+/// the interface-file directory.
+class CameraFileManager {
+public:
+    /// An object of the form that the unit's board uses, with nothing read yet; null on failure.
+    static std::unique_ptr<CameraFile> Open(const VORAAcqUnit& unit, const char* name, Status& status);
+
+    static void LoadCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
+    /// A text file that cannot be loaded is replaced by one written from the unit alone.
+    static void StoreCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
+    static void AddInterface(VORAAcqUnit& unit, const char* name, Status& status);
+    static void RemoveInterface(VORAAcqUnit& unit, const char* name, Status& status);
+    /// False on any failure.
+    static bool IsInterfaceSupported(VORAAcqUnit& unit, const char* name, bool headerOnly);
+
+    /// With `upgrade`, a file of an older version that serves the unit is rewritten at the current one.
+    /// `supported` receives 1 or 0, and is left alone when the file object cannot be made.
+    static void GetCameraHeaderInfo(VORAAcqUnit& unit, const char* name, bool upgrade, uint32_t& supported,
+                                    std::string& manufacturer, std::string& model, Status& status);
+    static void GetManufacturerAndModel(VORAAcqUnit& unit, const char* name, std::string& manufacturer,
+                                        std::string& model, Status& status);
+    static void SetManufacturerAndModel(VORAAcqUnit& unit, const char* name, const std::string& manufacturer,
+                                        const std::string& model, Status& status);
+    /// Neither form has an error text, so this ends with the load's error or with "not supported".
+    static void GetErrorText(VORAAcqUnit& unit, const char* name, uint32_t* size, char* text, Status& status);
+};
+
+} // namespace zkvora

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "User/CameraFile/Ini/IniFileReaderWriter.h"
+
+#include <memory>
+#include <span>
+
+namespace zkvora {
+
+class VORAAcqUnit;
+struct InterfaceFileKey;
+
+namespace Globals {
+inline constexpr char InterfaceFileExt[] = "zid";
+}
+
+/// The ini-form file that holds the identity of one interface and, per port, its camera files. Each key is
+/// tied to a binder, through which it is applied to a unit or filled from one. An object lives for one
+/// operation of the `InterfaceFileManager` and has no lock; the disk changes only in `Create` and `Save`.
+class InterfaceFile {
+public:
+    /// The "InterfaceTypeEx" of 9533 boards, whose files keep a flat layout of their own.
+    static constexpr uint32_t kInterfaceTypeEx9533 = 1;
+
+    /// Reads the named file of the interface-file directory and upgrades it in memory; null on failure.
+    static std::unique_ptr<InterfaceFile> Open(std::string_view name, Status& status);
+    /// Writes a file of default values, whether or not there is one of that name; null on failure.
+    static std::unique_ptr<InterfaceFile> Create(std::string_view name, bool withSettings, Status& status,
+                                                 bool use9533Table);
+
+    explicit InterfaceFile(std::string path);
+    ~InterfaceFile();
+
+    /// Keys that no table row names are written back as they were read.
+    void Save(Status& status);
+
+    /// Key names ignore case; a name that several ports share means port 0's.
+    uint32_t GetU32(std::string_view name, Status& status) const;
+    void SetU32(std::string_view name, uint32_t value, Status& status);
+    void SetString(std::string_view name, const std::string& text, Status& status);
+    /// The camera file of the port's channel 0.
+    std::string GetCameraFileName(int32_t port, Status& status) const;
+    uint32_t GetInterfaceTypeEx(Status& status) const;
+    uint32_t GetSerialNumber(Status& status) const;
+    void SetSerialNumber(uint32_t serialNumber, Status& status);
+
+    /// Both concern the keys of the unit's port and those of the whole interface.
+    void ReadFromUnit(VORAAcqUnit& unit, Status& status);
+    void ApplyToUnit(VORAAcqUnit& unit, Status& status);
+
+private:
+    using KeyTable = std::span<const InterfaceFileKey>;
+    struct Entry;
+
+    static std::unique_ptr<InterfaceFile> Make(std::string_view name, Status& status);
+    void Load(KeyTable table, Status& status);
+    void CreateKeys(KeyTable table, bool withSettings, Status& status);
+    void ClearKeys();
+    AttributeBinderBase& AddKey(const InterfaceFileKey& key);
+    AttributeBinderBase* FindKey(std::string_view name, Status& status) const;
+    AttributeBinderBase* FindPortKey(std::string_view name, int32_t port, Status& status) const;
+
+    IniFileReaderWriter ini_;
+    /// In table order.
+    std::vector<Entry> keys_;
+};
+
+} // namespace zkvora

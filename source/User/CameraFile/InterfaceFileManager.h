@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Shared/Status.h"
+
+#include <string>
+
+namespace zkvora {
+
+class VORAAcqUnit;
+
+/// Keeps one interface file for every board and answers the module's questions about those files. Every
+/// operation deploys first. One re-entrant lock guards deployment and the list of names; deployment opens
+/// boards while it holds it, so a caller runs `DeployInterfaceFiles` before it takes a board or the board
+/// registry. Names are given without a directory, such as "kro0.zid".
+class InterfaceFileManager {
+public:
+    /// Matches boards with files, creates or repairs the files and records each board's active one. It does
+    /// its work once per start of the module and reports no failure.
+    static void DeployInterfaceFiles();
+
+    /// The name of a readable interface file. Index 0 reads the directory anew; others use that list.
+    static std::string QueryNames(uint32_t index, Status& status);
+
+    /// The file takes the values of the unit's port and of the interface; one that does not open is made
+    /// anew.
+    static void StoreInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
+    static void LoadInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
+
+    /// Both return 0 on failure.
+    static uint32_t GetInterfaceTypeEx(const char* name, Status& status);
+    static uint32_t GetSerialNumber(const char* name, Status& status);
+    static void SetSerialNumber(const char* name, uint32_t serialNumber, Status& status);
+    /// The camera file of the port's channel 0.
+    static std::string GetCameraFile(const char* name, uint32_t port, Status& status);
+};
+
+} // namespace zkvora
