@@ -1,0 +1,185 @@
+#pragma once
+
+#include "Shared/Records/ConfigurationInfo.h"
+#include "Shared/Records/VORADeviceHandle.h"
+#include "Shared/Status.h"
+#include "Shared/TriggerTypes.h"
+#include "User/Attribute/AttributeMap.h"
+#include "User/Board/AccessManager.h"
+#include "User/Board/BoardRef.h"
+#include "User/Board/PublicId.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zkvora {
+
+class EncoderCounter;
+class EncoderManager;
+class PulseImp;
+class TriggerDrive;
+class TriggerDriveList;
+class UserModeInterruptHandler;
+struct PulseConfig;
+
+/// One opened interface: a device (or none, for a board made from an interface type alone), the acquisition
+/// units opened on it, its attributes and the services that its units share. The registry of open boards owns
+/// it, and callers reach it only through a BoardRef, which holds the board's access lock. That lock guards
+/// the board and its units; it is always taken first, and no other lock may be held while waiting for it.
+class VORABoard {
+public:
+    using Match = std::function<bool(const VORABoard&)>;
+    using Creator = std::function<std::unique_ptr<VORABoard>(Status&)>;
+
+    VORABoard(const VORABoard&) = delete;
+    VORABoard& operator=(const VORABoard&) = delete;
+    virtual ~VORABoard();
+
+    // Opening. Each call finds, revives or creates a board and opens one of its units, Preinitialized. On any
+    // failure the reference is empty and a board made for the call is gone again.
+
+    static BoardRef Open(uint32_t unitNumber, const Match& match, const Creator& creator, Status& status);
+    static BoardRef OpenBySerialNumber(uint32_t serialNumber, uint32_t unitNumber, Status& status);
+    static BoardRef OpenByIndex(uint32_t index, uint32_t unitNumber, Status& status);
+    static BoardRef OpenByInterfaceName(const char* name, uint32_t unitNumber, Status& status);
+
+    /// Always makes a new board, which has no device.
+    static BoardRef OpenByInterfaceType(uint32_t interfaceType, uint32_t unitNumber, Status& status);
+
+    /// With a null array, tells only how many types there are.
+    static void GetSupportedInterfaceTypes(uint32_t* types, uint32_t* count, Status& status);
+
+    // The registry of open boards. Any thread.
+
+    /// Holds the board of an interface or session id; empty when the id names no open unit.
+    static BoardRef LookupAndAcquire(uint32_t id);
+
+    static uint32_t GetNumOpenBoards();
+
+    /// Dumps the access lock of the id's board without waiting for it; false when there is no such board.
+    static bool DebugDumpAccessManager(uint32_t id);
+
+    static void CloseAllBoards();
+
+    /// One more hold, re-entrant for the holding thread. BoardRef pairs these two.
+    void AcquireBoard();
+
+    /// The board may be deleted by the time this returns.
+    void ReleaseBoard();
+
+    // Closing; these do their whole work on an error status too. A closed unit is deleted at the board's last
+    // release or next open, and with freeResources its buffers are freed then.
+
+    void CloseAcqUnit(uint32_t unitNumber, bool freeResources, Status& status);
+    void CloseBoard(Status& status);
+
+    // Sessions.
+
+    uint32_t MakeSessionId(uint32_t unitNumber, Status& status);
+    void CloseSession() { --sessionCount_; }
+    bool IsSessionIdOf(uint32_t id) const;
+
+    // What the board is and owns.
+
+    const PublicId& GetPublicId() const { return publicId_; }
+    VORADeviceHandle GetDeviceHandle() const { return deviceHandle_; }
+    bool HasDevice() const { return deviceHandle_ != Globals::SpecialNonExistantDeviceId; }
+    const ConfigurationInfo& GetConfigurationInfo() const { return configurationInfo_; }
+    uint32_t GetNumAcqUnits() const;
+    std::string& GetAssociatedInterfaceFilename() { return associatedInterfaceFilename_; }
+    const std::string& GetAssociatedInterfaceFilename() const { return associatedInterfaceFilename_; }
+
+    AccessManager& GetAccessManager() { return accessManager_; }
+    UserModeInterruptHandler& GetInterruptHandler() const { return *userModeInterruptHandler_; }
+    TriggerDriveList& GetTriggerDriveList() const { return *triggerDriveList_; }
+    EncoderManager& GetEncoderManager() const { return *encoderManager_; }
+
+    /// Closed units do not count.
+    bool HasAcqUnit(uint32_t unitNumber) const { return FindAcqUnit(unitNumber) != nullptr; }
+    VORAAcqUnit* FindAcqUnit(uint32_t unitNumber) const;
+
+    /// The unit must be open.
+    VORAAcqUnit& GetAcqUnit(uint32_t unitNumber) const { return *FindAcqUnit(unitNumber); }
+
+    // Attributes.
+
+    AttributeMap& GetAttributeMap() { return attributeMap_; }
+    const AttributeMap& GetAttributeMap() const { return attributeMap_; }
+
+    template <typename T>
+    T GetAttributeValue(uint32_t id, Status& status) const
+    {
+        return attributeMap_.GetValue<T>(id, status);
+    }
+
+    /// The column of the default attribute tables that holds this class's prototypes.
+    virtual uint32_t GetDefaultAttributeEntry() const = 0;
+
+    // Memory above 4 GiB.
+
+    /// Whether both the platform and the device can address it.
+    bool CanReachHighMemory() const;
+    bool Is32BitPhysMemLimitEnforced() const { return enforce32BitPhysMemLimit_; }
+
+    /// The limit is enforced only where the platform has such memory and the device cannot reach it.
+    void Set32BitPhysMemLimitEnforcement(bool enable);
+
+    // Trigger lines, pulses and clocks.
+
+    virtual uint32_t GetNumIOPins(TriggerPinType type) const;
+    bool IsPinIndexValid(TriggerPinType type, uint32_t index) const { return index < GetNumIOPins(type); }
+
+    /// The levels of all lines of a type, line n in bit n.
+    uint32_t GetTriggerState(TriggerPinType type, Status& status) const;
+
+    virtual void EnableTrigChangedInterrupt(TriggerPinType type, uint32_t index, Status& status) = 0;
+    virtual void ReleaseTrigChangedInterrupt(TriggerPinType type, uint32_t index, Status& status) = 0;
+    virtual std::unique_ptr<PulseImp> CreatePulseImp(const PulseConfig& config, uint32_t unitNumber,
+                                                     Status& status);
+    virtual void GenerateClock(double frequency, Status& status);
+    virtual bool AreEncoderPhasePinsPresent() const { return false; }
+    virtual bool SupportsFPGAClassNumber(uint32_t classNumber) const = 0;
+
+protected:
+    VORABoard(VORADeviceHandle deviceHandle, const ConfigurationInfo& configurationInfo, Status& status);
+
+    /// The part of construction that needs the derived class.
+    virtual void FinishConstruction(Status& status);
+
+    virtual std::unique_ptr<TriggerDrive> CreatePrototypeTriggerDrive() = 0;
+
+    /// Null when the board has no encoder.
+    virtual std::unique_ptr<EncoderCounter> CreateEncoderCounter(Status& status);
+    virtual std::unique_ptr<VORAAcqUnit> CreateAcqUnit(uint32_t unitNumber, Status& status) = 0;
+
+private:
+    friend class BoardRegistry;
+
+    void OpenAcqUnit(uint32_t unitNumber, Status& status);
+    void DeleteClosedUnits();
+    void DropUse();
+    void DestroySharedServices();
+
+    std::vector<std::unique_ptr<VORAAcqUnit>> units_;
+    std::vector<std::unique_ptr<VORAAcqUnit>> closedUnits_;
+    std::atomic<uint32_t> sessionCount_ = 0;
+    std::atomic<uint32_t> useCount_ = 0;
+    std::atomic<uint32_t> opensInProgress_ = 0;
+    bool dead_ = false; ///< Guarded by the registry's lock.
+    std::atomic<bool> teardownPending_ = false;
+    const PublicId publicId_;
+    AccessManager accessManager_;
+    const VORADeviceHandle deviceHandle_;
+    const ConfigurationInfo configurationInfo_;
+    std::unique_ptr<UserModeInterruptHandler> userModeInterruptHandler_;
+    std::string associatedInterfaceFilename_;
+    std::unique_ptr<TriggerDriveList> triggerDriveList_;
+    std::unique_ptr<EncoderManager> encoderManager_;
+    AttributeMap attributeMap_;
+    bool enforce32BitPhysMemLimit_ = false;
+};
+
+} // namespace zkvora
