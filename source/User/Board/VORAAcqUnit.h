@@ -92,6 +92,9 @@ public:
     AttributeMap& GetAttributeMap() { return attributes_; }
     const AttributeMap& GetAttributeMap() const { return attributes_; }
 
+    /// Null only while the unit is Created.
+    Attribute* GetAttribute(uint32_t id) const { return attributes_.Lookup(id); }
+
     template <typename T>
     T GetAttributeValue(uint32_t id, Status& status) const
     {
@@ -120,8 +123,7 @@ public:
     const BufferListRef& GetBufferList() const { return bufferList_; }
     bool OwnsBufferList() const { return disposeBufferList_; }
 
-    /// Stands in for the current list without any change of state, so that a list can be carried across a
-    /// walk below Validated.
+    /// Disowning the list lets a caller carry it across a fall to Initialized and configure it again.
     void SetOwnsBufferList(bool owns) { disposeBufferList_ = owns; }
 
     void SetTrigger(const TriggerSettings& trigger, Status& status);
@@ -145,7 +147,7 @@ public:
     /// How many frames one pass through the onboard memory holds.
     uint32_t CalcAcquisitionWindow(uint64_t frameBytes, uint32_t count, bool loops, bool toSystemMemory,
                                    Status& status) const;
-    uint32_t GetRAMSize(uint32_t bank, Status& status) const;
+    uint32_t GetRAMSize(Status& status) const;
     virtual UserLUT* GetUserLUT(Status& status) const;
 
     // Progress of the acquisition. The plain forms count transferred buffers when acquiring to system memory
@@ -163,7 +165,7 @@ public:
     uint32_t GetAcquisitionStopCount(Status& status);
 
     /// Copies the numbers of at most 128 lost buffers, oldest first, and returns how many.
-    uint32_t GetLostFrames(uint32_t* numbers, uint32_t capacity, Status& status);
+    uint32_t GetLostFrames(BufferNumber* numbers, uint32_t capacity, Status& status);
 
     // Waits. Time-outs are in milliseconds, and for buffers they count per buffer still to come. A special
     // buffer number is resolved in place. With failIfLost, a buffer that a finished acquisition will never

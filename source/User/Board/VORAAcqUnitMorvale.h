@@ -3,7 +3,7 @@
 #include "User/Board/LightingLimits.h"
 #include "User/Board/SensorData.h"
 #include "User/Board/VORAAcqUnitThirdGen.h"
-#include "User/CameraFile/LightRecord.h"
+#include "User/CameraFile/Light/LightRecord.h"
 
 namespace zkvora {
 

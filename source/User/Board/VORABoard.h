@@ -116,7 +116,7 @@ public:
     }
 
     /// The column of the default attribute tables that holds this class's prototypes.
-    virtual uint32_t GetDefaultAttributeEntry() const = 0;
+    virtual AttributeColumn GetDefaultAttributeEntry() const = 0;
 
     // Memory above 4 GiB.
 

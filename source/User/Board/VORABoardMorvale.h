@@ -23,7 +23,7 @@ public:
 
     const SensorData& GetSensorData() const;
 
-    uint32_t GetDefaultAttributeEntry() const override;
+    AttributeColumn GetDefaultAttributeEntry() const override { return kMorvaleColumn; }
     bool AreEncoderPhasePinsPresent() const override { return true; }
     bool SupportsFPGAClassNumber(uint32_t classNumber) const override;
 
