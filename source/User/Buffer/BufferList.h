@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Shared/Locks.h"
+#include "Shared/Records/BufferData.h"
+#include "Shared/RefCounted.h"
+#include "Shared/Status.h"
+#include "User/Buffer/BufferManager.h"
+
+#include <atomic>
+#include <vector>
+
+namespace zkvora {
+
+class VORAAcqUnit;
+struct ImageSpec;
+
+/// The fields of a list element, as element access names them. Any higher key reads the address.
+enum class BufferKey : uint32_t {
+    Address = 0,
+    Command = 1,
+    SkipCount = 2,
+    Spare = 3,
+    Channel = 4, ///< reads as the session's channel while the element has none of its own
+    Active = 5,
+    SessionChannel = 6,
+    FreeAddress = 7,
+    DriverFrees = 8,
+    Image = 9,
+};
+
+/// The buffers that one acquisition fills, in order, each with a command that says how it goes on. The
+/// container, a session and every lookup share it by reference. Its own lock, taken after the board, guards
+/// the elements; what an acquisition asks for every frame takes constant time.
+class BufferList : public RefCounted<BufferList> {
+public:
+    /// Throws std::bad_alloc.
+    BufferList(uint32_t count, Status& status);
+    /// Frees the buffers marked DriverFrees, for which it takes their board: drop no reference under a lock.
+    ~BufferList();
+
+    uint32_t GetPublicId() const { return publicId_; }
+    uint32_t GetNumElements() const { return static_cast<uint32_t>(elements_.size()); }
+
+    /// The interface id of the unit that is configured with the list; 0 when none is.
+    uint32_t GetSession() const { return session_; }
+    void SetSession(uint32_t interfaceId);
+
+    /// A change takes the list's session back to Initialized, and is refused while that acquires.
+    uintptr_t GetElement(uint32_t index, BufferKey key, Status& status) const;
+    void SetElement(uint32_t index, BufferKey key, uintptr_t value, Status& status);
+    uint32_t GetBufferSize() const { return bufferSize_; }
+    void SetBufferSize(uint32_t size, Status& status);
+    void DetachFromSession(Status& status);
+
+    /// Checks the list against the unit, whose board the caller holds, and decides which elements are active.
+    void Validate(VORAAcqUnit& unit, Status& status);
+
+    /// Copies the buffer size, what Validate found and, into the block that the caller allocated, the
+    /// elements.
+    void CopyToKernelBlock(ImageSpec& image, Status& status) const;
+
+    /// The number of buffers that the acquisition cycles through, as of the last Validate.
+    uint32_t GetLastIndex() const { return activeCount_; }
+
+    /// The index of the element that holds the ring position `number`.
+    uint32_t FindElementIndex(uint32_t number, Status& status) const;
+
+    /// The lines acquired into an element's buffer. Takes the session's board.
+    uint32_t GetActualHeight(uint32_t index, Status& status) const;
+
+    /// Whether any element, active or not, has the loop command.
+    bool HasElementWithCommand2() const { return loopCommands_ != 0; }
+    bool UsesOnboardPlaceholder() const { return onboardElements_ != 0; }
+
+    /// Takes the list out of the container. With `freeBuffers`, its buffers go with its last reference.
+    void Dispose(bool freeBuffers);
+
+    /// Kept for the memory-locking functions, which have nothing to do on this target.
+    void SetPendingLock() { pendingLock_ = true; }
+    void FlushPendingLock(Status& status);
+    uint32_t CreateOldDriverMirror() const { return 0; }
+    void UnlockOldDriver() const {}
+
+private:
+    struct Limits;
+    using Pins = std::vector<std::shared_ptr<const BufferManager::Buffer>>;
+
+    template <typename Change>
+    void ChangeDetached(Status& status, Change change);
+    void Write(BufferData& element, BufferKey key, uintptr_t value);
+    void ValidateElements(const Limits& limits, Status& status);
+    void IndexActiveElements();
+    Pins PinActiveBuffers() const;
+
+    const uint32_t publicId_;
+    std::atomic<uint32_t> session_{0};
+    std::atomic<uint32_t> bufferSize_{0};
+    std::atomic<uint32_t> activeCount_{0};
+    std::atomic<uint32_t> loopCommands_{0};
+    std::atomic<uint32_t> onboardElements_{0};
+    std::atomic<bool> pendingLock_{false};
+
+    mutable Mutex lock_;
+    std::vector<BufferData> elements_;
+    std::vector<uint32_t> activeIndices_;
+    Pins pins_; ///< the hardware may write these buffers until the session lets go, whoever frees them
+    bool loop_ = false;
+    bool channelsVary_ = false;
+    bool skipOnExtract_ = false;
+};
+
+using BufferListRef = Ref<BufferList>;
+
+} // namespace zkvora

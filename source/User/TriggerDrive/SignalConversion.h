@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Shared/Status.h"
+#include "Shared/TriggerTypes.h"
+
+#include <zkvora/signals.h>
+
+#include <optional>
+
+namespace zkvora {
+
+/// The pin type of a public signal type. One that names no line is an error, and reads as external.
+TriggerPinType ToTriggerPinType(KRO_SIGNAL_TYPE type, Status& status);
+
+/// The reverse. A pin type that applications cannot name is an error, and reads as KRO_SIGNAL_NONE.
+KRO_SIGNAL_TYPE ToSignalType(TriggerPinType type, Status& status);
+
+/// The one number by which the older functions name a signal, if it has one.
+std::optional<uint32_t> ToLegacySignal(KRO_SIGNAL_TYPE type, uint32_t identifier);
+
+/// The pattern generator's gate when no line gates it.
+inline constexpr uint32_t kPGGateNone = 0x8C00;
+
+/// The code by which a line gates the pattern generator. A line that cannot is an error, and gives 0.
+uint32_t ConvertTrigTypeAndNumToPGGateEnum(TriggerPinType type, uint32_t number, Status& status);
+
+} // namespace zkvora
