@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Kernel/Units/AcqTrans/AcqTransUnitThirdGen.h"
+
+#include <atomic>
+#include <memory>
+
+namespace zkvora {
+
+class DmaRing;
+class ImageStream;
+class InterruptUnitMorvaleBased;
+class UserModeInterrupt;
+
+/// The smart camera's acquisition/transfer unit. It points the FPGA's DMA engine at one buffer after another
+/// and, when the DSP coprocessor can take them, streams the images on to it.
+///
+/// The first-level interrupt pass takes no lock, so what it uses changes only while that pass is masked.
+/// Locks are taken in this order: the DSP's operation lock, the unit's lock, the mask.
+class AcqTransUnitMorvaleBased final : public AcqTransUnitThirdGen {
+public:
+    AcqTransUnitMorvaleBased(VORADevice* device, Status& status);
+    ~AcqTransUnitMorvaleBased() override;
+
+    uint32_t GetVHAHeight(uint32_t bufferIndex, Status& status) const override;
+    void ExtractBuffer(BufferNumber request, BufferNumber& actualNumber, uint32_t& index, OverwriteMode mode,
+                       Status& status) override;
+    void ReleaseBuffer(BufferNumber number, Status& status) override;
+    BufferNumber GetLastTransferredBufferNum(Status& status) const override;
+    uint32_t GetLastTransferredActiveBufferIndex(Status& status) const override;
+
+    void ConfigureBoard(ImageSpec& image, AcquisitionData& acquisition, ConfigurationData& configuration,
+                        Status& status) override;
+    void ConfigureAcquisition(Status& status) override;
+    void Run(Status& status) override;
+    void Stop(Status& status) override;
+    void UnconfigureBoard(Status& status) override;
+
+    /// The first-level and the deferred half of a DMA completion.
+    void HandleDMADone();
+    void ServiceDMADone(UserModeInterrupt& events);
+
+    /// Streams whatever has arrived to the DSP. Runs in the deferred pass.
+    void ServiceTransfer(UserModeInterrupt& events);
+
+private:
+    InterruptUnitMorvaleBased& Interrupts() const;
+    bool ConfigureRing(ImageSpec& image, const AcquisitionData& acquisition, Status& status);
+    bool RequireRing(Status& status) const;
+    void EnableInterrupts(Status& status);
+    void ExchangeWithSpare(BufferNumber number, uint32_t& index, Status& status);
+    void ReportImage(UserModeInterrupt& events, bool lastOfSequence);
+
+    const std::unique_ptr<DmaRing> ring_;
+    const std::unique_ptr<ImageStream> stream_;
+    const bool ledBlink_;
+    uint32_t* pioWords_ = nullptr; ///< set only while the first-level pass has a ring to work on
+    std::atomic<bool> lastOfSequence_ = false;
+};
+
+} // namespace zkvora
