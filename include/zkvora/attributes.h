@@ -2,7 +2,8 @@
  * @file
  * The attributes of interfaces (boards) and sessions (acquisition units).
  *
- * Each line gives an attribute's value type, its unit and when it can be set.
+ * Each line gives an attribute's value type, its unit and when it can be set. The indented constants
+ * after an attribute are its values.
  *
  *   uint32, uint64, double   the C types, in the processor's byte order
  *   bool                     a uint32_t, 0 for false
@@ -75,8 +76,12 @@
 #define KRO_ATTR_LED_FAIL 0x3FF601B6u
 /** Lighting capabilities (uint32; read-only). */
 #define KRO_ATTR_LIGHTING_CAPABILITIES 0x3FF6056Bu
+#define     KRO_LIGHTING_CAP_HEAD          0x1u /* drives a lighting head */
+#define     KRO_LIGHTING_CAP_STROBE_5V_TTL 0x2u
+#define     KRO_LIGHTING_CAP_STROBE_24V    0x4u
 /** Extended I/O capabilities (uint32; read-only). */
 #define KRO_ATTR_EXTENDED_IO_CAPABILITIES 0x3FF60574u
+#define     KRO_IO_CAP_ENCODER 0x2u
 /** Preserve trigger drive IO state (bool; set any time). */
 #define KRO_ATTR_PRESERVE_TRIG_DRIVE_IO_STATE 0x3FF60582u
 /** Preserve pulse generation IO state (bool; set any time). */
@@ -98,10 +103,15 @@
 
 /** Sensor partial scan mode (uint32; set while idle). */
 #define KRO_ATTR_SENSOR_PARTIAL_SCAN 0x3FF601B7u
+#define     KRO_PARTIAL_SCAN_OFF     0u
+#define     KRO_PARTIAL_SCAN_HALF    1u /* half of the lines */
+#define     KRO_PARTIAL_SCAN_QUARTER 2u
 /** Sensor partial scan mode internal (uint32; set while idle). */
 #define KRO_ATTR_SENSOR_PARTIAL_SCAN_INTERNAL 0x3FF60567u
 /** Sensor binning mode (uint32; set while idle). */
 #define KRO_ATTR_SENSOR_BINNING 0x3FF601B8u
+#define     KRO_BINNING_OFF        0u
+#define     KRO_BINNING_LINE_PAIRS 1u /* cannot be combined with partial scan */
 /** Sensor binning mode internal (uint32; set while idle). */
 #define KRO_ATTR_SENSOR_BINNING_INTERNAL 0x3FF60568u
 /** Sensor exposure (double, ms; set any time). */
@@ -154,8 +164,12 @@
 
 /** Lighting mode (uint32; set any time). */
 #define KRO_ATTR_LIGHTING_MODE 0x3FF601BBu
+#define     KRO_LIGHTING_OFF        0u
+#define     KRO_LIGHTING_CONTINUOUS 1u
+#define     KRO_LIGHTING_STROBED    2u
 /** Lighting current (double, mA; set any time). */
 #define KRO_ATTR_LIGHTING_CURRENT 0x3FF601BCu
+#define     KRO_LIGHTING_CURRENT_AUTOMATIC (-1.0) /* follow the desired current; not on a configured session */
 /** Desired lighting current (double, mA; set any time). */
 #define KRO_ATTR_LIGHTING_DESIRED_CURRENT 0x3FF6056Cu
 /** Minimum lighting current (double, mA; read-only). */
@@ -166,6 +180,9 @@
 #define KRO_ATTR_LIGHTING_EXT_STROBE_5V_TTL 0x3FF601BEu
 /** Lighting external strobe 24V enable (uint32; set any time). */
 #define KRO_ATTR_LIGHTING_EXT_STROBE_24V 0x3FF601BFu
+#define     KRO_STROBE_OFF     0u
+#define     KRO_STROBE_RISING  1u
+#define     KRO_STROBE_FALLING 2u /* the 5V output only */
 /** Continuous lighting current limit (double, mA; set while idle). */
 #define KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS 0x3FF60569u
 /** Strobed lighting current limit (double, mA; set while idle). */
@@ -186,6 +203,11 @@
 #define KRO_ATTR_LIGHTING_ABS_MAX_STROBE_DUTY_CYCLE_AT_MAX_CURRENT 0x3FF6057Eu
 /** Lighting current coercion (uint32; read-only). */
 #define KRO_ATTR_LIGHTING_CURRENT_COERCION 0x3FF6057Fu
+#define     KRO_COERCION_NONE            0u
+#define     KRO_COERCION_HARDWARE        1u /* the camera cannot drive more */
+#define     KRO_COERCION_DUTY_CYCLE      2u /* strobes come too often for the head */
+#define     KRO_COERCION_STROBE_DURATION 3u /* strobes last too long for the head */
+#define     KRO_COERCION_HEAD            4u /* the head's own limit */
 
 /* ---- Acquisition window and region of interest ---- */
 
@@ -264,6 +286,12 @@
 #define KRO_ATTR_ROWPIXELS 0x3FF600C1u
 /** Image type (uint32; read-only). */
 #define KRO_ATTR_IMAGE_TYPE 0x3FF600D8u
+#define     KRO_IMAGE_U8    0u
+#define     KRO_IMAGE_I16   1u
+#define     KRO_IMAGE_RGB32 4u
+#define     KRO_IMAGE_HSL32 5u
+#define     KRO_IMAGE_RGB64 6u
+#define     KRO_IMAGE_U16   7u
 /** Unsigned 16-bit image (bool; set while idle). */
 #define KRO_ATTR_UNSIGNED_16BIT_IMAGE 0x3FF601C5u
 /** Row pixels internal (uint32, pixels; set while idle; internal). */
@@ -287,6 +315,10 @@
 
 /** Lookup table type (uint32; set while idle). */
 #define KRO_ATTR_LUT 0x3FF6000Bu
+#define     KRO_LUT_NORMAL         0u
+#define     KRO_LUT_INVERSE        1u
+#define     KRO_LUT_BINARY         4u /* by the two thresholds */
+#define     KRO_LUT_INVERSE_BINARY 5u
 /** Lookup table low binary threshold (uint32; set while idle). */
 #define KRO_ATTR_BIN_THRESHOLD_LOW 0x3FF600C5u
 /** Lookup table high binary threshold (uint32; set while idle). */
@@ -374,6 +406,8 @@
 #define KRO_ATTR_ENCODER_PHASE_A_POLARITY 0x3FF601AFu
 /** Encoder phase B polarity (uint32; set any time). */
 #define KRO_ATTR_ENCODER_PHASE_B_POLARITY 0x3FF601B0u
+#define     KRO_ENCODER_ACTIVE_HIGH 0u
+#define     KRO_ENCODER_ACTIVE_LOW  1u
 /** Encoder filter (bool; set any time). */
 #define KRO_ATTR_ENCODER_FILTER 0x3FF601B1u
 /** Encoder divide factor (uint32; set any time). */
@@ -389,10 +423,15 @@
 
 /** Frame or field mode (uint32; set while idle). */
 #define KRO_ATTR_FRAME_FIELD_USER_ONLY 0x3FF60007u
+#define     KRO_FIELD_MODE 0u
+#define     KRO_FRAME_MODE 1u
 /** Linescan camera (bool; set before use). */
 #define KRO_ATTR_LINESCAN 0x3FF6000Cu
 /** Acquire field (uint32; set while idle). */
 #define KRO_ATTR_ACQUIRE_FIELD 0x3FF600C2u
+#define     KRO_FIELD_EVEN 0u
+#define     KRO_FIELD_ODD  1u
+#define     KRO_FIELD_NEXT 2u /* the only one that the smart camera takes */
 /** Pixel clock detection (bool; set while idle). */
 #define KRO_ATTR_PCLK_DETECT 0x3FF600C3u
 /** Interlaced camera (bool; set while idle; internal). */
