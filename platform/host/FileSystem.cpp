@@ -1,0 +1,160 @@
+#include "Platform/FileSystem.h"
+
+#include "PlatformHost/Paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace zkvora::host {
+namespace {
+
+constexpr std::string_view kCameraDrive = "/c/";
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kNewDirectoryMode = 0777;
+
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeDirectories(const std::string& path)
+{
+    if (IsDirectory(path))
+        return true;
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), kNewDirectoryMode);
+    mkdir(path.c_str(), kNewDirectoryMode);
+    return IsDirectory(path);
+}
+
+bool WriteAll(int descriptor, std::string_view content)
+{
+    while (!content.empty()) {
+        const ssize_t written = write(descriptor, content.data(), content.size());
+        if (written < 0 && errno != EINTR)
+            return false;
+        content.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
+    }
+    return true;
+}
+
+/// For a device or pipe, which cannot be replaced.
+bool WriteInPlace(const std::string& path, std::string_view content)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool written = WriteAll(descriptor, content);
+    return close(descriptor) == 0 && written;
+}
+
+bool WriteBesideAndRename(const std::string& path, std::string_view content, std::optional<mode_t> mode)
+{
+    static std::atomic<unsigned> serial{0};
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    const std::string draft =
+        directory + ".draft-" + std::to_string(getpid()) + '-' + std::to_string(++serial);
+
+    unlink(draft.c_str());
+    const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (descriptor < 0)
+        return false;
+    if (mode)
+        fchmod(descriptor, *mode);
+    const bool written = WriteAll(descriptor, content);
+    if (close(descriptor) == 0 && written && rename(draft.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(draft.c_str());
+    return false;
+}
+
+} // namespace
+
+std::string RootDirectory()
+{
+    if (std::string root = Variable("ZKVORA_ROOT"); !root.empty())
+        return root;
+    const std::string data = Variable("XDG_DATA_HOME");
+    return (data.starts_with('/') ? data : Variable("HOME") + "/.local/share") + "/zkvora";
+}
+
+std::string HostPath(std::string_view path)
+{
+    if (!path.starts_with(kCameraDrive))
+        return std::string(path);
+    const std::string root = RootDirectory();
+    MakeDirectories(root + std::string(kCameraDrive));
+    return root + std::string(path);
+}
+
+} // namespace zkvora::host
+
+using namespace zkvora::host;
+
+std::FILE* fileOpen(const char* path, const char* mode)
+{
+    return std::fopen(HostPath(path).c_str(), mode);
+}
+
+bool fileExists(const char* path)
+{
+    return access(HostPath(path).c_str(), F_OK) == 0;
+}
+
+bool fileRemove(const char* path)
+{
+    return std::remove(HostPath(path).c_str()) == 0;
+}
+
+bool fileReplace(const char* path, std::string_view content)
+{
+    const std::string target = HostPath(path);
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0)
+        return WriteBesideAndRename(target, content, std::nullopt);
+    if (!S_ISREG(info.st_mode))
+        return WriteInPlace(target, content);
+
+    // A rename would ignore that the file is write-protected, and would replace a link instead of its file.
+    std::array<char, PATH_MAX> resolved{};
+    return access(target.c_str(), W_OK) == 0 && realpath(target.c_str(), resolved.data()) &&
+           WriteBesideAndRename(resolved.data(), content, info.st_mode & ALLPERMS);
+}
+
+bool directoryCreate(const char* path)
+{
+    return MakeDirectories(HostPath(path));
+}
+
+std::optional<std::vector<std::string>> directoryList(const char* path)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(HostPath(path).c_str()), closedir);
+    if (!directory)
+        return std::nullopt;
+
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}

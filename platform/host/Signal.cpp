@@ -1,0 +1,91 @@
+#include "Signal.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+namespace zkvora::host {
+namespace {
+
+timespec DeadlineAfter(uint32_t milliseconds)
+{
+    constexpr long kNanosecondsPerSecond = 1'000'000'000;
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    time.tv_nsec += static_cast<long>(milliseconds % 1000) * 1'000'000;
+    time.tv_sec += static_cast<time_t>(milliseconds / 1000) + time.tv_nsec / kNanosecondsPerSecond;
+    time.tv_nsec %= kNanosecondsPerSecond;
+    return time;
+}
+
+/// False when the deadline has passed.
+bool SleepWhileEqual(std::atomic<uint32_t>* word, uint32_t value, const timespec* deadline)
+{
+    return syscall(SYS_futex, word, FUTEX_WAIT_BITSET_PRIVATE, value, deadline, nullptr,
+                   FUTEX_BITSET_MATCH_ANY) == 0 ||
+           errno != ETIMEDOUT;
+}
+
+void WakeAll(std::atomic<uint32_t>* word)
+{
+    syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+} // namespace
+
+Signal::Signal(const iSync::tParam& param)
+    : maximum_(param.kind == iSync::tKind::Semaphore ? std::min<uint32_t>(param.maximumCount, INT_MAX) : 1),
+      waitConsumes_(param.kind != iSync::tKind::ManualResetEvent),
+      word_(std::min(param.initialCount, maximum_) * kOne)
+{}
+
+bool Signal::TryTake()
+{
+    uint32_t word = word_.load();
+    while (word >= kOne) {
+        if (!waitConsumes_ || word_.compare_exchange_weak(word, word - kOne))
+            return true;
+    }
+    return false;
+}
+
+bool Signal::Wait(uint32_t timeoutMs)
+{
+    if (TryTake())
+        return true;
+    if (timeoutMs == 0)
+        return false;
+
+    const bool limited = timeoutMs != kWaitForever;
+    const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
+    do {
+        uint32_t empty = 0;
+        word_.compare_exchange_strong(empty, kHasSleepers);
+        if (!SleepWhileEqual(&word_, kHasSleepers, limited ? &deadline : nullptr))
+            return TryTake();
+    } while (!TryTake());
+    return true;
+}
+
+void Signal::Post()
+{
+    const uint32_t maximum = maximum_;
+    uint32_t word = word_.load();
+    while (!word_.compare_exchange_weak(word, std::min(word / kOne + 1, maximum) * kOne)) {
+    }
+    // The flag is gone, so every sleeper must wake; those that lose the race set it again.
+    if (word == kHasSleepers)
+        WakeAll(&word_);
+}
+
+void Signal::Clear()
+{
+    word_ &= kHasSleepers;
+}
+
+} // namespace zkvora::host

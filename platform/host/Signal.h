@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/Sync.h"
+
+#include <atomic>
+
+namespace zkvora::host {
+
+/// The state behind a semaphore or event: a bounded count in one futex word. Posting touches the word once,
+/// so a woken waiter may destroy the object at once.
+class Signal {
+public:
+    explicit Signal(const iSync::tParam& param);
+
+    bool Wait(uint32_t timeoutMs);
+    void Post();
+    void Clear();
+
+private:
+    bool TryTake();
+
+    static constexpr uint32_t kHasSleepers = 1;
+    static constexpr uint32_t kOne = 2;
+
+    const uint32_t maximum_;
+    const bool waitConsumes_;
+    std::atomic<uint32_t> word_; ///< count * kOne, or kHasSleepers while the count is 0
+};
+
+} // namespace zkvora::host

@@ -1,0 +1,68 @@
+#include "Platform/Thread.h"
+
+#include "PlatformHost/Report.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace {
+
+class ThreadController final : public iThreadController {
+public:
+    explicit ThreadController(iThread& body) : thread_([this, &body] { body.threadMain(this); }) {}
+
+    ~ThreadController() override
+    {
+        waitForExit(nullptr);
+        if (thread_.joinable())
+            thread_.detach();
+    }
+
+    void waitForExit(int32_t* status) noexcept override
+    {
+        if (thread_.get_id() == std::this_thread::get_id())
+            zkvora::host::Fail(status, kStatusWrongState);
+        else if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+} // namespace
+
+// The priority is not applied: raising one takes privileges that an ordinary Linux process lacks.
+iThreadController* tThreadControllerFactory::create(const tParam& param, int32_t* status) noexcept
+try {
+    return zkvora::host::Failed(status) ? nullptr : new ThreadController(*param.thread);
+} catch (const std::exception&) {
+    zkvora::host::Fail(status, kStatusOutOfMemory);
+    return nullptr;
+}
+
+void tThreadControllerFactory::destroy(iThreadController* controller, int32_t* /*status*/) noexcept
+{
+    delete controller;
+}
+
+uint32_t tThreadUtility::getCurrentThreadId() noexcept
+{
+    static std::atomic<uint32_t> lastId{0};
+    [[gnu::tls_model("initial-exec")]] static thread_local uint32_t id = 0;
+    while (id == 0)
+        id = ++lastId;
+    return id;
+}
+
+void tThreadUtility::sleep(uint32_t milliseconds) noexcept
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void tThreadUtility::yield() noexcept
+{
+    std::this_thread::yield();
+}
