@@ -17,7 +17,6 @@ struct StateMasks {
 template <typename T>
 class AcqUnitAttributeBase : public TypedAttribute<T> {
 public:
-    std::unique_ptr<Attribute> Duplicate(void* unit, Status& status) const final;
     void Set(const T& value, Status& status) final;
     T Get(Status& status) const final;
 
@@ -33,7 +32,6 @@ protected:
     {}
 
 private:
-    virtual std::unique_ptr<Attribute> CopyFor(VORAAcqUnit* unit) const = 0;
     virtual void SetManaged(const T& value, bool apply, Status& status) = 0;
     virtual T GetManaged(bool live, Status& status) const = 0;
 
@@ -68,13 +66,13 @@ public:
     void Validate(Status& status) override { manager_.Validate(status); }
 
 private:
-    std::unique_ptr<Attribute> CopyFor(VORAAcqUnit* unit) const override
+    std::unique_ptr<Attribute> CopyFor(void* unit) const override
     {
-        return std::unique_ptr<Attribute>(new AcqUnitAttribute(*this, unit));
+        return std::unique_ptr<Attribute>(new AcqUnitAttribute(*this, static_cast<VORAAcqUnit*>(unit)));
     }
     void SetManaged(const T& value, bool apply, Status& status) override
     {
-        manager_.Set(value, apply, status);
+        manager_.Set(Normalized(value), apply, status);
     }
     T GetManaged(bool live, Status& status) const override { return manager_.Get(live, status); }
 

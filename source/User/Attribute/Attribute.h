@@ -39,7 +39,7 @@ public:
 
     /// A copy bound to `owner`, the board or unit that this kind of attribute belongs to. Null after an
     /// earlier error, and with the platform's out-of-memory status.
-    virtual std::unique_ptr<Attribute> Duplicate(void* owner, Status& status) const = 0;
+    std::unique_ptr<Attribute> Duplicate(void* owner, Status& status) const;
 
     /// Access by raw memory, as the C interface needs it. Both do nothing after an earlier error. A string
     /// is zero-terminated text, for which the destination needs GetSize() + 1 bytes.
@@ -68,6 +68,8 @@ protected:
     Attribute(const Attribute&) = default;
 
 private:
+    virtual std::unique_ptr<Attribute> CopyFor(void* owner) const = 0;
+
     AttributeDescription description_;
 };
 

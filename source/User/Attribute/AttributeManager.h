@@ -1,6 +1,7 @@
 #pragma once
 
 #include "User/Attribute/AttributeMap.h"
+#include "User/Attribute/AttributeOwners.h"
 
 /// A manager gives one attribute its state and its meaning; AcqUnitAttribute and BoardAttribute hold it by
 /// value and decide when it is called. Managers have no virtual functions: each derives from Manager or

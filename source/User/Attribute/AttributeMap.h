@@ -73,9 +73,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-/// The map of an owner, for code that knows boards and units only by name.
-const AttributeMap& AttributesOf(VORABoard& board);
-const AttributeMap& AttributesOf(VORAAcqUnit& unit);
-const AttributeMap& BoardAttributesOf(VORAAcqUnit& unit);
-
 } // namespace zkvora

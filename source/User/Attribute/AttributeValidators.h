@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Records/ThirdGenCapabilities.h"
 #include "Shared/Status.h"
 #include "User/Attribute/AttributeValue.h"
 
@@ -45,7 +46,7 @@ public:
 
     void Check(const T& value, Status& status) const
     {
-        if (!(value == expected_))
+        if (Normalized(value) != Normalized(expected_))
             SetError(status, error_);
     }
 
@@ -131,12 +132,14 @@ private:
 /// Where the unit's hardware fixes a capability, the value must be the hardware's.
 class ThirdGenCheckCapabilities : public UnitBound {
 public:
-    ThirdGenCheckCapabilities(uint32_t capability, Status error) : capability_(capability), error_(error) {}
+    ThirdGenCheckCapabilities(ThirdGenCapabilities::Index capability, Status error)
+        : capability_(capability), error_(error)
+    {}
 
     void Check(uint32_t value, Status& status) const;
 
 private:
-    uint32_t capability_;
+    ThirdGenCapabilities::Index capability_;
     Status error_;
 };
 

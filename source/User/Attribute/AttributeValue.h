@@ -72,6 +72,20 @@ concept AttributeValue = requires
     AttributeTraits<T>::kType;
 };
 
+/// The value as attributes hold it: a rectangle's right and bottom follow from its other sides, whatever a
+/// caller put there.
+template <typename T>
+constexpr const T& Normalized(const T& value)
+{
+    return value;
+}
+
+constexpr Rect Normalized(Rect value)
+{
+    value.UpdateEdges();
+    return value;
+}
+
 /// Calls `visitor` with a zero value of the type that `type` stands for. An unknown code calls nothing.
 template <typename Visitor>
 void VisitAttributeType(AttributeType type, Visitor&& visitor)

@@ -74,6 +74,8 @@ public:
     uint32_t Get(bool live, Status& status) const;
 
 private:
+    Rect Fit(const Rect& userRect, Status& status) const;
+
     RectSide side_;
 };
 

@@ -34,18 +34,15 @@ private:
     V validator_;
 };
 
-/// Reports an id that a board or unit does not have, unless the status holds an error already.
-void SetUnknownAttributeError(Status& status);
-
 /// The fallback of one value type, which answers for every id that its owner does not have.
 template <AttributeValue T>
 class InvalidAttribute : public Manager<T> {
 public:
-    void Set(const T&, bool, Status& status) { SetUnknownAttributeError(status); }
+    void Set(const T&, bool, Status& status) { SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE); }
 
     T Get(bool, Status& status) const
     {
-        SetUnknownAttributeError(status);
+        SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE);
         return T{};
     }
 };
