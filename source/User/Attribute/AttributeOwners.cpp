@@ -20,6 +20,11 @@ const AttributeMap& BoardAttributesOf(VORAAcqUnit& unit)
     return AttributesOf(unit.GetBoard());
 }
 
+const ConfigurationInfo& ConfigurationOf(VORABoard& board)
+{
+    return board.GetConfigurationInfo();
+}
+
 const ThirdGenCapabilities& CapabilitiesOf(VORAAcqUnit& unit)
 {
     return static_cast<VORAAcqUnitThirdGen&>(unit).GetCapabilities();

@@ -60,11 +60,6 @@ constexpr std::array<Led, 2> kLedsByType = {{{.number = 2, .onState = 1}, {.numb
 
 } // namespace
 
-uint32_t ConfigurationWord::Get(bool, Status&) const
-{
-    return Owner().GetConfigurationInfo().*word_;
-}
-
 String InterfaceName::Get(bool, Status&) const
 {
     const String& fileName = Owner().GetAssociatedInterfaceFilename();

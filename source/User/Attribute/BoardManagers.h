@@ -13,15 +13,18 @@ template <AttributeValue T>
 using BoardManager = OwnedManager<T, VORABoard>;
 
 /// One word of the board's configuration record, which does not change while the board is open.
+template <uint32_t ConfigurationInfo::*word>
 class ConfigurationWord : public BoardManager<uint32_t> {
 public:
-    explicit ConfigurationWord(uint32_t ConfigurationInfo::*word) : word_(word) {}
-
-    uint32_t Get(bool live, Status& status) const;
-
-private:
-    uint32_t ConfigurationInfo::*word_;
+    uint32_t Get(bool, Status&) const { return ConfigurationOf(Owner()).*word; }
 };
+
+using GetBoardType = ConfigurationWord<&ConfigurationInfo::boardId>;
+using GetSerialNumber = ConfigurationWord<&ConfigurationInfo::serialNumber>;
+using GetMaxClockFreq = ConfigurationWord<&ConfigurationInfo::maxPixelClockHz>;
+using BoardRevision = ConfigurationWord<&ConfigurationInfo::boardRevision>;
+using BoardBusType = ConfigurationWord<&ConfigurationInfo::busType>;
+using MorvaleCCDType = ConfigurationWord<&ConfigurationInfo::sensorType>;
 
 /// The name of the board's interface file, without its extension.
 class InterfaceName : public BoardManager<String> {
