@@ -31,6 +31,15 @@ constexpr void MergeStatus(Status& status, Status other)
         status = other;
 }
 
+/// Runs an operation that must happen even after an error, with a status of its own, and merges the outcome.
+template <class Operation>
+constexpr void RunRegardless(Status& status, Operation&& operation)
+{
+    Status own = KRO_SUCCESS;
+    operation(own);
+    MergeStatus(status, own);
+}
+
 /// For operations that, like the platform's, take a status pointer that may be null.
 constexpr bool HoldsError(const Status* status)
 {

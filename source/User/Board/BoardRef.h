@@ -46,7 +46,7 @@ public:
 private:
     friend class VORABoard;
 
-    /// Takes over a hold that the caller already has.
+    /// Takes over a use that the registry counted for the caller, and waits for the access.
     static BoardRef Adopt(VORABoard& board, uint32_t unitNumber);
 
     VORABoard* board_ = nullptr;

@@ -6,6 +6,7 @@
 
 namespace zkvora {
 
+struct LightCurvePoint;
 struct LightRecord;
 
 /// What decides the largest lighting current.
@@ -27,6 +28,9 @@ struct LightingLimit {
                                          : *this;
     }
 };
+
+/// The value at x of the straight line through two points.
+double Interpolate(const LightCurvePoint& from, const LightCurvePoint& to, double x);
 
 /// What a lighting head tolerates in strobes of that many milliseconds.
 LightingLimit StrobedHeadLimit(const LightRecord& head, double duration, double dutyPercent, Status& status);

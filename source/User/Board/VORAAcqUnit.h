@@ -10,7 +10,7 @@
 #include "User/Attribute/AttributeMap.h"
 #include "User/Board/ExecutionState.h"
 #include "User/Board/ImageLayout.h"
-#include "User/Buffer/BufferListRef.h"
+#include "User/Buffer/BufferList.h"
 
 #include <zkvora/signals.h>
 
@@ -58,6 +58,7 @@ public:
     /// These two exist from Preinitialized on.
     AcquisitionTriggerList& GetAcquisitionTriggers() const { return *acquisitionTriggers_; }
     ROI& GetROI() const { return *roi_; }
+    bool HasAcquisitionTriggers() const { return acquisitionTriggers_ != nullptr; }
     bool HasROI() const { return roi_ != nullptr; }
 
     /// Makes the destructor free the buffers that were allocated for this session.
@@ -80,8 +81,8 @@ public:
     /// a unit that is above Initialized back there.
     bool PrepareConfigurationChange(Status& status);
 
-    /// Whether a caller has given up the board in the middle of an operation on this unit.
-    bool HasSuspendedCallers() const { return suspendedCallers_ != 0; }
+    /// Whether another thread has given up the board in the middle of an operation on this unit.
+    bool IsInUse() const { return parkedCalls_ != 0 || IsInTransition(); }
 
     /// The error that ended the last acquisition; Run clears it.
     Status GetAcquisitionError() const { return acquisitionError_; }
@@ -114,6 +115,11 @@ public:
     {
         attributes_.SetValue<T>(id, value, status);
     }
+
+    void GetAttributeKeys(AttributeKey* keys, uint32_t* count, Status& status, bool bool32AsU32) const;
+    void CollectAttributeKeys(std::vector<AttributeKey>& keys, Status& status, bool bool32AsU32) const;
+    void WriteAttributes(std::FILE* stream, Status& status) const { attributes_.Write(stream, status); }
+    void ReadAttributes(std::FILE* stream, Status& status) { attributes_.Read(stream, status); }
 
     // Configuration.
 
@@ -167,13 +173,13 @@ public:
     /// Copies the numbers of at most 128 lost buffers, oldest first, and returns how many.
     uint32_t GetLostFrames(BufferNumber* numbers, uint32_t capacity, Status& status);
 
-    // Waits. Time-outs are in milliseconds, and for buffers they count per buffer still to come. A special
-    // buffer number is resolved in place. With failIfLost, a buffer that a finished acquisition will never
+    // Waits. Time-outs are in milliseconds, and for buffers they count per buffer still to come.
+    // With failIfLost, a buffer that a finished acquisition will never
     // deliver is an error at once.
 
-    void WaitForBuffer(BufferNumber& requested, uint32_t timeout, bool failIfLost, Status& status);
-    void WaitForBufferAcquired(BufferNumber& requested, uint32_t timeout, bool failIfLost, Status& status);
-    void WaitForBufferTransferred(BufferNumber& requested, uint32_t timeout, bool failIfLost, Status& status);
+    void WaitForBuffer(BufferNumber requested, uint32_t timeout, bool failIfLost, Status& status);
+    void WaitForBufferAcquired(BufferNumber requested, uint32_t timeout, bool failIfLost, Status& status);
+    void WaitForBufferTransferred(BufferNumber requested, uint32_t timeout, bool failIfLost, Status& status);
     void WaitForAcquisitionDone(KRO_SIGNAL_STATE mode, uint32_t timeout, Status& status);
     void WaitForRunning(KRO_SIGNAL_STATE mode, uint32_t timeout, Status& status);
     void WaitForFrameStart(uint32_t timeout, Status& status);
@@ -266,44 +272,49 @@ protected:
 private:
     struct Transition;
     struct BufferEvent;
-    class SuspendedAccess;
 
     static const Transition& ChooseTransition(ExecutionState state, ExecutionState target);
     bool TakeTransition(const Transition& transition, ExecutionState stateOnEntry, Status& status);
 
+    bool PrepareTriggerChange(Status& status);
     void DropBufferList();
+    void DestroySettings();
     void ObtainSerialToken(Status& status);
     void CheckOnboardBufferAddress(Status& status);
     void CheckReachable(uintptr_t address, uint32_t size, Status& status) const;
 
     void ConfigureCamera(Status& status);
-    void UnconfigureCamera();
-    void ExplainCameraError(Status& status);
-    void FillImageSpec(ImageSpec& spec, Status& status);
-    void ProvideOnboardBuffer(ImageSpec& spec, Status& status);
-    void FreeOnboardBuffer();
-    void ConfigureHardware(ImageSpec& spec, Status& status);
+    void UnconfigureCamera(Status& status);
+    void ExplainCameraError(Status& status) const;
+    void FillImageSpec(ImageSpec& image, Status& status);
+    void ProvideOnboardBuffer(ImageSpec& image, Status& status);
+    void ReleaseHardware(Status& status);
+    void ConfigureHardware(ImageSpec& image, Status& status);
     void UndoConfigureHardware();
     void CacheAcquisitionSettings(Status& status);
     void GetFieldSettings(AcquisitionData& data, Status& status);
-    template <typename Request>
-    void StartRequest(Request& request, Status& status);
+    void StartWatchers(Status& status);
 
     bool RequireConfiguredAcquisition(Status& status) const;
-    bool ReportAcquisitionError(Status& status) const;
+    void ReportAcquisitionError(Status& status) const;
     BufferNumber ResolveBufferNumber(BufferNumber latest, BufferNumber requested, bool failIfLost,
                                      Status& status) const;
-    void WaitForInterruptCondition(const BufferEvent& event, BufferNumber& requested, uint32_t timeout,
+    void WaitForInterruptCondition(const BufferEvent& event, BufferNumber requested, uint32_t timeout,
                                    bool failIfLost, Status& status);
 
     uintptr_t ExtractImage(BufferNumber& requested, BufferNumber& actual, uint32_t& elementIndex,
                            OverwriteMode mode, Status& status);
+    void CheckExtraction(BufferNumber requested, OverwriteMode mode, Status& status) const;
+    void FinishOnboardTransfer(BufferNumber transfer, BufferNumber buffer, uint32_t timeout, Status& status);
     uint32_t ChooseRingPosition(BufferNumber& requested, BufferNumber& actual, OverwriteMode mode,
                                 Status& status);
     void RedirectTransferTo(void* destination, uint32_t destinationRowPixels, const Rect& area,
                             Status& status);
     Rect ClipToAcquiredLines(const Rect& area, uint32_t elementIndex, Status& status);
+    void CopyToLibraryImage(void* destination, const void* source, const Rect& area, Status& status);
+    void CopyPixels(void* destination, uint32_t destinationRowPixels, const void* source, Rect area) const;
 
+    bool RequireSerialPort(Status& status) const;
     template <typename Operation>
     void UseSerialPort(bool suspendAccess, Status& status, Operation operation);
 
@@ -316,7 +327,7 @@ private:
     std::atomic<ExecutionState> state_ = ExecutionState::Created;
     uint32_t transitionDepth_ = 0; ///< Walks nest when a step sets an attribute.
     uint32_t transitionThread_ = 0;
-    uint32_t suspendedCallers_ = 0;
+    uint32_t parkedCalls_ = 0;
     Status acquisitionError_ = 0;
 
     std::unique_ptr<TapDemystify> tapDemystify_;

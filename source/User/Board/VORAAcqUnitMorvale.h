@@ -88,6 +88,7 @@ private:
     double GetDouble(uint32_t id, Status& status) const;
     LightingLimit GetStrobedLimit(Status& status) const;
     double GetStrobedHardwareLimit(double dutyPercent, Status& status) const;
+    void UnloadLightingHead(Status& status);
     std::string GetLightFilePath(Status& status) const;
 
     const SensorData& sensor_;

@@ -23,6 +23,7 @@ class PulseImp;
 class TriggerDrive;
 class TriggerDriveList;
 class UserModeInterruptHandler;
+struct DriveSettings;
 struct PulseConfig;
 
 /// One opened interface: a device (or none, for a board made from an interface type alone), the acquisition
@@ -70,6 +71,9 @@ public:
     /// The board may be deleted by the time this returns.
     void ReleaseBoard();
 
+    /// Lets every thread that is waiting for the board have its turn.
+    void YieldAccess();
+
     // Closing; these do their whole work on an error status too. A closed unit is deleted at the board's last
     // release or next open, and with freeResources its buffers are freed then.
 
@@ -88,7 +92,7 @@ public:
     VORADeviceHandle GetDeviceHandle() const { return deviceHandle_; }
     bool HasDevice() const { return deviceHandle_ != Globals::SpecialNonExistantDeviceId; }
     const ConfigurationInfo& GetConfigurationInfo() const { return configurationInfo_; }
-    uint32_t GetNumAcqUnits() const;
+    uint32_t GetNumAcqUnits() const { return configurationInfo_.acqUnitCount; }
     std::string& GetAssociatedInterfaceFilename() { return associatedInterfaceFilename_; }
     const std::string& GetAssociatedInterfaceFilename() const { return associatedInterfaceFilename_; }
 
@@ -115,6 +119,9 @@ public:
         return attributeMap_.GetValue<T>(id, status);
     }
 
+    void WriteAttributes(std::FILE* stream, Status& status) const { attributeMap_.Write(stream, status); }
+    void ReadAttributes(std::FILE* stream, Status& status) { attributeMap_.Read(stream, status); }
+
     /// The column of the default attribute tables that holds this class's prototypes.
     virtual AttributeColumn GetDefaultAttributeEntry() const = 0;
 
@@ -132,8 +139,14 @@ public:
     virtual uint32_t GetNumIOPins(TriggerPinType type) const;
     bool IsPinIndexValid(TriggerPinType type, uint32_t index) const { return index < GetNumIOPins(type); }
 
+    void RequirePin(TriggerPinType type, uint32_t index, Status& status) const;
+
     /// The levels of all lines of a type, line n in bit n.
     uint32_t GetTriggerState(TriggerPinType type, Status& status) const;
+
+    void DriveTrigger(const DriveSettings& settings, Status& status);
+    void UndriveTrigger(TriggerPinType type, uint32_t number);
+    void RemoveAcqUnitDrives(uint32_t unitNumber);
 
     virtual void EnableTrigChangedInterrupt(TriggerPinType type, uint32_t index, Status& status) = 0;
     virtual void ReleaseTrigChangedInterrupt(TriggerPinType type, uint32_t index, Status& status) = 0;
@@ -158,17 +171,22 @@ protected:
 private:
     friend class BoardRegistry;
 
+    static std::unique_ptr<VORABoard> CreateBySerialNumber(uint32_t serialNumber, Status& status);
+    static std::unique_ptr<VORABoard> CreateByInterfaceType(uint32_t interfaceType, Status& status);
+    static std::unique_ptr<VORABoard> CreateForDevice(VORADeviceHandle device, const ConfigurationInfo& info,
+                                                      Status& status);
+
     void OpenAcqUnit(uint32_t unitNumber, Status& status);
     void DeleteClosedUnits();
     void DropUse();
-    void DestroySharedServices();
+    void CreateEncoderManager(Status& status);
 
     std::vector<std::unique_ptr<VORAAcqUnit>> units_;
     std::vector<std::unique_ptr<VORAAcqUnit>> closedUnits_;
     std::atomic<uint32_t> sessionCount_ = 0;
     std::atomic<uint32_t> useCount_ = 0;
-    std::atomic<uint32_t> opensInProgress_ = 0;
-    bool dead_ = false; ///< Guarded by the registry's lock.
+    uint32_t opensInProgress_ = 0; ///< Guarded by the registry's lock.
+    bool dead_ = false;            ///< Likewise.
     std::atomic<bool> teardownPending_ = false;
     const PublicId publicId_;
     AccessManager accessManager_;
