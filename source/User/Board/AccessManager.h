@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Shared/Locks.h"
 #include "Shared/Status.h"
+#include "Shared/Sync.h"
 
 #include <cstdint>
 #include <list>
@@ -32,6 +32,9 @@ public:
     /// A place for a breakpoint at which the lists are consistent.
     void DebugDump();
 
+    /// The threads that wait for the access now.
+    uint32_t GetNumPending();
+
 private:
     struct Entry {
         explicit Entry(Status& status) : wakeEvent(status) {}
@@ -39,7 +42,7 @@ private:
         uint32_t threadId = 0;
         uint32_t exclusiveCount = 0;
         bool handedOver = false; ///< its one level came from TransferAccess and is not claimed yet
-        Event wakeEvent;
+        AutoResetEvent wakeEvent;
     };
     /// Entries only ever move between the lists, so that the operations do not allocate.
     using EntryList = std::list<Entry>;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Shared/AcqUnitLimit.h"
-#include "Shared/Locks.h"
 #include "Shared/Records/VORADeviceHandle.h"
+#include "Shared/Sync.h"
 #include "User/Board/EncoderCounter.h"
 
 #include <array>
@@ -57,12 +57,13 @@ private:
     template <typename T>
     void SetCounterSetting(uint32_t unit, const CounterSetting<T>& setting, T value, Status& status);
     EncoderCounter::Settings GetCounterSettings(uint32_t unit, Status& status);
+    void Disable(uint32_t unit, Status& status);
     bool RequireEncoder(uint32_t unit, Status& status) const;
     bool IsAnyUnitEnabled() const;
 
     VORABoard& board_;
     const VORADeviceHandle device_;
-    RecursiveMutex lock_;
+    Mutex lock_;
     std::unique_ptr<EncoderCounter> counter_;
     std::array<std::unique_ptr<EncoderScaler>, kMaxAcqUnits> scalers_;
     std::array<bool, kMaxAcqUnits> enabled_{};

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Shared/Locks.h"
 #include "Shared/Records/BufferData.h"
 #include "Shared/RefCounted.h"
 #include "Shared/Status.h"
+#include "Shared/Sync.h"
 #include "User/Buffer/BufferManager.h"
 
 #include <atomic>
@@ -11,6 +11,7 @@
 
 namespace zkvora {
 
+class BoardRef;
 class VORAAcqUnit;
 struct ImageSpec;
 
@@ -33,7 +34,7 @@ enum class BufferKey : uint32_t {
 /// the elements; what an acquisition asks for every frame takes constant time.
 class BufferList : public RefCounted<BufferList> {
 public:
-    /// Throws std::bad_alloc.
+    /// Throws when the elements find no room.
     BufferList(uint32_t count, Status& status);
     /// Frees the buffers marked DriverFrees, for which it takes their board: drop no reference under a lock.
     ~BufferList();
@@ -85,10 +86,10 @@ private:
     struct Limits;
     using Pins = std::vector<std::shared_ptr<const BufferManager::Buffer>>;
 
-    template <typename Change>
-    void ChangeDetached(Status& status, Change change);
-    void Write(BufferData& element, BufferKey key, uintptr_t value);
+    BoardRef Detach(Status& status);
+    void Tally(const BufferData& element, int32_t weight);
     void ValidateElements(const Limits& limits, Status& status);
+    void SetSpareAside(Status& status);
     void IndexActiveElements();
     Pins PinActiveBuffers() const;
 
@@ -96,8 +97,8 @@ private:
     std::atomic<uint32_t> session_{0};
     std::atomic<uint32_t> bufferSize_{0};
     std::atomic<uint32_t> activeCount_{0};
-    std::atomic<uint32_t> loopCommands_{0};
-    std::atomic<uint32_t> onboardElements_{0};
+    std::atomic<int32_t> loopCommands_{0};
+    std::atomic<int32_t> onboardElements_{0};
     std::atomic<bool> pendingLock_{false};
 
     mutable Mutex lock_;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Shared/Locks.h"
 #include "Shared/Status.h"
+#include "Shared/Sync.h"
 
 #include <cstdint>
 #include <map>
@@ -57,7 +57,7 @@ public:
 private:
     using Records = std::map<uintptr_t, std::shared_ptr<Buffer>>;
 
-    std::shared_ptr<Buffer> Unlink(uintptr_t address);
+    std::shared_ptr<Buffer> MarkDisposed(uintptr_t address);
 
     Mutex lock_;
     Records records_;

@@ -2,9 +2,9 @@
 
 #include "Shared/AcqUnitLimit.h"
 #include "Shared/BufferNumber.h"
-#include "Shared/Locks.h"
 #include "Shared/Records/VORADeviceHandle.h"
 #include "Shared/Status.h"
+#include "Shared/Sync.h"
 #include "Shared/Thread.h"
 #include "Shared/TriggerTypes.h"
 #include "User/Board/ExecutionState.h"
@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <list>
+#include <optional>
 
 namespace zkvora {
 
@@ -28,11 +29,11 @@ class Wait;
 /// The thread that learns what a board's interrupts reported, and the one place where callers block until
 /// something happens on one of its units. The board owns it. Every operation is called with the board held;
 /// a wait parks that hold while it blocks and is handed the board again before anybody else can change it.
-class UserModeInterruptHandler {
+class UserModeInterruptHandler : private iThread {
 public:
     UserModeInterruptHandler(VORABoard& board, VORADeviceHandle device, Status& status);
     /// The caller must not hold the board.
-    ~UserModeInterruptHandler();
+    ~UserModeInterruptHandler() override;
 
     /// Lends the board until every wait has seen the change. The waiters that it ends run meanwhile.
     void ExecutionStateChanging(uint32_t unit, ExecutionState oldState, ExecutionState newState);
@@ -70,28 +71,27 @@ private:
     struct WaitSlot {
         WaitSlot(SlotList& owner, Status& status) : event(status), list(&owner) {}
 
-        Event event;
+        AutoResetEvent event;
         SlotList* list;
         UMIWaits::Wait* wait = nullptr;
         uint32_t threadId = 0;
     };
 
-    struct AcqUnitState {
-        bool engineStopped = false;
-        bool changed = false;
-        ExecutionState oldState{};
-        ExecutionState newState{};
+    struct StateChange {
+        uint32_t unit;
+        ExecutionState oldState;
+        ExecutionState newState;
     };
 
     void Wait(UMIWaits::Wait&& wait, uint32_t timeout, Status& status);
-    void Block(UMIWaits::Wait& wait, uint32_t timeout, Status& status);
+    Status Block(UMIWaits::Wait& wait, uint32_t timeout);
     void AllocateSlot(Status& status);
     void MoveSlot(SlotPosition slot, SlotList& to);
 
-    void ThreadMain();
+    void threadMain(iThreadController* controller) override;
     void RunPass();
-    void DeliverInterrupts();
-    void DeliverStateChanges();
+    void DeliverEvents();
+    UserModeInterruptInfo FetchInterrupts();
     void StoreAcquisitionErrors(const UserModeInterruptInfo& info);
     template <typename Predicate>
     void EndWaitsIf(Predicate isOver);
@@ -103,7 +103,8 @@ private:
 
     // Guarded by the board's access.
     bool suspended_ = false;
-    std::array<AcqUnitState, kMaxAcqUnits> unitStates_;
+    std::array<bool, kMaxAcqUnits> engineStopped_{};
+    std::optional<StateChange> stateChange_; ///< one is enough: its announcer waits until it is delivered
 
     Mutex slotLock_; ///< guards the lists and the waits on them; never held while waiting for the board
     SlotList free_;
@@ -111,10 +112,11 @@ private:
     SlotList ended_;     ///< over, and next in line for the board
     SlotList completed_; ///< handed the board, and about to be returned by their callers
 
-    Event interruptEvent_;
+    AutoResetEvent interruptEvent_;
+    AutoResetEvent startedEvent_;
     std::atomic<bool> stopping_{false};
     uint32_t threadId_ = 0;
-    Thread thread_;
+    ThreadHandle thread_;
 };
 
 } // namespace zkvora

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Shared/Locks.h"
 #include "Shared/Status.h"
+#include "Shared/Sync.h"
 #include "User/ThreadPool/ThreadPoolRequest.h"
 
 #include <atomic>
@@ -23,7 +23,7 @@ public:
     void Perform() final;
 
 protected:
-    virtual void Watch() = 0;
+    virtual void Watch(Status& status) = 0;
 
     VORAAcqUnit& unit_;
 
@@ -31,7 +31,8 @@ private:
     uint32_t WaitForWorker();
 
     std::atomic<uint32_t> workerThreadId_{0};
-    Event workerStarted_;
+    AutoResetEvent workerStarted_;
+    Status outcome_ = 0; ///< of the last watch; guarded by the board
 };
 
 /// Moves the unit to Stopped when its acquisition ends by itself or breaks off.
@@ -40,7 +41,7 @@ public:
     using AcquisitionWatchRequest::AcquisitionWatchRequest;
 
 private:
-    void Watch() override;
+    void Watch(Status& status) override;
 };
 
 /// After an end-of-acquisition trigger, waits for the last buffer and then sets the unit's StopRequest going.
@@ -49,7 +50,7 @@ public:
     using AcquisitionWatchRequest::AcquisitionWatchRequest;
 
 private:
-    void Watch() override;
+    void Watch(Status& status) override;
 };
 
 } // namespace zkvora

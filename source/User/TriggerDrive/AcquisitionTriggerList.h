@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/Locks.h"
+#include "Shared/Sync.h"
 #include "User/TriggerDrive/AcquisitionTrigger.h"
 
 #include <vector>
@@ -35,6 +35,7 @@ public:
     void GetAcquisitionData(AcquisitionData& data, Status& status) const;
 
     uint32_t GetNumTriggers() const;
+    std::vector<TriggerSettings> GetAll() const;
     bool HasPinType(TriggerPinType type) const;
 
     /// Of the first trigger with that action.
@@ -50,7 +51,7 @@ private:
 
     VORAAcqUnit& unit_;
     const std::unique_ptr<const AcquisitionTrigger> prototype_;
-    mutable Mutex lock_;
+    mutable ReentrantMutex lock_;
     std::vector<std::unique_ptr<AcquisitionTrigger>> triggers_;
 };
 

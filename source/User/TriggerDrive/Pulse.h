@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Shared/Locks.h"
 #include "Shared/RefCounted.h"
+#include "Shared/Sync.h"
 #include "User/TriggerDrive/PulseImp.h"
 
 #include <atomic>
@@ -39,14 +39,14 @@ private:
     using Imps = std::vector<std::unique_ptr<PulseImp>>;
 
     Imps::iterator FindImp(const VORAAcqUnit& unit);
-    bool StopFirst();
+    uint32_t GetFirstUnitId();
     bool StopWithUnit(VORAAcqUnit& unit);
     void Retire();
 
     const uint32_t publicId_;
     std::atomic<bool> disposeWithUnit_{false};
 
-    RecursiveMutex lock_;
+    ReentrantMutex lock_;
     PulseConfig config_;
     Imps imps_;
     bool retired_ = false; ///< a closing unit cannot find a pulse that left the list, so that must not start

@@ -45,7 +45,7 @@ private:
     bool started_ = false;
 };
 
-/// Whether an internal signal can gate a pulse.
-bool IsInternalPulseGate(uint32_t identifier);
+/// Whether the request names a kind of signal that can gate a pulse.
+bool HasValidGate(const PulseConfig& request);
 
 } // namespace zkvora

@@ -18,6 +18,12 @@ KRO_SIGNAL_TYPE ToSignalType(TriggerPinType type, Status& status);
 /// The one number by which the older functions name a signal, if it has one.
 std::optional<uint32_t> ToLegacySignal(KRO_SIGNAL_TYPE type, uint32_t identifier);
 
+/// The trigger map's name for a line as a source. An output or the software trigger is an error.
+ThirdGenTriggerSourceType ToTriggerSourceType(TriggerPinType type, Status& status);
+
+/// The last line of the KOLB bus can be watched, but is neither a source nor a gate.
+inline constexpr uint32_t kRoutableKOLBLines = 7;
+
 /// The pattern generator's gate when no line gates it.
 inline constexpr uint32_t kPGGateNone = 0x8C00;
 

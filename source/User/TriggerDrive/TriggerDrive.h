@@ -61,6 +61,7 @@ private:
     struct Source;
 
     Source ConvertSource(const DriveSettings& settings, Status& status) const;
+    bool KeepRoute(const DriveSettings& settings, const Source& source);
     uint32_t Route(const DriveSettings& settings, const Source& source, Status& status) const;
 
     VORABoard& board_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/Locks.h"
+#include "Shared/Sync.h"
 #include "User/TriggerDrive/TriggerDrive.h"
 
 #include <vector>

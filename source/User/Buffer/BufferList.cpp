@@ -1,0 +1,319 @@
+#include "User/Buffer/BufferList.h"
+
+#include "Shared/Allocation.h"
+#include "Shared/Records/ImageSpec.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+#include "User/Buffer/BufferListContainer.h"
+
+#include <algorithm>
+
+namespace zkvora {
+namespace {
+
+constexpr uint32_t kIdStep = 4701;
+constexpr uint64_t kFourGiB = uint64_t{1} << 32;
+
+std::atomic<uint32_t> bufferListIdCtr{0x8035F249};
+
+/// Calls `visit` with the element's field of that key.
+template <typename Element, typename Visitor>
+void VisitField(Element& element, BufferKey key, Visitor visit)
+{
+    switch (key) {
+    case BufferKey::Command:
+        return visit(element.command);
+    case BufferKey::SkipCount:
+        return visit(element.skipCount);
+    case BufferKey::Spare:
+        return visit(element.spare);
+    case BufferKey::Channel:
+        return visit(element.channel);
+    case BufferKey::Active:
+        return visit(element.active);
+    case BufferKey::SessionChannel:
+        return visit(element.sessionChannel);
+    case BufferKey::FreeAddress:
+        return visit(element.freeAddress);
+    case BufferKey::DriverFrees:
+        return visit(element.driverFrees);
+    case BufferKey::Image:
+        return visit(element.image);
+    default:
+        return visit(element.address);
+    }
+}
+
+bool EndsTheList(uint32_t command)
+{
+    return command == BufferData::kCommandLoop || command == BufferData::kCommandStop;
+}
+
+BoardRef HoldSession(uint32_t session)
+{
+    return session != 0 ? VORABoard::LookupAndAcquire(session) : BoardRef();
+}
+
+} // namespace
+
+/// What a unit demands of the elements of its list.
+struct BufferList::Limits {
+    Limits(const VORAAcqUnit& unit, Status& status)
+    {
+        const auto read = [&](AttributeId id) { return unit.GetAttributeValue<uint32_t>(id, status); };
+        channel = read(KRO_ATTR_CHANNEL);
+        numChannels = read(KRO_ATTR_NUM_CHANNELS);
+        toSystemMemory = read(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY) != 0;
+        below4GiB = read(KRO_ATTR_COPY_TO_PHYS) != 0 && !unit.GetBoard().CanReachHighMemory();
+        skipOnExtract = unit.GetOptionalAttributeValue<uint32_t>(KRO_ATTR_SKIP_ON_EXTRACT) != 0;
+        alignment = toSystemMemory ? std::max(read(KRO_ATTR_DMA_TRANSFER_SIZE_ALIGNMENT), 1u) : 1;
+        maxSkipCount = read(KRO_ATTR_MAX_SKIP_COUNT);
+    }
+
+    Status Check(const BufferData& element, uint32_t bufferSize) const
+    {
+        if (element.EffectiveChannel() >= numChannels)
+            return KRO_ERR_INVALID_CHANNEL;
+        if (toSystemMemory && element.active) {
+            if (below4GiB && uint64_t{element.address} > kFourGiB - bufferSize)
+                return KRO_ERR_ADDRESS_ABOVE_4GB;
+            if (element.address % alignment != 0)
+                return KRO_ERR_BUFFER_NOT_ALIGNED;
+        }
+        return element.skipCount > maxSkipCount ? KRO_ERR_INVALID_SKIP_COUNT : 0;
+    }
+
+    uint32_t channel;
+    uint32_t numChannels;
+    uint32_t alignment;
+    uint32_t maxSkipCount;
+    bool toSystemMemory;
+    bool below4GiB;
+    bool skipOnExtract;
+};
+
+BufferList::BufferList(uint32_t count, Status& status) : publicId_(bufferListIdCtr += kIdStep), lock_(status)
+{
+    elements_.resize(count);
+    activeIndices_.reserve(count);
+}
+
+BufferList::~BufferList()
+{
+    for (const BufferData& element : elements_) {
+        if (element.driverFrees)
+            FreeBuffer(element.freeAddress);
+    }
+}
+
+void BufferList::SetSession(uint32_t interfaceId)
+{
+    Pins released;
+    const SyncLock guard(lock_);
+    session_ = interfaceId;
+    if (interfaceId == 0)
+        released.swap(pins_);
+}
+
+uintptr_t BufferList::GetElement(uint32_t index, BufferKey key, Status& status) const
+{
+    if (index >= GetNumElements())
+        SetError(status, KRO_ERR_INVALID_ELEMENT);
+    if (IsError(status))
+        return 0;
+
+    const SyncLock guard(lock_);
+    if (key == BufferKey::Channel)
+        return elements_[index].EffectiveChannel();
+    uintptr_t value = 0;
+    VisitField(elements_[index], key, [&](auto field) { value = field; });
+    return value;
+}
+
+void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Status& status)
+{
+    const BoardRef session = Detach(status);
+    if (index >= GetNumElements())
+        SetError(status, KRO_ERR_INVALID_ELEMENT);
+    if (IsError(status))
+        return;
+
+    const SyncLock guard(lock_);
+    BufferData& element = elements_[index];
+    Tally(element, -1);
+    VisitField(element, key, [&]<typename T>(T& field) { field = static_cast<T>(value); });
+    Tally(element, +1);
+    if (key == BufferKey::Active)
+        IndexActiveElements();
+}
+
+void BufferList::SetBufferSize(uint32_t size, Status& status)
+{
+    const BoardRef session = Detach(status);
+    if (!IsError(status))
+        bufferSize_ = size;
+}
+
+void BufferList::DetachFromSession(Status& status)
+{
+    Detach(status);
+}
+
+// The board stays held through the result, so that no acquisition can start before the change is made.
+BoardRef BufferList::Detach(Status& status)
+{
+    BoardRef session = IsError(status) ? BoardRef() : HoldSession(session_);
+    if (!session)
+        return session;
+
+    VORAAcqUnit& unit = session.GetAcqUnit();
+    if (unit.IsAcquiring())
+        SetError(status, KRO_ERR_ACQUIRING);
+    else
+        unit.ChangeExecutionState(ExecutionState::Initialized, status);
+    return session;
+}
+
+void BufferList::Validate(VORAAcqUnit& unit, Status& status)
+{
+    if (IsError(status))
+        return;
+    if (elements_.empty())
+        return SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
+    if (GetNumElements() > unit.GetAttributeValue<uint32_t>(KRO_ATTR_MAX_NUM_BUFFERS, status))
+        return SetError(status, KRO_ERR_TOO_MANY_BUFFERS);
+    const Limits limits(unit, status);
+    if (IsError(status))
+        return;
+
+    Pins previous;
+    const SyncLock guard(lock_);
+    ValidateElements(limits, status);
+    IndexActiveElements();
+    SetSpareAside(status);
+    if (!IsError(status))
+        CatchOutOfMemory(status, [&] { previous = std::exchange(pins_, PinActiveBuffers()); });
+}
+
+void BufferList::ValidateElements(const Limits& limits, Status& status)
+{
+    activeCount_ = 0;
+    loop_ = false;
+    channelsVary_ = false;
+    skipOnExtract_ = limits.skipOnExtract;
+
+    bool ended = false;
+    for (BufferData& element : elements_) {
+        element.active =
+            !ended && (element.command == BufferData::kCommandNext || EndsTheList(element.command));
+        element.sessionChannel = limits.channel;
+        ended |= EndsTheList(element.command);
+        loop_ |= element.active && element.command == BufferData::kCommandLoop;
+        channelsVary_ |= element.EffectiveChannel() != elements_.front().EffectiveChannel();
+
+        if (const Status refusal = limits.Check(element, bufferSize_))
+            return SetError(status, refusal);
+        activeCount_ += element.active ? 1 : 0;
+    }
+}
+
+// With skip-on-extract one buffer stays outside the ring, to stand in for the one that a caller holds.
+void BufferList::SetSpareAside(Status& status)
+{
+    if (IsError(status) || !skipOnExtract_)
+        return;
+    if (activeCount_ < 2)
+        return SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
+    --activeCount_;
+}
+
+void BufferList::Tally(const BufferData& element, int32_t weight)
+{
+    if (element.command == BufferData::kCommandLoop)
+        loopCommands_ += weight;
+    if (element.address == kOnboardPlaceholder)
+        onboardElements_ += weight;
+}
+
+void BufferList::IndexActiveElements()
+{
+    activeIndices_.clear();
+    for (uint32_t index = 0; index < GetNumElements(); ++index) {
+        if (elements_[index].active)
+            activeIndices_.push_back(index);
+    }
+}
+
+BufferList::Pins BufferList::PinActiveBuffers() const
+{
+    Pins pins;
+    for (const uint32_t index : activeIndices_) {
+        if (auto pin = BufferManager::Instance()->Pin(elements_[index].address))
+            pins.push_back(std::move(pin));
+    }
+    return pins;
+}
+
+void BufferList::CopyToKernelBlock(ImageSpec& image, Status& status) const
+{
+    if (IsError(status))
+        return;
+
+    const SyncLock guard(lock_);
+    image.bufferSize = bufferSize_;
+    image.activeCount = activeCount_;
+    image.loop = loop_;
+    image.channelsVary = channelsVary_;
+    image.skipOnExtract = skipOnExtract_;
+    std::ranges::copy(elements_, image.bufferElements.getPointer(nullptr));
+}
+
+uint32_t BufferList::FindElementIndex(uint32_t number, Status& status) const
+{
+    if (IsError(status))
+        return 0;
+
+    const SyncLock guard(lock_);
+    if (number < activeIndices_.size())
+        return activeIndices_[number];
+    // "No buffer yet" is the position before the first active element, so an inactive first element holds it.
+    if (!BufferNumber(number).IsNone() || elements_.empty() || elements_.front().active)
+        SetError(status, KRO_ERR_INVALID_ELEMENT);
+    return 0;
+}
+
+uint32_t BufferList::GetActualHeight(uint32_t index, Status& status) const
+{
+    const BoardRef session = HoldSession(session_);
+    if (!session)
+        SetError(status, KRO_ERR_BUFFER_OVERWRITTEN);
+    if (IsError(status))
+        return 0;
+
+    VORAAcqUnit& unit = session.GetAcqUnit();
+    if (unit.GetOptionalAttributeValue<uint32_t>(KRO_ATTR_VHA_MODE) != 0)
+        return unit.GetVHAHeight(index, status);
+    return unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROI_HEIGHT, status);
+}
+
+void BufferList::Dispose(bool freeBuffers)
+{
+    if (freeBuffers) {
+        const SyncLock guard(lock_);
+        for (BufferData& element : elements_) {
+            element.driverFrees = true;
+            if (element.freeAddress == 0)
+                element.freeAddress = element.address;
+        }
+    }
+    if (BufferListContainer* container = BufferListContainer::Instance())
+        container->Remove(*this);
+}
+
+void BufferList::FlushPendingLock(Status& status)
+{
+    if (!IsError(status))
+        pendingLock_ = false;
+}
+
+} // namespace zkvora

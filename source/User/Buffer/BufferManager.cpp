@@ -1,0 +1,224 @@
+#include "User/Buffer/BufferManager.h"
+
+#include "Kernel/Interface/KernelCalls.h"
+#include "Platform/Process.h"
+#include "Shared/Allocation.h"
+#include "Shared/MemBlock.h"
+#include "Shared/ModuleInstance.h"
+#include "Shared/Records/PhysMemBlock.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+
+#include <algorithm>
+
+namespace zkvora {
+namespace {
+
+constexpr uint32_t kBufferAlignment = 64;
+
+ModuleInstance<BufferManager> theManager;
+
+/// The two attributes by which a unit names one of its standing buffers.
+struct AttributePair {
+    AttributeId address;
+    AttributeId size;
+
+    uintptr_t GetAddress(const VORAAcqUnit& unit, Status& status) const
+    {
+        return static_cast<uintptr_t>(unit.GetAttributeValue<tUPtr>(address, status));
+    }
+
+    void Set(VORAAcqUnit& unit, uintptr_t newAddress, uint32_t newSize, Status& status) const
+    {
+        unit.SetAttributeValue<uint32_t>(size, newSize, status);
+        unit.SetAttributeValue<tUPtr>(address, newAddress, status);
+    }
+};
+
+constexpr AttributePair kSnapAttributes{KRO_ATTR_SNAP_BUFFER, KRO_ATTR_SNAP_BUFFER_SIZE};
+constexpr AttributePair kGrabAttributes{KRO_ATTR_GRAB_BUFFER, KRO_ATTR_GRAB_BUFFER_SIZE};
+
+/// What a unit's board demands of the memory that it writes.
+struct Placement {
+    bool contiguous = false;
+    bool low = false;
+};
+
+Placement PlacementFor(const VORAAcqUnit& unit)
+{
+    return {.contiguous = unit.GetOptionalAttributeValue<uint32_t>(KRO_ATTR_PCIE_CONTIGUOUS_ALLOCATION) != 0,
+            .low = tQSLSysInfo::getPlatformPointerSizeInBytes() > sizeof(uint32_t) &&
+                   unit.GetBoard().GetConfigurationInfo().largeAddresses == 0};
+}
+
+void ClearStandingBuffer(uint32_t owner, uintptr_t address)
+{
+    const BoardRef board = VORABoard::LookupAndAcquire(owner);
+    if (!board)
+        return;
+    for (const AttributePair& pair : {kSnapAttributes, kGrabAttributes}) {
+        Status dropped = 0;
+        if (pair.GetAddress(board.GetAcqUnit(), dropped) == address)
+            return pair.Set(board.GetAcqUnit(), 0, 0, dropped);
+    }
+}
+
+} // namespace
+
+class BufferManager::Buffer {
+public:
+    Buffer(uint32_t ownerId, uint32_t size, Placement placement, Status& status) : owner(ownerId), size_(size)
+    {
+        if (placement.contiguous || placement.low) {
+            Kernel::AllocatePhysicalMemory(size, placement.contiguous, placement.low, kBufferAlignment,
+                                           physical_, status);
+            address_ = reinterpret_cast<uintptr_t>(physical_.userAddress);
+        } else {
+            block_ = MemBlock<uint8_t>::Allocate(size, status, kBufferAlignment);
+            address_ = reinterpret_cast<uintptr_t>(block_.Elements().data());
+        }
+    }
+
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    ~Buffer()
+    {
+        Status dropped = 0;
+        if (physical_.size != 0)
+            Kernel::FreePhysicalMemory(physical_, dropped);
+    }
+
+    uintptr_t GetAddress() const { return address_; }
+    bool Contains(uintptr_t address) const { return address - address_ < size_; }
+
+    const uint32_t owner;
+    bool disposed = false; ///< a Free is under way; guarded by the manager's lock
+
+private:
+    const uint32_t size_;
+    uintptr_t address_ = 0;
+    MemBlock<uint8_t> block_;
+    PhysMemBlock physical_;
+};
+
+void BufferManager::Initialize(Status& status)
+{
+    theManager.Create(status);
+}
+
+void BufferManager::Shutdown()
+{
+    theManager.Destroy();
+}
+
+BufferManager* BufferManager::Instance()
+{
+    return theManager.Get();
+}
+
+BufferManager::BufferManager(Status& status) : lock_(status) {}
+
+BufferManager::~BufferManager() = default;
+
+uintptr_t BufferManager::Allocate(uint32_t size, bool onboard, VORAAcqUnit* unit, Status& status)
+{
+    if (IsError(status))
+        return 0;
+    if (onboard)
+        return kOnboardPlaceholder;
+
+    uintptr_t address = 0;
+    CatchOutOfMemory(status, [&] {
+        // An empty buffer still needs an address of its own.
+        const auto buffer = std::make_shared<Buffer>(unit ? unit->GetInterfaceId() : 0, std::max(size, 1u),
+                                                     unit ? PlacementFor(*unit) : Placement(), status);
+        if (IsError(status))
+            return;
+        const SyncLock guard(lock_);
+        records_.emplace(buffer->GetAddress(), buffer);
+        address = buffer->GetAddress();
+    });
+    return address;
+}
+
+// The record stays until the owner's attributes have let go of it, so that a snap which read them just before
+// can still pin the buffer.
+bool BufferManager::Free(uintptr_t address)
+{
+    const std::shared_ptr<Buffer> buffer = MarkDisposed(address);
+    if (!buffer)
+        return false;
+    if (buffer->owner != 0)
+        ClearStandingBuffer(buffer->owner, address);
+
+    const SyncLock guard(lock_);
+    records_.erase(address);
+    return true;
+}
+
+bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
+{
+    Records freed;
+    const SyncLock guard(lock_);
+    for (auto next = records_.begin(); next != records_.end();) {
+        const auto record = next++;
+        if (record->second->owner == owner)
+            freed.insert(records_.extract(record));
+    }
+    return !freed.empty();
+}
+
+uintptr_t BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit,
+                                              Status& status)
+{
+    if (IsError(status))
+        return 0;
+
+    const AttributePair& pair = which == GrabSnapBuffer::Snap ? kSnapAttributes : kGrabAttributes;
+    const auto presentSize = unit.GetAttributeValue<uint32_t>(pair.size, status);
+    const uintptr_t present = pair.GetAddress(unit, status);
+    if (IsError(status))
+        return 0;
+    if (presentSize >= size)
+        return present;
+
+    const uintptr_t replacement = Allocate(size, false, &unit, status);
+    if (replacement != 0) {
+        Free(present);
+        pair.Set(unit, replacement, size, status);
+    }
+    return replacement;
+}
+
+std::shared_ptr<const BufferManager::Buffer> BufferManager::Pin(uintptr_t address)
+{
+    const SyncLock guard(lock_);
+    auto record = records_.upper_bound(address);
+    if (record == records_.begin() || !(--record)->second->Contains(address))
+        return nullptr;
+    return record->second;
+}
+
+std::shared_ptr<BufferManager::Buffer> BufferManager::MarkDisposed(uintptr_t address)
+{
+    const SyncLock guard(lock_);
+    const auto record = records_.find(address);
+    if (record == records_.end() || std::exchange(record->second->disposed, true))
+        return nullptr;
+    return record->second;
+}
+
+bool FreeBuffer(uintptr_t address)
+{
+    BufferManager* const manager = BufferManager::Instance();
+    return address == kOnboardPlaceholder || (manager && manager->Free(address));
+}
+
+bool FreeAcqUnitBuffers(uint32_t owner)
+{
+    BufferManager* const manager = BufferManager::Instance();
+    return manager && manager->FreeAcqUnitBuffers(owner);
+}
+
+} // namespace zkvora

@@ -1,0 +1,42 @@
+#include "User/ThreadPool/AsyncSignalRequest.h"
+
+#include "Shared/Unloading.h"
+#include "User/TriggerDrive/SignalConversion.h"
+
+#include <zkvora/zkvora.h>
+
+#include <memory>
+
+namespace zkvora {
+
+AsyncSignalRequest::AsyncSignalRequest(uint32_t session, KRO_SIGNAL_TYPE type, uint32_t identifier,
+                                       KRO_SIGNAL_STATE state, Callback callback, void* userData)
+    : session_(session), type_(type), identifier_(identifier),
+      legacySignal_(ToLegacySignal(type, identifier).value_or(0)), state_(state), callback_(callback),
+      userData_(userData)
+{}
+
+void AsyncSignalRequest::Perform()
+{
+    const std::unique_ptr<AsyncSignalRequest> self(this);
+    for (bool again = true; again;) {
+        const Status status = WaitForSignal();
+        again = !IsUnloading() && CallBack(status) && !IsError(status);
+    }
+}
+
+Status AsyncSignalRequest::WaitForSignal() const
+{
+    if (std::holds_alternative<KroSignalCallback>(callback_))
+        return kroSessionWaitSignal(session_, legacySignal_, state_, KRO_WAIT_FOREVER);
+    return kroSessionWaitSignal2(session_, type_, identifier_, state_, KRO_WAIT_FOREVER);
+}
+
+bool AsyncSignalRequest::CallBack(Status status) const
+{
+    if (const auto* legacy = std::get_if<KroSignalCallback>(&callback_))
+        return (*legacy)(session_, status, legacySignal_, userData_) != 0;
+    return std::get<KroSignalCallback2>(callback_)(session_, status, type_, identifier_, userData_) != 0;
+}
+
+} // namespace zkvora

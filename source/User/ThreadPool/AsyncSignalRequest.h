@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Shared/Status.h"
+#include "User/ThreadPool/ThreadPoolRequest.h"
+
+#include <zkvora/signals.h>
+
+#include <variant>
+
+namespace zkvora {
+
+/// Waits for a signal of a session again and again, and calls the application after each wait, until that
+/// says stop or a wait fails. It is made with `new` and, once queued, deletes itself. It holds no lock during
+/// the call, and makes none once the module unloads.
+class AsyncSignalRequest final : public ThreadPoolRequest {
+public:
+    /// The older kind of callback also chooses the older kind of wait, which names a signal by one number.
+    using Callback = std::variant<KroSignalCallback2, KroSignalCallback>;
+
+    AsyncSignalRequest(uint32_t session, KRO_SIGNAL_TYPE type, uint32_t identifier, KRO_SIGNAL_STATE state,
+                       Callback callback, void* userData);
+
+    void Perform() override;
+
+private:
+    Status WaitForSignal() const;
+    bool CallBack(Status status) const;
+
+    const uint32_t session_;
+    const KRO_SIGNAL_TYPE type_;
+    const uint32_t identifier_;
+    const uint32_t legacySignal_;
+    const KRO_SIGNAL_STATE state_;
+    const Callback callback_;
+    void* const userData_;
+};
+
+} // namespace zkvora

@@ -1,0 +1,170 @@
+#include "User/ThreadPool/OccurrenceRequest.h"
+
+#include "Platform/Thread.h"
+#include "Shared/Allocation.h"
+#include "Shared/Unloading.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+#include "User/Buffer/BufferListContainer.h"
+#include "User/ThreadPool/ThreadPool.h"
+
+#include <zkvora/zkvora.h>
+
+namespace zkvora {
+namespace {
+
+constexpr uint32_t kRepeatPauseMs = 5;
+
+uint32_t SessionOf(uint32_t id, Status& status)
+{
+    uint32_t session = 0;
+    if (!IsError(status))
+        status = kroSessionFromInterface(id, &session);
+    return session;
+}
+
+uint32_t InterfaceOf(uint32_t id, Status& status)
+{
+    uint32_t interfaceId = 0;
+    if (!IsError(status))
+        status = kroInterfaceFromSession(id, &interfaceId);
+    return interfaceId;
+}
+
+} // namespace
+
+OccurrenceRequest::OccurrenceRequest(const Target& target, bool keepResults, bool singleShot)
+    : host_(target.host), id_(target.id), occurrence_(target.occurrence), keepResults_(keepResults),
+      repeats_(!keepResults && !singleShot)
+{}
+
+void OccurrenceRequest::Submit(std::unique_ptr<OccurrenceRequest> request, Status& status)
+{
+    if (IsError(status))
+        return;
+    request->host_.AddOccurrence(*request, status);
+    EnqueueRequest(*request, status);
+    if (IsError(status))
+        request->host_.RemoveOccurrence(*request);
+    else
+        static_cast<void>(request.release());
+}
+
+// After an error every further round of a repeating request reports that same error, without waiting.
+void OccurrenceRequest::Perform()
+{
+    while (true) {
+        if (!IsError(results_.status))
+            CatchOutOfMemory(results_.status, [this] { Work(results_.status); });
+        if (Complete())
+            return;
+        if (IsError(results_.status) || StaysSatisfied())
+            tThreadUtility::sleep(kRepeatPauseMs);
+    }
+}
+
+// True when the request is over for its worker, and so may not be touched again.
+bool OccurrenceRequest::Complete()
+{
+    const bool passesToHost = keepResults_;
+    const bool fired = !IsUnloading() && host_.FireOccurrence(*this);
+    if (fired && passesToHost)
+        return true;
+    if (fired && repeats_)
+        return false;
+
+    host_.RemoveOccurrence(*this);
+    delete this;
+    return true;
+}
+
+WaitSignalRequest::WaitSignalRequest(const Target& target, const Signal& signal, uint32_t timeout,
+                                     bool keepResults, bool singleShot)
+    : OccurrenceRequest(target, keepResults, singleShot), signal_(signal),
+      timeout_(keepResults ? timeout : KRO_WAIT_FOREVER)
+{}
+
+void WaitSignalRequest::Work(Status& status)
+{
+    const uint32_t session = SessionOf(id_, status);
+    if (!IsError(status))
+        status = kroSessionWaitSignal2(session, signal_.type, signal_.identifier, signal_.state, timeout_);
+}
+
+bool WaitSignalRequest::StaysSatisfied() const
+{
+    return signal_.type == KRO_SIGNAL_INTERNAL && (signal_.identifier == KRO_INTERNAL_ACQUISITION_DONE ||
+                                                   signal_.identifier == KRO_INTERNAL_ACQUISITION_RUNNING);
+}
+
+void WaitBufferRequest::Work(Status& status)
+{
+    const uint32_t session = SessionOf(id_, status);
+    if (!IsError(status))
+        status = kroSessionWaitBuffer(session, bufferNumber_, timeout_);
+}
+
+void CopyBufferRequest::Work(Status& status)
+{
+    if (!destination_.pixels)
+        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
+
+    const uint32_t interfaceId = InterfaceOf(id_, status);
+    const uint32_t session = SessionOf(id_, status);
+    uint32_t imageType = 0;
+    if (!IsError(status))
+        status = kroGetAttribute(session, KRO_ATTR_IMAGE_TYPE, &imageType);
+    if (destination_.hostImage)
+        host_.AddImage(interfaceId, destination_.hostImage, area_.width, area_.height, destination_.rowPixels,
+                       imageType, status);
+    if (IsError(status))
+        return;
+
+    CatchOutOfMemory(status, [&] { Copy(interfaceId, status); });
+
+    // The image is free for the next copy however this one went.
+    Status removal = 0;
+    if (destination_.hostImage)
+        host_.RemoveImage(interfaceId, destination_.hostImage, removal);
+    MergeStatus(status, removal);
+}
+
+void CopyBufferRequest::Copy(uint32_t interfaceId, Status& status)
+{
+    const BoardRef board = VORABoard::LookupAndAcquire(id_);
+    if (!board)
+        return SetError(status, ExplainMissingBoard(interfaceId));
+    board.GetAcqUnit().CopyBufferArea(number_, area_, destination_.pixels, destination_.rowPixels,
+                                      results_.number, results_.index, mode_, status);
+}
+
+Status CopyBufferRequest::ExplainMissingBoard(uint32_t interfaceId) const
+{
+    if (number_.IsNone())
+        return KRO_ERR_BUFFER_OVERWRITTEN;
+    Status dropped = 0;
+    return FindBufferList(host_.GetBufList(interfaceId, false, dropped)) ? KRO_ERR_INVALID_INTERFACE
+                                                                         : KRO_ERR_INVALID_BUFFER_LIST;
+}
+
+void ExamineBufferRequest::Work(Status& status)
+{
+    const uint32_t interfaceId = InterfaceOf(id_, status);
+    const uint32_t listId = host_.GetBufList(interfaceId, false, status);
+    if (IsError(status))
+        return;
+
+    const BoardRef board = VORABoard::LookupAndAcquire(id_);
+    if (!board) {
+        SessionOf(id_, status);
+        return SetError(status, KRO_ERR_INVALID_INTERFACE);
+    }
+
+    board.GetAcqUnit().ExtractBuffer(number_, results_.number, results_.index, mode_, status);
+    if (IsError(status))
+        return;
+    host_.SetBufferExtracted(interfaceId, true, status);
+    results_.image = host_.GetBufferImage(listId, results_.index, false, status);
+}
+
+} // namespace zkvora
