@@ -24,10 +24,10 @@ struct ThirdGenPGData;
 /// The state of power over Camera Link, in the order in which the conditions are tested.
 enum class PoCLState : uint32_t {
     NotSupported,
-    NoSupply,
-    FuseBlown,
+    SupplyFault,
+    BadCable,
     Disabled,
-    Fault,
+    FuseBlown,
     Changing,
     Inactive,
     Active,
@@ -98,8 +98,9 @@ private:
     void FlushWrites() const;
     bool ProbeLookUpTable(uint32_t unit) const;
     bool DetectVideo(uint32_t unit);
-    bool IsPoCLUnestablished(uint32_t unit, Status& status) const;
+    bool IsPoCLSwitchedOn(uint32_t unit, Status& status) const;
     void LoadPattern(uint32_t unit, const ThirdGenPGData& data, Status& status);
+    void RoutePatternStart(uint32_t unit, const ThirdGenPGData& data, Status& status);
     void DriveControlLines(uint32_t unit, ThirdGenPGData& data, Status& status);
     void ReleaseControlLine(uint32_t unit, uint32_t line, ThirdGenPGData& data, Status& status);
     TriggerLineSource* FindTriggerLineSource(TriggerPinType type);

@@ -16,7 +16,7 @@ enum class AcquisitionError : uint32_t {
     NoVideo,
     FifoOverflow,
     BoardFault,
-    DataPath,
+    ClockLost,
     LightingShortCircuit,
     Lighting,
     CameraPower,

@@ -194,7 +194,7 @@ struct PoCLStatus : Register<0x0E8> {
     static constexpr uint32_t Enabled = 0x1;
     static constexpr uint32_t Established = 0x100;
     static constexpr uint32_t Changing = 0x200;
-    static constexpr uint32_t Fault = 0x10000;
+    static constexpr uint32_t FuseBlown = 0x10000;
 };
 
 struct TestImageControl : Register<0x0F0> {
@@ -204,8 +204,8 @@ struct TestImageControl : Register<0x0F0> {
 };
 
 struct PoCLFilterStatus : Register<0x0F8> {
-    static constexpr uint32_t SupplyPresent = 0x10000;
-    static constexpr uint32_t FuseIntact = 0x1000000;
+    static constexpr uint32_t SupplyGood = 0x10000;
+    static constexpr uint32_t CableGood = 0x1000000;
 };
 
 struct BusFifoStatus : Register<0x140> {

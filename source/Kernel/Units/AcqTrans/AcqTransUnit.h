@@ -75,7 +75,7 @@ protected:
     using AcqUnitFunctionalUnit::AcqUnitFunctionalUnit;
 
     uint32_t GetLockedBufferCount() const { return static_cast<uint32_t>(lockedBuffers_.size()); }
-    uint32_t GetLockedBufferBusAddress(uint32_t index);
+    uint32_t GetLockedBufferBusAddress(uint32_t index) const;
 
 private:
     void LockBuffer(uintptr_t address, uint32_t size, bool physical, Status& status);

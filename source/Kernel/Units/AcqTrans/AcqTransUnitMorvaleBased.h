@@ -1,19 +1,18 @@
 #pragma once
 
 #include "Kernel/Units/AcqTrans/AcqTransUnitThirdGen.h"
+#include "Kernel/Units/AcqTrans/DmaRing.h"
+#include "Kernel/Units/AcqTrans/ImageStream.h"
 
 #include <atomic>
-#include <memory>
 
 namespace zkvora {
 
-class DmaRing;
-class ImageStream;
 class InterruptUnitMorvaleBased;
 class UserModeInterrupt;
 
 /// The smart camera's acquisition/transfer unit. It points the FPGA's DMA engine at one buffer after another
-/// and, when the DSP coprocessor can take them, streams the images on to it.
+/// and, when the DSP coprocessor can take them, has the images streamed on to it.
 ///
 /// The first-level interrupt pass takes no lock, so what it uses changes only while that pass is masked.
 /// Locks are taken in this order: the DSP's operation lock, the unit's lock, the mask.
@@ -45,16 +44,20 @@ public:
 
 private:
     InterruptUnitMorvaleBased& Interrupts() const;
-    bool ConfigureRing(ImageSpec& image, const AcquisitionData& acquisition, Status& status);
-    bool RequireRing(Status& status) const;
-    void EnableInterrupts(Status& status);
+    uint64_t CountTransferredImages() const;
+    std::vector<DmaRing::DMABufferRecord> ListBuffers(const ImageSpec& image) const;
+    void ConfigureRing(const ImageSpec& image, const AcquisitionData& acquisition, Status& status);
+    void InstallRing(DmaRing ring);
+    void ProgramDMA(uint32_t slot, bool start);
     void ExchangeWithSpare(BufferNumber number, uint32_t& index, Status& status);
     void ReportImage(UserModeInterrupt& events, bool lastOfSequence);
 
-    const std::unique_ptr<DmaRing> ring_;
-    const std::unique_ptr<ImageStream> stream_;
     const bool ledBlink_;
-    uint32_t* pioWords_ = nullptr; ///< set only while the first-level pass has a ring to work on
+    DmaRing ring_;
+    ImageStream stream_;
+
+    uint32_t dmaIndex_ = 0;        ///< the slot that the engine fills, or waits to fill
+    uint32_t* pioWords_ = nullptr; ///< null while there is no ring
     std::atomic<bool> lastOfSequence_ = false;
 };
 

@@ -63,15 +63,17 @@ protected:
 
     VORADevice& GetDevice() const { return device_; }
     const Chip& Fpga() const { return *fpga_; }
-    Mutex& GetLock() const { return lock_; }
+    const ReentrantMutex& GetLock() const { return lock_; }
 
     /// The slots in the ring; 0 while the board is not configured.
     uint32_t GetBufferCount() const { return bufferCount_; }
+    /// False after an error, and with one while there is no slot.
+    bool RequireBuffers(Status& status) const;
     uint32_t GetFrameWaitMs() const { return frameWaitMs_; }
     const PhysMemBlock& GetCountBlock() const;
     uint64_t GetTransferCount() const;
     /// Two words for the transfer side's status; null while the board is not configured.
-    uint32_t* GetPioWords();
+    uint32_t* GetPioWords() const;
 
 private:
     /// An extraction that waits for the hardware to confirm its lock.
@@ -84,14 +86,15 @@ private:
     InterruptUnitThirdGen& Interrupts() const;
     uint32_t UnitRegister(uint32_t offset) const;
     std::optional<uint64_t> LockBufferAndWait(BufferNumber request, bool acceptAny, Status& status);
-    uint32_t PrepareLockRequest(BufferNumber request, bool acceptAny, Status& status);
+    uint32_t PrepareLockRequest(BufferNumber request, bool acceptAny);
+    void DropConfiguration();
     void CheckLockedBuffer();
     void RecordLostFrame();
 
     VORADevice& device_;
     const Chip* const fpga_;
-    mutable Mutex lock_;
-    Event lockedBufferEvent_;
+    ReentrantMutex lock_;
+    ManualResetEvent lockedBufferEvent_;
 
     tMemBlockReferenceExPartitioned auxiliaryBlock_;
     tMemBlockReferenceExPartitioned pioBlock_;

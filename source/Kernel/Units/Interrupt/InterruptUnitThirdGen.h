@@ -73,7 +73,7 @@ private:
     ThirdGenFPGA* const fpga_;
     QSLInterruptResolver primaryResolver_;
     QSLInterruptResolver secondaryResolver_;
-    tBusInterruptHandle busInterrupt_{};
+    tBusInterrupt busInterrupt_ = tBusInterrupt::None;
     std::atomic<uint32_t> nonAcqPending_ = 0;
     std::array<std::atomic<uint32_t>, kMaxAcqUnits> acqPending_{};
     std::vector<ResolverEntry> resolvers_;

@@ -4,6 +4,7 @@
 #include "Shared/Records/UserModeInterruptInfo.h"
 #include "Shared/Sync.h"
 
+#include <optional>
 #include <span>
 
 namespace zkvora {
@@ -13,9 +14,6 @@ namespace zkvora {
 class UserModeInterrupt {
 public:
     explicit UserModeInterrupt(Status& status);
-    UserModeInterrupt(const UserModeInterrupt&) = delete;
-    UserModeInterrupt& operator=(const UserModeInterrupt&) = delete;
-    ~UserModeInterrupt();
 
     /// Starts a fresh record and signals `event` from now on, in place of any earlier one.
     void Enable(iSync::tKernelToken event, Status& status);
@@ -42,7 +40,7 @@ private:
     void Record(Change change);
 
     Mutex lock_;
-    iSync* userSync_ = nullptr;
+    std::optional<AutoResetEvent> userEvent_;
     UserModeInterruptInfo info_;
 };
 
