@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/Bool32.h"
+#include "Shared/Rect.h"
 #include "User/CameraAttributes/CameraAction.h"
 #include "User/CameraFile/Description/InterfaceInfo.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Shared/Mutex.h"
-#include "User/Attribute/AttributeKey.h"
 #include "User/Board/InterfaceType.h"
 #include "User/CameraAttributes/CameraAction.h"
 
@@ -14,6 +13,7 @@ namespace zkvora {
 
 class CameraActionInterface;
 class InterfaceInfo;
+struct AttributeKey;
 
 /// A named, ordered list that owns camera actions and runs the steps of a unit's life over them. It serves as
 /// a unit's default actions, as a value of a list attribute and as the base of both kinds of camera
@@ -74,7 +74,7 @@ protected:
     void PrintActions(CameraFileWriter& out) const;
 
 private:
-    void Append(std::unique_ptr<CameraAction> action);
+    uint32_t Append(std::unique_ptr<CameraAction> action, Status& status);
     void RunStep(void (CameraAction::*step)(Status&), Status& status);
     std::vector<CameraActionInterface*> GetInterfaceActions() const;
     bool HasInterfaceActionFor(const InterfaceType& type) const;

@@ -67,11 +67,9 @@ private:
     uint32_t CreateAttribute(std::string_view name, Status& status);
     template <typename Kind>
     Kind* FindByName(std::string_view name, Status& status) const;
-    CameraActionList* FindAttribute(uint32_t id, Status& status) const;
     void RefuseWhileAcquiring(Status& status) const;
     void Reinitialize(Status& status);
     void ForEachActiveAttribute(CameraActionList::Step step, Status& status);
-    void PrintAttribute(CameraFileWriter& out, const CameraActionList& attribute) const;
 
     VORAAcqUnit* const unit_;
     mutable Mutex lock_;
