@@ -13,10 +13,12 @@ std::string GetInterfaceFileDirectory(Status& status);
 /// A name with neither a slash nor a backslash lies in that directory; any other is a path already.
 std::string ResolveCameraFilePath(std::string_view name);
 
-/// The whole content of a file. A path over 511 characters and a file that cannot be read give `failure`.
-std::string ReadDataFile(const std::string& path, Status failure, Status& status);
+/// The whole content of a file. A path over 511 characters counts as a file that cannot be opened; a file that
+/// opens and cannot be read gives `readFailure`.
+std::string ReadDataFile(const std::string& path, Status readFailure, Status& status);
 
-/// Replaces the file's content; when that cannot be done the earlier file stays whole.
-void WriteDataFile(const std::string& path, std::string_view content, Status failure, Status& status);
+/// Replaces the file's content, or gives `writeFailure` and leaves the earlier file whole. A path is refused as
+/// for reading. The status is not tested on entry.
+void WriteDataFile(const std::string& path, std::string_view content, Status writeFailure, Status& status);
 
 } // namespace zkvora

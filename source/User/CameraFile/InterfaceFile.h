@@ -1,5 +1,6 @@
 #pragma once
 
+#include "User/Attribute/AttributeBinder.h"
 #include "User/CameraFile/Ini/IniFileReaderWriter.h"
 
 #include <memory>
@@ -9,10 +10,6 @@ namespace zkvora {
 
 class VORAAcqUnit;
 struct InterfaceFileKey;
-
-namespace Globals {
-inline constexpr char InterfaceFileExt[] = "zid";
-}
 
 /// The ini-form file that holds the identity of one interface and, per port, its camera files. Each key is
 /// tied to a binder, through which it is applied to a unit or filled from one. An object lives for one
@@ -29,7 +26,6 @@ public:
                                                  bool use9533Table);
 
     explicit InterfaceFile(std::string path);
-    ~InterfaceFile();
 
     /// Keys that no table row names are written back as they were read.
     void Save(Status& status);
@@ -50,15 +46,22 @@ public:
 
 private:
     using KeyTable = std::span<const InterfaceFileKey>;
-    struct Entry;
+    struct Entry {
+        const InterfaceFileKey* key;
+        std::unique_ptr<AttributeBinderBase> binder;
+    };
 
     static std::unique_ptr<InterfaceFile> Make(std::string_view name, Status& status);
     void Load(KeyTable table, Status& status);
     void CreateKeys(KeyTable table, bool withSettings, Status& status);
     void ClearKeys();
+    void PromoteToLatestVersion(Status& status);
+    void ConvertLockMode(Status& status);
+    void MoveKeysToPort0(Status& status);
     AttributeBinderBase& AddKey(const InterfaceFileKey& key);
-    AttributeBinderBase* FindKey(std::string_view name, Status& status) const;
-    AttributeBinderBase* FindPortKey(std::string_view name, int32_t port, Status& status) const;
+    /// Without a port, the key of any port.
+    AttributeBinderBase* FindKey(std::string_view name, std::optional<int32_t> port, Status& status) const;
+    void Update(VORAAcqUnit& unit, AttributeBinderBase::UpdateTarget target, Status& status);
 
     IniFileReaderWriter ini_;
     /// In table order.

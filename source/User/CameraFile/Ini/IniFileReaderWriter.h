@@ -15,7 +15,7 @@ public:
 
     /// Appends what the file holds to what the object holds.
     void Read(Status& status);
-    /// Replaces the file; when that fails, or the status is an error, the earlier file stays whole.
+    /// Replaces the file; when that fails the earlier file stays whole. The status is not tested on entry.
     void Write(Status& status) const;
     void Clear() { sections_.Clear(); }
 

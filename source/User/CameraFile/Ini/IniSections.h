@@ -19,6 +19,9 @@ public:
     struct Section {
         std::string name;
         std::vector<Pair> pairs;
+
+        /// The first pair of that key, or null.
+        const Pair* Find(std::string_view key) const;
     };
     /// What a line whose value is two double quotes means.
     enum class EmptyQuotes { AreAValue, AreNoValue };

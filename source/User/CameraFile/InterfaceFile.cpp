@@ -1,0 +1,242 @@
+#include "User/CameraFile/InterfaceFile.h"
+
+#include "Shared/Text.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/CameraFile/DataDirectory.h"
+#include "User/CameraFile/InterfaceFileKeys.h"
+
+namespace zkvora {
+namespace {
+
+constexpr uint32_t kFileType = 1;
+constexpr uint32_t kCurrentVersion = 15;
+constexpr uint32_t kVersion9533 = 10;
+constexpr uint32_t kLastVersionWithOldLockModes = 9;
+
+/// Indexed by the lock mode of those older files.
+constexpr uint32_t newLockModeArray[] = {0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFC, 0xFFFFFFFB};
+constexpr uint32_t kDefaultPixelClock = 2;
+/// The 9521 and the 9571, which have no choice of pixel clock or lock mode.
+constexpr uint32_t kColourBoardBits = 0x800 | 0x8;
+
+bool IsWanted(const InterfaceFileKey& key, bool withSettings)
+{
+    return withSettings || key.presence == InterfaceFileKey::Presence::Required;
+}
+
+} // namespace
+
+InterfaceFile::InterfaceFile(std::string path) : ini_(std::move(path)) {}
+
+std::unique_ptr<InterfaceFile> InterfaceFile::Make(std::string_view name, Status& status)
+{
+    const std::string directory = GetInterfaceFileDirectory(status);
+    return IsError(status) ? nullptr : std::make_unique<InterfaceFile>(directory + '/' + std::string(name));
+}
+
+std::unique_ptr<InterfaceFile> InterfaceFile::Open(std::string_view name, Status& status)
+{
+    std::unique_ptr<InterfaceFile> file = Make(name, status);
+    if (!file)
+        return nullptr;
+    file->Load(keysNon9533, status);
+    if (file->GetInterfaceTypeEx(status) == kInterfaceTypeEx9533)
+        file->Load(keys9533, status);
+    return IsError(status) ? nullptr : std::move(file);
+}
+
+std::unique_ptr<InterfaceFile> InterfaceFile::Create(std::string_view name, bool withSettings, Status& status,
+                                                     bool use9533Table)
+{
+    std::unique_ptr<InterfaceFile> file = Make(name, status);
+    if (!file)
+        return nullptr;
+    file->CreateKeys(use9533Table ? keys9533 : keysNon9533, withSettings, status);
+    file->SetU32("Type", kFileType, status);
+    file->SetU32("Version", use9533Table ? kVersion9533 : kCurrentVersion, status);
+    file->SetString("InterfaceName", std::string(name), status);
+    file->Save(status);
+    return IsError(status) ? nullptr : std::move(file);
+}
+
+void InterfaceFile::ClearKeys()
+{
+    keys_.clear();
+    ini_.Clear();
+}
+
+AttributeBinderBase& InterfaceFile::AddKey(const InterfaceFileKey& key)
+{
+    std::unique_ptr<AttributeBinderBase> binder;
+    if (key.type == AttributeType::String)
+        binder = std::make_unique<AttributeBinder<String>>(key.attribute);
+    else if (key.type == AttributeType::Bool32)
+        binder = std::make_unique<AttributeBinder<Bool32>>(key.attribute);
+    else
+        binder = std::make_unique<AttributeBinder<uint32_t>>(key.attribute);
+    binder->SetFromString(key.defaultText);
+    keys_.push_back({&key, std::move(binder)});
+    return *keys_.back().binder;
+}
+
+void InterfaceFile::CreateKeys(KeyTable table, bool withSettings, Status& status)
+{
+    ClearKeys();
+    for (const InterfaceFileKey& key : table) {
+        if (IsWanted(key, withSettings))
+            ini_.SetFromBinder(key.section, key.name, AddKey(key), status);
+    }
+}
+
+void InterfaceFile::Load(KeyTable table, Status& status)
+{
+    const bool isFlat = table.data() == keys9533.data();
+    ClearKeys();
+    ini_.Read(status);
+    if (!isFlat)
+        PromoteToLatestVersion(status);
+    if (IsError(status))
+        return;
+
+    const bool hasSettings = isFlat || ini_.FindValue(AcqUnit0Section, "SlaveAcqMode");
+    for (const InterfaceFileKey& key : table) {
+        if (!IsWanted(key, hasSettings))
+            continue;
+        AttributeBinderBase& binder = AddKey(key);
+        if (const std::string* text = ini_.FindValue(key.section, key.name))
+            binder.SetFromString(text->c_str());
+        else
+            ini_.SetFromBinder(key.section, key.name, binder, status);
+    }
+}
+
+void InterfaceFile::PromoteToLatestVersion(Status& status)
+{
+    const uint32_t version = ini_.GetNumber(HeaderSection, "Version", status);
+    if (version > kCurrentVersion)
+        SetError(status, ERR_011B);
+    if (IsError(status))
+        return;
+    if (version <= kLastVersionWithOldLockModes)
+        ConvertLockMode(status);
+    if (version < kCurrentVersion)
+        MoveKeysToPort0(status);
+    ini_.SetNumber(HeaderSection, "Version", kCurrentVersion, status);
+}
+
+void InterfaceFile::ConvertLockMode(Status& status)
+{
+    if (const std::string* text = ini_.FindValue(InterfaceSection, "SlaveAcqMode")) {
+        const uint32_t mode = ParseUnsigned(*text);
+        if (mode >= std::size(newLockModeArray))
+            return SetError(status, ERR_0018);
+        ini_.SetNumber(InterfaceSection, "SlaveAcqMode", newLockModeArray[mode], status);
+    }
+    const std::string* pixelClock = ini_.FindValue(InterfaceSection, "PCLKSelect");
+    if (pixelClock && ParseUnsigned(*pixelClock) == 0)
+        ini_.SetNumber(InterfaceSection, "PCLKSelect", kDefaultPixelClock, status);
+
+    if ((ini_.GetNumber(InterfaceSection, "InterfaceTypeEx", status) & kColourBoardBits) != 0) {
+        ini_.SetNumber(InterfaceSection, "PCLKSelect", kDefaultPixelClock, status);
+        ini_.SetNumber(InterfaceSection, "SlaveAcqMode", newLockModeArray[0], status);
+    }
+}
+
+void InterfaceFile::MoveKeysToPort0(Status& status)
+{
+    for (const char* name : keysToDelete)
+        ini_.RemoveValue(InterfaceSection, name);
+    for (const auto& [from, to] : keysToMove) {
+        if (const std::string* found = ini_.FindValue(InterfaceSection, from)) {
+            const std::string value = *found;
+            ini_.RemoveValue(InterfaceSection, from);
+            ini_.SetValue(AcqUnit0Section, to, value, status);
+        }
+    }
+}
+
+void InterfaceFile::Save(Status& status)
+{
+    for (const auto& [key, binder] : keys_)
+        ini_.SetFromBinder(key->section, key->name, *binder, status);
+    if (!IsError(status))
+        ini_.Write(status);
+}
+
+AttributeBinderBase* InterfaceFile::FindKey(std::string_view name, std::optional<int32_t> port,
+                                            Status& status) const
+{
+    if (IsError(status))
+        return nullptr;
+    for (const auto& [key, binder] : keys_) {
+        if (EqualsIgnoreCase(key->name, name) && (!port || key->BelongsTo(*port)))
+            return binder.get();
+    }
+    SetError(status, ERR_0056);
+    return nullptr;
+}
+
+uint32_t InterfaceFile::GetU32(std::string_view name, Status& status) const
+{
+    char text[sizeof "4294967295"] = {};
+    if (const AttributeBinderBase* binder = FindKey(name, std::nullopt, status))
+        binder->GetAsString(text, sizeof text);
+    return ParseUnsigned(text);
+}
+
+void InterfaceFile::SetU32(std::string_view name, uint32_t value, Status& status)
+{
+    SetString(name, std::to_string(value), status);
+}
+
+void InterfaceFile::SetString(std::string_view name, const std::string& text, Status& status)
+{
+    if (AttributeBinderBase* binder = FindKey(name, std::nullopt, status))
+        binder->SetFromString(text.c_str());
+}
+
+std::string InterfaceFile::GetCameraFileName(int32_t port, Status& status) const
+{
+    const auto* binder = BinderCast<String>(FindKey("Channel0", port, status));
+    return binder ? binder->GetValue() : std::string();
+}
+
+uint32_t InterfaceFile::GetInterfaceTypeEx(Status& status) const
+{
+    return GetU32("InterfaceTypeEx", status);
+}
+
+uint32_t InterfaceFile::GetSerialNumber(Status& status) const
+{
+    return GetU32("SerialNumber", status);
+}
+
+void InterfaceFile::SetSerialNumber(uint32_t serialNumber, Status& status)
+{
+    SetU32("SerialNumber", serialNumber, status);
+}
+
+void InterfaceFile::ReadFromUnit(VORAAcqUnit& unit, Status& status)
+{
+    Update(unit, AttributeBinderBase::UpdateTarget::Binder, status);
+}
+
+void InterfaceFile::ApplyToUnit(VORAAcqUnit& unit, Status& status)
+{
+    Update(unit, AttributeBinderBase::UpdateTarget::Attribute, status);
+}
+
+void InterfaceFile::Update(VORAAcqUnit& unit, AttributeBinderBase::UpdateTarget target, Status& status)
+{
+    if (IsError(status))
+        return;
+    // One key that fails does not keep the others from their turn, and none of them can clear its error.
+    for (const auto& [key, binder] : keys_) {
+        Status keyStatus = 0;
+        if (key->BelongsTo(static_cast<int32_t>(unit.GetNumber())))
+            binder->Update(unit, target, keyStatus);
+        MergeStatus(status, keyStatus);
+    }
+}
+
+} // namespace zkvora

@@ -1,0 +1,191 @@
+#include "User/CameraFile/OldStyleCameraFile.h"
+
+#include "Shared/Text.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+#include "User/CameraFile/OldStyleCameraFileKeys.h"
+
+#include <zkvora/private.h>
+
+#include <algorithm>
+
+namespace zkvora {
+namespace {
+
+using UpdateTarget = AttributeBinderBase::UpdateTarget;
+
+constexpr uint32_t kCurrentVersion = 10;
+/// Files before the current version served the 9521 with the camera types up to this one, without saying so.
+constexpr uint32_t kLastCameraTypeOf9521 = 3;
+constexpr uint32_t kModeField = 1;
+
+constexpr uint32_t kCameraTypes525Lines[] = {0, 1, 8, 10, 11, 12, 13};
+constexpr uint32_t kCameraTypes625Lines[] = {2, 3, 7, 14, 15, 16, 17};
+
+Rect GetMaximumImage(uint32_t cameraType)
+{
+    if (std::ranges::count(kCameraTypes525Lines, cameraType) != 0)
+        return RECT_OF(780, 525);
+    if (std::ranges::count(kCameraTypes625Lines, cameraType) != 0)
+        return RECT_OF(944, 625);
+    return RECT_OF(0xFFFFFFFF, 0xFFFFFFFF);
+}
+
+void SetTapGeometryDefaults(VORAAcqUnit& unit, Status& status)
+{
+    const auto cameraType = unit.GetAttributeValue<uint32_t>(KRO_ATTR_CAMERATYPE, status);
+    unit.SetAttributeValue(KRO_ATTR_TAP_DEMYSTIFY_TYPE, uint32_t{0}, status);
+    unit.SetAttributeValue(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO, GetMaximumImage(cameraType), status);
+    const auto maximum = unit.GetAttributeValue<Rect>(KRO_ATTR_MAX_IMAGE_RECT, status);
+    unit.SetAttributeValue(KRO_ATTR_TAP_0_VALID_RECT, maximum, status);
+}
+
+uint32_t GetBoardType(const VORAAcqUnit& unit, Status& status)
+{
+    return unit.GetBoard().GetAttributeValue<uint32_t>(KRO_ATTR_INTERFACE_TYPE, status);
+}
+
+} // namespace
+
+OldStyleCameraFile::OldStyleCameraFile(std::string path) : CameraFile(std::move(path)), ini_(GetPath()) {}
+
+void OldStyleCameraFile::LoadFromDisk(VORAAcqUnit& unit, bool, Status& status)
+{
+    if (IsError(status))
+        return;
+    ini_.Clear();
+    ini_.Read(status);
+    PromoteToLatestVersion(unit, status);
+    BindKeys(unit, status);
+    if (!IsInterfaceSupported(unit))
+        SetError(status, ERR_0108);
+}
+
+void OldStyleCameraFile::PromoteToLatestVersion(const VORAAcqUnit& unit, Status& status)
+{
+    const uint32_t version = ini_.GetNumber(HeaderSection, "Version", status);
+    if (version > kCurrentVersion)
+        return SetError(status, ERR_0105);
+    if (version < kCurrentVersion) {
+        PromoteVersion9Keys(status);
+        FitWindow(unit, status);
+    }
+    ini_.SetNumber(HeaderSection, "Version", kCurrentVersion, status);
+}
+
+void OldStyleCameraFile::PromoteVersion9Keys(Status& status)
+{
+    if (ini_.GetNumber(CameraSection, "CameraType", status) <= kLastCameraTypeOf9521) {
+        const uint32_t served = ini_.GetNumber(CameraSection, InterfaceTypeKey, status);
+        ini_.SetNumber(CameraSection, InterfaceTypeKey, served | possibleInterfaceTypes[0].bit, status);
+    }
+    if (ini_.GetNumber(CameraSection, "Mode", status) == kModeField && ini_.FindValue(CameraSection, "StartField"))
+        ini_.SetValue(CameraSection, "AcquireField", ini_.GetValue(CameraSection, "StartField", status), status);
+}
+
+void OldStyleCameraFile::FitWindow(const VORAAcqUnit& unit, Status& status)
+{
+    uint32_t left = ini_.GetNumber(CameraSection, "ACQWinXoff", status);
+    uint32_t top = ini_.GetNumber(CameraSection, "ACQWinYoff", status);
+    uint32_t width = ini_.GetNumber(CameraSection, "ACQWinWidth", status);
+    uint32_t height = ini_.GetNumber(CameraSection, "ACQWinHeight", status);
+    if (status != 0)
+        return;
+    constexpr uint32_t kFitSmaller = 1;
+    status = zkvorauSessionFitAcqWindow(unit.GetInterfaceId(), kFitSmaller, false, top, left, height, width, &top,
+                                        &left, &height, &width);
+    ini_.SetNumber(CameraSection, "ACQWinXoff", left, status);
+    ini_.SetNumber(CameraSection, "ACQWinYoff", top, status);
+    ini_.SetNumber(CameraSection, "ACQWinWidth", width, status);
+    ini_.SetNumber(CameraSection, "ACQWinHeight", height, status);
+}
+
+void OldStyleCameraFile::BindKeys(VORAAcqUnit& unit, Status& status)
+{
+    const auto prototypes = GetOldStylePrototypes(GetBoardType(unit, status));
+    if (prototypes.empty())
+        SetError(status, ERR_0015);
+    binders_.clear();
+    for (size_t row = 0; row < prototypes.size() && !IsError(status); ++row) {
+        AttributeBinderBase& binder = *binders_.emplace_back(prototypes[row]->Clone());
+        if (const std::string* text = ini_.FindValue(oldStyleKeys[row].section, oldStyleKeys[row].name))
+            binder.SetFromString(text->c_str());
+        else
+            binder.Update(unit, UpdateTarget::Binder, status);
+    }
+}
+
+void OldStyleCameraFile::SaveToDisk(Status& status)
+{
+    for (size_t row = 0; row < binders_.size(); ++row)
+        ini_.SetFromBinder(oldStyleKeys[row].section, oldStyleKeys[row].name, *binders_[row], status);
+    if (!IsError(status))
+        ini_.Write(status);
+}
+
+void OldStyleCameraFile::LoadConfiguration(VORAAcqUnit& unit, Status& status)
+{
+    Update(unit, UpdateTarget::Attribute, status);
+    if (!IsError(status))
+        SetTapGeometryDefaults(unit, status);
+}
+
+void OldStyleCameraFile::StoreConfiguration(VORAAcqUnit& unit, Status& status)
+{
+    Update(unit, UpdateTarget::Binder, status);
+}
+
+void OldStyleCameraFile::Update(VORAAcqUnit& unit, UpdateTarget target, Status& status)
+{
+    if (IsError(status))
+        return;
+    for (const auto& binder : binders_)
+        UpdateAndMerge(*binder, unit, target, status);
+}
+
+bool OldStyleCameraFile::IsInterfaceSupported(const VORAAcqUnit& unit) const
+{
+    Status status = 0;
+    const uint32_t served = ini_.GetNumber(CameraSection, InterfaceTypeKey, status);
+    const uint32_t board = GetBoardType(unit, status);
+    return !IsError(status) && std::ranges::any_of(possibleInterfaceTypes, [&](const OldStyleBoardKind& kind) {
+        return kind.interfaceType == board && (served & kind.bit) != 0;
+    });
+}
+
+bool OldStyleCameraFile::IsCurrentVersion() const
+{
+    Status missing = 0;
+    return ini_.GetNumber(HeaderSection, "Version", missing) == kCurrentVersion;
+}
+
+AttributeBinderType<String>* OldStyleCameraFile::FindModel() const
+{
+    for (size_t row = 0; row < binders_.size(); ++row) {
+        if (EqualsIgnoreCase(oldStyleKeys[row].name, "CameraName"))
+            return BinderCast<String>(binders_[row].get());
+    }
+    return nullptr;
+}
+
+void OldStyleCameraFile::GetManufacturer(std::string& text, Status& status) const
+{
+    if (!IsError(status))
+        text.clear();
+}
+
+void OldStyleCameraFile::GetModel(std::string& text, Status& status) const
+{
+    const auto* model = FindModel();
+    if (!IsError(status))
+        text = model ? model->GetValue() : std::string();
+}
+
+void OldStyleCameraFile::SetModel(const std::string& text, Status& status)
+{
+    auto* model = FindModel();
+    if (model && !IsError(status))
+        model->SetValue(text);
+}
+
+} // namespace zkvora
