@@ -22,7 +22,7 @@ std::unique_ptr<CameraAction> CameraActionClock::Clone(VORAAcqUnit* unit, Status
 void CameraActionClock::UseBoundAttribute(bool use, Status& status)
 {
     if (use && !GetNumericOwner())
-        return SetError(status, ERR_0018);
+        return SetError(status, KRO_ERR_INVALID_FILE);
     useBoundAttribute_ = use;
 }
 

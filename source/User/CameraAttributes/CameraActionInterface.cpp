@@ -48,7 +48,7 @@ template <typename T>
 void CameraActionInterface::AddTypedSetting(uint32_t key, const T& value, Status& status)
 {
     if (GetUnit() && !FitsAttribute(*GetUnit(), key, AttributeTraits<T>::kType))
-        return SetError(status, ERR_0056);
+        return SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE);
     settings_.SetAttributeValue(key, value, status);
 }
 
@@ -95,7 +95,7 @@ void CameraActionInterface::GetSetting(uint32_t index, void* storage, Status& st
 void CameraActionInterface::AddOldStyleTapPosition(uint32_t index, uint32_t position, Status& status)
 {
     if (index >= kNumTapSlots)
-        return SetError(status, ERR_009D);
+        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
     settings_.tapSlots[index] = TapPosition{position};
 }
 

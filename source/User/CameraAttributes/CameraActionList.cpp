@@ -27,7 +27,7 @@ std::unique_ptr<CameraAction> MakeAction(CameraActionType type, VORAAcqUnit* uni
     case CameraActionType::Serial:
         return Tickets::Make<CameraActionSerial>(status, unit);
     }
-    SetError(status, ERR_00ED);
+    SetError(status, KRO_ERR_INTERNAL);
     return nullptr;
 }
 
@@ -80,32 +80,32 @@ void CameraActionList::SetName(std::string_view name, Status& status)
 
 uint32_t CameraActionList::GetNumActions() const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     return static_cast<uint32_t>(actions_.size());
 }
 
 CameraAction* CameraActionList::GetAction(uint32_t index) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     return Tickets::At(actions_, index);
 }
 
 void CameraActionList::GetActionIds(uint32_t* ids) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     Tickets::CopyIds(actions_, ids);
 }
 
 int32_t CameraActionList::GetActionIndex(uint32_t id) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const auto found = Tickets::Locate(actions_, id);
     return found == actions_.end() ? -1 : static_cast<int32_t>(found - actions_.begin());
 }
 
 CameraAction* CameraActionList::FindActionFromId(uint32_t id) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     return Tickets::Find(actions_, id);
 }
 
@@ -124,22 +124,22 @@ uint32_t CameraActionList::Append(std::unique_ptr<CameraAction> action, Status& 
     if (!action)
         return 0;
     action->owner_ = this;
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     return Tickets::Append(actions_, std::move(action), status);
 }
 
 void CameraActionList::DeleteAction(uint32_t id)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     Tickets::Delete(actions_, id);
 }
 
 void CameraActionList::MoveAction(uint32_t id, uint32_t index, Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const int32_t position = GetActionIndex(id);
     if (position < 0 || index > actions_.size())
-        return SetError(status, ERR_009D);
+        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
 
     const auto moved = actions_.begin() + position;
     std::unique_ptr<CameraAction> copy = (*moved)->Clone(GetUnit(), status);
@@ -202,7 +202,7 @@ CameraActionInterface* CameraActionList::AppendCopy(const CameraActionInterface&
 bool CameraActionList::CanInterfaceSupportBeBuilt(const InterfaceType& from, const InterfaceType& to,
                                                   const std::vector<AttributeKey>& keys)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     if (HasInterfaceActionFor(to))
         return true;
     bool lastAnswer = true;
@@ -216,7 +216,7 @@ bool CameraActionList::CanInterfaceSupportBeBuilt(const InterfaceType& from, con
 void CameraActionList::BuildInterface(const InterfaceType& from, const InterfaceType& to,
                                       const std::vector<AttributeKey>& keys, Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     if (IsError(status) || HasInterfaceActionFor(to))
         return;
     for (const CameraActionInterface* action : GetInterfaceActions()) {
@@ -235,7 +235,7 @@ void CameraActionList::CleanupInterfaceActions(Sections sections, Status& status
 {
     if (IsError(status))
         return;
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     ExpandUntypedActions(sections, status);
     // By position, because each merge deletes actions further on.
     for (size_t index = 0; index < actions_.size() && !IsError(status); ++index) {
@@ -274,7 +274,7 @@ void CameraActionList::MergeLaterActionsInto(CameraActionInterface& first, Statu
 
 void CameraActionList::RunStep(void (CameraAction::*step)(Status&), Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     for (const auto& action : actions_)
         (*action.*step)(status);
 }

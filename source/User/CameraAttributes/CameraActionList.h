@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/Mutex.h"
+#include "Shared/Sync.h"
 #include "User/Board/InterfaceType.h"
 #include "User/CameraAttributes/CameraAction.h"
 
@@ -83,7 +83,7 @@ private:
     void ExpandUntypedActions(Sections sections, Status& status);
     void MergeLaterActionsInto(CameraActionInterface& first, Status& status);
 
-    mutable Mutex lock_;
+    ReentrantMutex lock_;
     std::string name_;
     std::vector<std::unique_ptr<CameraAction>> actions_;
 };

@@ -42,7 +42,7 @@ const ClockSource* FindClockSource(uint32_t ClockSource::*field, uint32_t value)
 bool CheckLine(uint32_t line, Status& status)
 {
     if (line >= CameraActionPG::kNumLines)
-        SetError(status, ERR_00FD);
+        SetError(status, KRO_ERR_INVALID_PG_LINE);
     return line < CameraActionPG::kNumLines;
 }
 
@@ -125,14 +125,14 @@ uint32_t CameraActionPG::CreateExpression(uint32_t line, Status& status)
 {
     if (!CheckLine(line, status))
         return 0;
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     return Tickets::Append(lines_[line].waveform, Tickets::Make<PGExpressionList>(status, GetUnit(), status),
                            status);
 }
 
 PGExpressionList* CameraActionPG::FindExpressionList(uint32_t line, uint32_t id, Status& status) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     return CheckLine(line, status) ? Tickets::Find(lines_[line].waveform, id) : nullptr;
 }
 
@@ -189,10 +189,10 @@ void CameraActionPG::ApplyLine(uint32_t number, Status& status)
     if (!line.start.isSet)
         return;
 
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     PGWaveformVector ticks{};
     if (line.waveform.size() > ticks.size())
-        return SetError(status, ERR_00D6);
+        return SetError(status, KRO_ERR_TOO_MANY_TRANSITIONS);
     std::ranges::transform(line.waveform, ticks.begin(), [&](const auto& list) { return list->Evaluate(status); });
     if (!IsError(status))
         AttributesOf(unit).SetValue(attributes.waveform, ticks, status);

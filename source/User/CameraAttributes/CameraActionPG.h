@@ -68,7 +68,7 @@ private:
     void PrintLine(CameraFileWriter& out, uint32_t number) const;
     void PrintOptions(CameraFileWriter& out) const;
 
-    mutable Mutex lock_;
+    ReentrantMutex lock_;
     /// Mode, gate and gate polarity are written only by the first `Initialize` after a `Preinitialize`.
     bool appliedOnce_ = false;
     std::array<Line, kNumLines> lines_;

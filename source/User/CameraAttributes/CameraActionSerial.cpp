@@ -145,7 +145,7 @@ void CameraActionSerial::CheckResponse(const std::string& command, const std::st
     if (actual == expected)
         return;
     ReportMismatch(unit, command, expected, actual);
-    SetError(status, ERR_003B);
+    SetError(status, KRO_ERR_NO_SERIAL_CONNECTION);
 }
 
 } // namespace zkvora

@@ -85,7 +85,7 @@ void CameraAttributeForest::Relabel(Vertex parent, std::string_view label, std::
     // Every copy is made before the first label changes, so that the children move together or not at all.
     std::vector<std::pair<std::string*, std::string>> changes;
     for (const auto& edge : boost::make_iterator_range(boost::out_edges(parent, graph_))) {
-        if (EqualsIgnoreCase(graph_[edge].label, label))
+        if (EqualsIgnoringCase(graph_[edge].label, label))
             changes.emplace_back(&graph_[edge].label, newLabel);
     }
     for (auto& [target, text] : changes)

@@ -40,7 +40,7 @@ public:
     void ForEachChild(Vertex parent, std::string_view label, Visit&& visit) const
     {
         for (const auto& edge : boost::make_iterator_range(boost::out_edges(parent, graph_))) {
-            if (EqualsIgnoreCase(graph_[edge].label, label))
+            if (EqualsIgnoringCase(graph_[edge].label, label))
                 visit(boost::target(edge, graph_));
         }
     }

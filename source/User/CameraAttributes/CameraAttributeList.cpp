@@ -17,14 +17,14 @@ std::optional<Vertex> FindVertex(const Forest& forest, uint32_t id, Status& stat
         if (forest[vertex].GetId() == id)
             return vertex;
     }
-    SetError(status, ERR_00DE);
+    SetError(status, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
     return std::nullopt;
 }
 
 bool IsFirstValueOfItsName(const CameraAttributeString& attribute, uint32_t index)
 {
     for (uint32_t earlier = 0; earlier < index; ++earlier) {
-        if (EqualsIgnoreCase(attribute.GetValue(earlier)->GetName(), attribute.GetValue(index)->GetName()))
+        if (EqualsIgnoringCase(attribute.GetValue(earlier)->GetName(), attribute.GetValue(index)->GetName()))
             return false;
     }
     return true;
@@ -55,7 +55,7 @@ CameraAttributeList::~CameraAttributeList() = default;
 
 void CameraAttributeList::Clear()
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     forest_->Clear();
 }
 
@@ -63,7 +63,7 @@ void CameraAttributeList::CopyFrom(const CameraAttributeList& other, Status& sta
 {
     if (IsError(status))
         return;
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     CatchOutOfMemory(status, [&] {
         auto copy = std::make_unique<Forest>();
         for (Vertex root : other.forest_->GetRoots())
@@ -80,7 +80,7 @@ uint32_t CameraAttributeList::CreateAttribute(std::string_view name, Status& sta
     if (!attribute)
         return 0;
     const uint32_t id = attribute->GetId();
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     CatchOutOfMemory(status, [&] { forest_->AddRoot(std::move(attribute)); });
     return IsError(status) ? 0 : id;
 }
@@ -97,7 +97,7 @@ uint32_t CameraAttributeList::CreateStringAttribute(std::string_view name, Statu
 
 uint32_t CameraAttributeList::CopyAttribute(uint32_t id, Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const auto original = FindVertex(*forest_, id, status);
     const auto copy = original ? forest_->AddCopy(*forest_, *original, unit_, status) : std::nullopt;
     return copy ? (*forest_)[*copy].GetId() : 0;
@@ -106,7 +106,7 @@ uint32_t CameraAttributeList::CopyAttribute(uint32_t id, Status& status)
 void CameraAttributeList::ConnectAttributes(uint32_t parentId, uint32_t childId, uint32_t valueId,
                                             Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const auto parent = FindVertex(*forest_, parentId, status);
     const auto child = FindVertex(*forest_, childId, status);
     if (!parent || !child)
@@ -115,14 +115,14 @@ void CameraAttributeList::ConnectAttributes(uint32_t parentId, uint32_t childId,
         const CameraActionList* value = (*forest_)[*parent].FindActionListFromId(valueId);
         const bool closesCycle = std::ranges::count(forest_->GetSubtree(*child), *parent) != 0;
         if (!value || !forest_->IsRoot(*child) || closesCycle)
-            return SetError(status, ERR_00DE);
+            return SetError(status, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
         forest_->Connect(*parent, *child, value->GetName());
     });
 }
 
 void CameraAttributeList::DeleteAttribute(uint32_t id, Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     if (const auto vertex = FindVertex(*forest_, id, status))
         CatchOutOfMemory(status, [&] { forest_->DeleteSubtree(*vertex); });
 }
@@ -131,17 +131,17 @@ void CameraAttributeList::SetValueName(uint32_t attributeId, uint32_t valueId, s
                                        Status& status)
 {
     RefuseWhileAcquiring(status);
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const auto vertex = FindVertex(*forest_, attributeId, status);
     const CameraActionList* value = FindActionListFromId(valueId);
     if (!vertex || !value)
-        return SetError(status, ERR_00DE);
+        return SetError(status, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
     CatchOutOfMemory(status, [&] { forest_->Relabel(*vertex, value->GetName(), name); });
 }
 
 uint32_t CameraAttributeList::GetNumRoots(Status& status) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     return IsError(status) ? 0 : static_cast<uint32_t>(forest_->GetRoots().size());
 }
 
@@ -149,14 +149,14 @@ void CameraAttributeList::GetRootIds(uint32_t* ids, Status& status) const
 {
     if (IsError(status))
         return;
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     for (Vertex root : forest_->GetRoots())
         *ids++ = (*forest_)[root].GetId();
 }
 
 int32_t CameraAttributeList::GetNumChildren(uint32_t id, std::string_view valueName, Status& status) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const auto vertex = FindVertex(*forest_, id, status);
     if (!vertex)
         return -1;
@@ -168,14 +168,14 @@ int32_t CameraAttributeList::GetNumChildren(uint32_t id, std::string_view valueN
 void CameraAttributeList::GetChildrenIds(uint32_t id, std::string_view valueName, uint32_t* ids,
                                          Status& status) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     if (const auto vertex = FindVertex(*forest_, id, status))
         forest_->ForEachChild(*vertex, valueName, [&](Vertex child) { *ids++ = (*forest_)[child].GetId(); });
 }
 
 CameraActionList* CameraAttributeList::FindActionListFromId(uint32_t id) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     for (Vertex vertex = 0; vertex < forest_->GetSize(); ++vertex) {
         CameraActionList& attribute = (*forest_)[vertex];
         if (attribute.GetId() == id)
@@ -190,17 +190,17 @@ CameraActionList* CameraAttributeList::FindAttributeByName(std::string_view name
 {
     if (IsError(status))
         return nullptr;
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     CameraActionList* found = nullptr;
     const auto keepFirstMatch = [&](CameraActionList& attribute) {
-        if (!found && EqualsIgnoreCase(attribute.GetName(), name))
+        if (!found && EqualsIgnoringCase(attribute.GetName(), name))
             found = &attribute;
     };
     forest_->ForEachActive(keepFirstMatch);
     for (Vertex vertex = 0; !found && vertex < forest_->GetSize(); ++vertex)
         keepFirstMatch((*forest_)[vertex]);
     if (!found)
-        SetError(status, ERR_00DE);
+        SetError(status, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
     return found;
 }
 
@@ -209,28 +209,28 @@ Kind* CameraAttributeList::FindByName(std::string_view name, Status& status) con
 {
     auto* attribute = dynamic_cast<Kind*>(FindAttributeByName(name, status));
     if (!attribute)
-        SetError(status, ERR_00DE);
+        SetError(status, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
     return attribute;
 }
 
 void CameraAttributeList::GetCurrentStringByName(std::string_view name, char* buffer, uint32_t size,
                                                  Status& status) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     if (const auto* attribute = FindByName<CameraAttributeString>(name, status))
         attribute->GetCurrentString(buffer, size);
 }
 
 int32_t CameraAttributeList::GetNumericValueByName(std::string_view name, Status& status) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const auto* attribute = FindByName<CameraAttributeNumeric>(name, status);
     return attribute ? attribute->GetCurrent() : 0;
 }
 
 double CameraAttributeList::GetFormattedValueByName(std::string_view name, Status& status) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     const auto* attribute = FindByName<CameraAttributeNumeric>(name, status);
     return attribute ? attribute->GetFormattedCurrent() : 0.0;
 }
@@ -239,7 +239,7 @@ void CameraAttributeList::SetCurrentStringByName(std::string_view name, std::str
                                                  Status& status)
 {
     RefuseWhileAcquiring(status);
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     if (auto* attribute = FindByName<CameraAttributeString>(name, status)) {
         attribute->SetCurrent(valueName, status);
         Reinitialize(status);
@@ -249,7 +249,7 @@ void CameraAttributeList::SetCurrentStringByName(std::string_view name, std::str
 void CameraAttributeList::SetFormattedValueByName(std::string_view name, Status& status, double displayed)
 {
     RefuseWhileAcquiring(status);
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     if (auto* attribute = FindByName<CameraAttributeNumeric>(name, status)) {
         attribute->SetFormattedValue(status, displayed);
         Reinitialize(status);
@@ -259,7 +259,7 @@ void CameraAttributeList::SetFormattedValueByName(std::string_view name, Status&
 void CameraAttributeList::RefuseWhileAcquiring(Status& status) const
 {
     if (unit_ && unit_->IsAcquiring())
-        SetError(status, ERR_0021);
+        SetError(status, KRO_ERR_ACQUIRING);
 }
 
 void CameraAttributeList::Reinitialize(Status& status)
@@ -272,7 +272,7 @@ void CameraAttributeList::Reinitialize(Status& status)
 
 void CameraAttributeList::ForEachActiveAttribute(CameraActionList::Step step, Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     forest_->ForEachActive([&](CameraActionList& attribute) {
         if (!IsError(status))
             (attribute.*step)(status);
@@ -296,7 +296,7 @@ void CameraAttributeList::UnconfigureBoard(Status& status)
 
 void CameraAttributeList::Print(CameraFileWriter& out) const
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     for (Vertex root : forest_->GetRoots())
         PrintAttribute(out, *forest_, root);
 }
@@ -304,7 +304,7 @@ void CameraAttributeList::Print(CameraFileWriter& out) const
 bool CameraAttributeList::CanInterfaceSupportBeBuilt(const InterfaceType& from, const InterfaceType& to,
                                                      const std::vector<AttributeKey>& keys)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     for (Vertex vertex = 0; vertex < forest_->GetSize(); ++vertex) {
         if (!(*forest_)[vertex].CanInterfaceSupportBeBuilt(from, to, keys))
             return false;
@@ -315,14 +315,14 @@ bool CameraAttributeList::CanInterfaceSupportBeBuilt(const InterfaceType& from, 
 void CameraAttributeList::BuildInterface(const InterfaceType& from, const InterfaceType& to,
                                          const std::vector<AttributeKey>& keys, Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     for (Vertex vertex = 0; vertex < forest_->GetSize(); ++vertex)
         (*forest_)[vertex].BuildInterface(from, to, keys, status);
 }
 
 void CameraAttributeList::CleanupInterfaceActions(CameraActionList::Sections sections, Status& status)
 {
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     for (Vertex vertex = 0; vertex < forest_->GetSize(); ++vertex)
         (*forest_)[vertex].CleanupInterfaceActions(sections, status);
 }

@@ -72,7 +72,7 @@ private:
     void ForEachActiveAttribute(CameraActionList::Step step, Status& status);
 
     VORAAcqUnit* const unit_;
-    mutable Mutex lock_;
+    ReentrantMutex lock_;
     std::unique_ptr<CameraAttributeForest> forest_;
 };
 

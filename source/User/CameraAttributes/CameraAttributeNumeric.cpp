@@ -66,7 +66,7 @@ bool CameraAttributeNumeric::SetFormattedValue(Status& status, double displayed)
     const int32_t raw = SaturatingCast<int32_t>(nearest);
     // A value that saturated, or is no number at all, must not pass for a limit.
     if (raw != nearest || !IsValidValue(raw)) {
-        SetError(status, ERR_013E);
+        SetError(status, KRO_ERR_INVALID_CAMERA_ATTRIBUTE_VALUE);
         return false;
     }
     values.current = raw;

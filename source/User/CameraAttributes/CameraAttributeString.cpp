@@ -23,43 +23,43 @@ std::unique_ptr<CameraActionList> CameraAttributeString::Clone(VORAAcqUnit* unit
 
 uint32_t CameraAttributeString::GetNumValues() const
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     return static_cast<uint32_t>(values_.size());
 }
 
 CameraActionList* CameraAttributeString::GetValue(uint32_t index) const
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     return Tickets::At(values_, index);
 }
 
 void CameraAttributeString::GetValueIds(uint32_t* ids) const
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     Tickets::CopyIds(values_, ids);
 }
 
 CameraActionList* CameraAttributeString::FindActionListFromId(uint32_t id) const
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     return Tickets::Find(values_, id);
 }
 
 uint32_t CameraAttributeString::CreateValue(std::string_view name, Status& status)
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     return Tickets::Append(values_, Tickets::Make<CameraActionList>(status, GetUnit(), name, status), status);
 }
 
 void CameraAttributeString::AddValue(std::unique_ptr<CameraActionList>&& value, Status& status)
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     Tickets::Append(values_, std::move(value), status);
 }
 
 void CameraAttributeString::DeleteValue(uint32_t id)
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     Tickets::Delete(values_, id);
 }
 
@@ -132,9 +132,9 @@ void CameraAttributeString::ConfigureBoard(Status& status)
 
 void CameraAttributeString::StepCurrentValues(Step step, Status& status)
 {
-    MutexLock guard(valuesLock_);
+    const SyncLock guard(valuesLock_);
     for (const auto& value : values_) {
-        if (EqualsIgnoreCase(value->GetName(), current_))
+        if (EqualsIgnoringCase(value->GetName(), current_))
             (*value.*step)(status);
     }
 }

@@ -50,7 +50,7 @@ public:
 private:
     void StepCurrentValues(Step step, Status& status);
 
-    mutable Mutex valuesLock_;
+    ReentrantMutex valuesLock_;
     std::string current_;
     std::string default_;
     std::vector<std::unique_ptr<CameraActionList>> values_;

@@ -1,11 +1,11 @@
 #include "User/CameraAttributes/CameraAttributeTicket.h"
 
-#include <atomic>
+#include "Shared/Atomic.h"
 
 namespace zkvora {
 namespace {
 
-constexpr uint32_t kIdStep = 456;
+constexpr int32_t kIdStep = 456;
 constexpr uint32_t kIdMark = 0x80000000;
 
 std::atomic<uint32_t> camAttrIdCtr{0x000C3E01};
@@ -13,7 +13,7 @@ std::atomic<uint32_t> camAttrIdCtr{0x000C3E01};
 } // namespace
 
 CameraAttributeTicket::CameraAttributeTicket(VORAAcqUnit* unit)
-    : unit_(unit), id_((camAttrIdCtr += kIdStep) | kIdMark)
+    : unit_(unit), id_(AtomicAdd(camAttrIdCtr, kIdStep) | kIdMark)
 {}
 
 } // namespace zkvora

@@ -22,7 +22,7 @@ uint32_t Operate(PGOperation operation, uint32_t value, uint32_t operand, Status
     }
     if (operand != 0)
         return value / operand;
-    SetError(status, ERR_00D5);
+    SetError(status, KRO_ERR_DIVISION_BY_ZERO);
     return 0;
 }
 
@@ -68,10 +68,10 @@ void PGExpressionList::AddOperation(PGOperation operation, PGExpressionValue ope
 {
     // Callers know an unknown operation by the code of a node that could not be made.
     if (operation > PGOperation::Divide)
-        SetError(status, ERR_0003);
+        SetError(status, KRO_ERR_OUT_OF_MEMORY);
     if (IsError(status))
         return;
-    MutexLock guard(lock_);
+    const SyncLock guard(lock_);
     nodes_.push_back({operation, std::move(operand)});
 }
 
@@ -82,7 +82,7 @@ uint32_t PGExpressionList::GetValue(const PGExpressionValue& operand, Status& st
         return std::get<uint32_t>(operand);
     if (GetUnit())
         return static_cast<uint32_t>(GetUnit()->GetCameraAttributes().GetNumericValueByName(*name, status));
-    SetError(status, ERR_00DE);
+    SetError(status, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
     return 0;
 }
 
@@ -92,7 +92,7 @@ uint32_t PGExpressionList::Evaluate(Status& status) const
         return 0;
     // A name takes the tree's lock, which ranks before this one, so the operands are read from a copy.
     const std::vector<PGExpression> nodes = [&] {
-        MutexLock guard(lock_);
+        const SyncLock guard(lock_);
         return nodes_;
     }();
     uint32_t value = 0;
@@ -109,7 +109,7 @@ uint32_t PGExpressionList::GetNumOperations() const
 PGOperandType PGExpressionList::GetOperationType(uint32_t index, Status& status) const
 {
     if (index >= nodes_.size())
-        SetError(status, ERR_009D);
+        SetError(status, KRO_ERR_INVALID_ARGUMENT);
     else if (std::holds_alternative<std::string>(nodes_[index].operand))
         return PGOperandType::AttributeName;
     return PGOperandType::Number;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/Mutex.h"
+#include "Shared/Sync.h"
 #include "Shared/Status.h"
 #include "User/CameraAttributes/CameraAttributeTicket.h"
 
@@ -53,7 +53,7 @@ private:
     void AddOperation(PGOperation operation, PGExpressionValue operand, Status& status);
     uint32_t GetValue(const PGExpressionValue& operand, Status& status) const;
 
-    mutable Mutex lock_;
+    ReentrantMutex lock_;
     std::vector<PGExpression> nodes_;
 };
 

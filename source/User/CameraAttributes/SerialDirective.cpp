@@ -54,7 +54,7 @@ std::optional<std::string> ExpandRaw(const std::string& format, int32_t value)
         return std::nullopt;
     const std::string flags = directive.GetSubMatch(kRawFlags);
     const char pad = flags.find('0') != std::string::npos ? '\0' : ' ';
-    const uint32_t width = ParseUnsigned(directive.GetSubMatch(kRawWidth));
+    const uint32_t width = ParseUnsigned(directive.GetSubMatch(kRawWidth)).value;
     std::string bytes = RawBytes(static_cast<uint32_t>(value), width, pad);
     if (flags.find('^') == std::string::npos)
         std::ranges::reverse(bytes);
@@ -73,7 +73,7 @@ std::string CollapsePercentPairs(std::string text)
 std::string Convert(const RegularExpression& match, int32_t value, size_t limit)
 {
     const auto bounded = [&](PrintfGroup group) {
-        return std::to_string(std::min<size_t>(ParseUnsigned(match.GetSubMatch(group)), 2 * limit));
+        return std::to_string(std::min<size_t>(ParseUnsigned(match.GetSubMatch(group)).value, 2 * limit));
     };
     std::string conversion = "%" + match.GetSubMatch(kFlags);
     if (!match.GetSubMatch(kWidth).empty())

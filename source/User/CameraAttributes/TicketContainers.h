@@ -16,9 +16,9 @@ using Owned = std::vector<std::unique_ptr<T>>;
 template <typename T, typename... Arguments>
 std::unique_ptr<T> Make(Status& status, Arguments&&... arguments)
 {
-    std::unique_ptr<T> ticket;
-    if (!IsError(status))
-        CatchOutOfMemory(status, [&] { ticket = std::make_unique<T>(std::forward<Arguments>(arguments)...); });
+    if (IsError(status))
+        return nullptr;
+    std::unique_ptr<T> ticket = MakeUnique<T>(status, std::forward<Arguments>(arguments)...);
     return IsError(status) ? nullptr : std::move(ticket);
 }
 

@@ -4,22 +4,22 @@ namespace zkvora {
 
 void CameraFile::LoadFromDisk(bool, Status& status)
 {
-    SetError(status, ERR_0001);
+    SetError(status, KRO_ERR_NOT_SUPPORTED);
 }
 
 void CameraFile::AddInterface(VORAAcqUnit&, Status& status)
 {
-    SetError(status, ERR_0001);
+    SetError(status, KRO_ERR_NOT_SUPPORTED);
 }
 
 void CameraFile::RemoveInterface(VORAAcqUnit&, Status& status)
 {
-    SetError(status, ERR_0001);
+    SetError(status, KRO_ERR_NOT_SUPPORTED);
 }
 
 void CameraFile::GetErrorText(uint32_t*, char*, Status& status) const
 {
-    SetError(status, ERR_0001);
+    SetError(status, KRO_ERR_NOT_SUPPORTED);
 }
 
 } // namespace zkvora

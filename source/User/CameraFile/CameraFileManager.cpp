@@ -1,5 +1,6 @@
 #include "User/CameraFile/CameraFileManager.h"
 
+#include "Shared/Allocation.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/DataDirectory.h"
@@ -112,7 +113,7 @@ void CameraFileManager::GetCameraHeaderInfo(VORAAcqUnit& unit, const char* name,
     supported = upgraded->IsInterfaceSupported(unit);
     upgraded->SaveToDisk(upgradeStatus);
     // The upgrade may have made the very section that the header lacked.
-    if (status == ERR_0108) {
+    if (status == KRO_ERR_INTERFACE_NOT_IN_FILE) {
         status = upgradeStatus;
         GetHeaderTexts(*upgraded, manufacturer, model, status);
     }

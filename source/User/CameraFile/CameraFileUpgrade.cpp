@@ -83,7 +83,7 @@ bool IsCohuDspx2000(const ParseContext& document, Status& status)
     std::string model;
     document.GetManufacturer(manufacturer, status);
     document.GetModel(model, status);
-    return EqualsIgnoreCase(manufacturer, "Cohu") && EqualsIgnoreCase(model, "DSPX-2000");
+    return EqualsIgnoringCase(manufacturer, "Cohu") && EqualsIgnoringCase(model, "DSPX-2000");
 }
 
 void StraightenHighBytes(InterfaceInfo& section, Status& status)

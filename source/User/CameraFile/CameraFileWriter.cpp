@@ -1,5 +1,7 @@
 #include "User/CameraFile/CameraFileWriter.h"
 
+#include "Shared/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -73,14 +75,11 @@ std::string CameraFileWriter::FormatReal(double value)
     constexpr double kLargest = std::numeric_limits<double>::max();
     value = std::isnan(value) ? 0.0 : std::clamp(value, -kLargest, kLargest);
 
-    constexpr int kDecimals = 6;
-    char text[std::numeric_limits<double>::max_exponent10 + kDecimals + 4];
-    char* end = std::to_chars(text, std::end(text), value, std::chars_format::fixed, kDecimals).ptr;
-    double readBack = 0.0;
-    std::from_chars(text, end, readBack);
-    if (readBack != value)
-        end = std::to_chars(text, std::end(text), value).ptr;
-    return {text, end};
+    std::string fixed = FormatFixed(value);
+    if (ParseDouble(fixed).value == value)
+        return fixed;
+    char shortest[32];
+    return {shortest, std::to_chars(shortest, std::end(shortest), value).ptr};
 }
 
 } // namespace zkvora

@@ -1,7 +1,12 @@
 #include "User/CameraFile/InterfaceFile.h"
 
+#include "Platform/FileSystem.h"
+#include "Shared/Globals.h"
+#include "Shared/ScopeExit.h"
 #include "Shared/Text.h"
+#include "User/Board/BoardDirectory.h"
 #include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
 #include "User/CameraFile/DataDirectory.h"
 #include "User/CameraFile/InterfaceFileKeys.h"
 
@@ -59,6 +64,17 @@ std::unique_ptr<InterfaceFile> InterfaceFile::Create(std::string_view name, bool
     return IsError(status) ? nullptr : std::move(file);
 }
 
+std::vector<std::string> InterfaceFile::ListNames(Status& status)
+{
+    const std::string directory = GetInterfaceFileDirectory(status);
+    const std::string extension = std::string(".") + Globals::InterfaceFileExt;
+    std::vector<std::string> names = directoryList(directory.c_str()).value_or(std::vector<std::string>());
+    std::erase_if(names, [&](const std::string& name) {
+        return !name.ends_with(extension) || name.find(extension) != name.size() - extension.size();
+    });
+    return names;
+}
+
 void InterfaceFile::ClearKeys()
 {
     keys_.clear();
@@ -114,7 +130,7 @@ void InterfaceFile::PromoteToLatestVersion(Status& status)
 {
     const uint32_t version = ini_.GetNumber(HeaderSection, "Version", status);
     if (version > kCurrentVersion)
-        SetError(status, ERR_011B);
+        SetError(status, KRO_ERR_INTERFACE_FILE_TOO_NEW);
     if (IsError(status))
         return;
     if (version <= kLastVersionWithOldLockModes)
@@ -127,13 +143,13 @@ void InterfaceFile::PromoteToLatestVersion(Status& status)
 void InterfaceFile::ConvertLockMode(Status& status)
 {
     if (const std::string* text = ini_.FindValue(InterfaceSection, "SlaveAcqMode")) {
-        const uint32_t mode = ParseUnsigned(*text);
+        const uint32_t mode = ParseUnsigned(*text).value;
         if (mode >= std::size(newLockModeArray))
-            return SetError(status, ERR_0018);
+            return SetError(status, KRO_ERR_INVALID_FILE);
         ini_.SetNumber(InterfaceSection, "SlaveAcqMode", newLockModeArray[mode], status);
     }
     const std::string* pixelClock = ini_.FindValue(InterfaceSection, "PCLKSelect");
-    if (pixelClock && ParseUnsigned(*pixelClock) == 0)
+    if (pixelClock && ParseUnsigned(*pixelClock).value == 0)
         ini_.SetNumber(InterfaceSection, "PCLKSelect", kDefaultPixelClock, status);
 
     if ((ini_.GetNumber(InterfaceSection, "InterfaceTypeEx", status) & kColourBoardBits) != 0) {
@@ -169,10 +185,10 @@ AttributeBinderBase* InterfaceFile::FindKey(std::string_view name, std::optional
     if (IsError(status))
         return nullptr;
     for (const auto& [key, binder] : keys_) {
-        if (EqualsIgnoreCase(key->name, name) && (!port || key->BelongsTo(*port)))
+        if (EqualsIgnoringCase(key->name, name) && (!port || key->BelongsTo(*port)))
             return binder.get();
     }
-    SetError(status, ERR_0056);
+    SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE);
     return nullptr;
 }
 
@@ -181,7 +197,7 @@ uint32_t InterfaceFile::GetU32(std::string_view name, Status& status) const
     char text[sizeof "4294967295"] = {};
     if (const AttributeBinderBase* binder = FindKey(name, std::nullopt, status))
         binder->GetAsString(text, sizeof text);
-    return ParseUnsigned(text);
+    return ParseUnsigned(text).value;
 }
 
 void InterfaceFile::SetU32(std::string_view name, uint32_t value, Status& status)
@@ -226,16 +242,27 @@ void InterfaceFile::ApplyToUnit(VORAAcqUnit& unit, Status& status)
     Update(unit, AttributeBinderBase::UpdateTarget::Attribute, status);
 }
 
+void InterfaceFile::ReadFromAllPorts(const std::function<BoardRef(uint32_t)>& openUnit, Status& status)
+{
+    uint32_t numPorts = 1;
+    for (uint32_t port = 0; port < numPorts && !IsError(status); ++port) {
+        const BoardRef board = openUnit(port);
+        if (!board)
+            return;
+        const ScopeExit close([&] { board->CloseAcqUnit(port, true, status); });
+        numPorts = board->GetAttributeValue<uint32_t>(KRO_ATTR_NUM_PORTS, status);
+        board.GetAcqUnit().ChangeExecutionState(ExecutionState::Initialized, status);
+        ReadFromUnit(board.GetAcqUnit(), status);
+    }
+}
+
 void InterfaceFile::Update(VORAAcqUnit& unit, AttributeBinderBase::UpdateTarget target, Status& status)
 {
     if (IsError(status))
         return;
-    // One key that fails does not keep the others from their turn, and none of them can clear its error.
     for (const auto& [key, binder] : keys_) {
-        Status keyStatus = 0;
         if (key->BelongsTo(static_cast<int32_t>(unit.GetNumber())))
-            binder->Update(unit, target, keyStatus);
-        MergeStatus(status, keyStatus);
+            binder->Update(unit, target, status);
     }
 }
 

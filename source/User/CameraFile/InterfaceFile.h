@@ -3,11 +3,13 @@
 #include "User/Attribute/AttributeBinder.h"
 #include "User/CameraFile/Ini/IniFileReaderWriter.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 
 namespace zkvora {
 
+class BoardRef;
 class VORAAcqUnit;
 struct InterfaceFileKey;
 
@@ -16,14 +18,14 @@ struct InterfaceFileKey;
 /// operation of the `InterfaceFileManager` and has no lock; the disk changes only in `Create` and `Save`.
 class InterfaceFile {
 public:
-    /// The "InterfaceTypeEx" of 9533 boards, whose files keep a flat layout of their own.
-    static constexpr uint32_t kInterfaceTypeEx9533 = 1;
-
     /// Reads the named file of the interface-file directory and upgrades it in memory; null on failure.
     static std::unique_ptr<InterfaceFile> Open(std::string_view name, Status& status);
     /// Writes a file of default values, whether or not there is one of that name; null on failure.
     static std::unique_ptr<InterfaceFile> Create(std::string_view name, bool withSettings, Status& status,
                                                  bool use9533Table);
+
+    /// The names in that directory that end in the extension, readable or not.
+    static std::vector<std::string> ListNames(Status& status);
 
     explicit InterfaceFile(std::string path);
 
@@ -43,6 +45,8 @@ public:
     /// Both concern the keys of the unit's port and those of the whole interface.
     void ReadFromUnit(VORAAcqUnit& unit, Status& status);
     void ApplyToUnit(VORAAcqUnit& unit, Status& status);
+    /// Takes every port's initial values from a board, whose units `openUnit` opens by number one at a time.
+    void ReadFromAllPorts(const std::function<BoardRef(uint32_t)>& openUnit, Status& status);
 
 private:
     using KeyTable = std::span<const InterfaceFileKey>;

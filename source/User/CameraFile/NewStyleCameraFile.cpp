@@ -1,5 +1,6 @@
 #include "User/CameraFile/NewStyleCameraFile.h"
 
+#include "Shared/Allocation.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/CameraFileUpgrade.h"
@@ -17,7 +18,7 @@ void NewStyleCameraFile::LoadFromDisk(VORAAcqUnit& unit, bool headerOnly, Status
 {
     ParseFile(headerOnly, status);
     if (!IsInterfaceSupported(unit))
-        SetError(status, ERR_0108);
+        SetError(status, KRO_ERR_INTERFACE_NOT_IN_FILE);
 }
 
 void NewStyleCameraFile::LoadFromDisk(bool headerOnly, Status& status)
@@ -27,14 +28,14 @@ void NewStyleCameraFile::LoadFromDisk(bool headerOnly, Status& status)
 
 void NewStyleCameraFile::ParseFile(bool headerOnly, Status& status)
 {
-    const std::string text = ReadDataFile(GetPath(), ERR_0018, status);
+    const std::string text = ReadDataFile(GetPath(), KRO_ERR_INVALID_FILE, status);
     if (IsError(status))
         return;
     document_.SetHeaderOnly(headerOnly);
     if (document_.Parse(text) != 0)
-        return SetError(status, ERR_0018);
+        return SetError(status, KRO_ERR_INVALID_FILE);
     if (document_.GetVersion() > kCameraFileVersion)
-        return SetError(status, ERR_0105);
+        return SetError(status, KRO_ERR_CAMERA_FILE_TOO_NEW);
     if (headerOnly)
         return;
     windowNeedsRefit_ = NeedsWindowRefit(document_);
@@ -48,8 +49,8 @@ void NewStyleCameraFile::SaveToDisk(Status& status)
     CameraFileWriter out;
     document_.Print(out);
     if (!out.IsReadable())
-        return SetError(status, ERR_0018);
-    WriteDataFile(GetPath(), out.Text(), ERR_0018, status);
+        return SetError(status, KRO_ERR_INVALID_FILE);
+    WriteDataFile(GetPath(), out.Text(), KRO_ERR_INVALID_FILE, status);
 }
 
 void NewStyleCameraFile::LoadConfiguration(VORAAcqUnit& unit, Status& status)
@@ -120,13 +121,13 @@ void NewStyleCameraFile::GetModel(std::string& text, Status& status) const
 void NewStyleCameraFile::SetManufacturer(const std::string& text, Status& status)
 {
     if (!IsError(status) && !document_.SetManufacturer(text))
-        SetError(status, ERR_0003);
+        SetError(status, KRO_ERR_OUT_OF_MEMORY);
 }
 
 void NewStyleCameraFile::SetModel(const std::string& text, Status& status)
 {
     if (!IsError(status) && !document_.SetModel(text))
-        SetError(status, ERR_0003);
+        SetError(status, KRO_ERR_OUT_OF_MEMORY);
 }
 
 } // namespace zkvora

@@ -25,10 +25,10 @@ constexpr uint32_t kCameraTypes625Lines[] = {2, 3, 7, 14, 15, 16, 17};
 Rect GetMaximumImage(uint32_t cameraType)
 {
     if (std::ranges::count(kCameraTypes525Lines, cameraType) != 0)
-        return RECT_OF(780, 525);
+        return Rect::Of({.width = 780, .height = 525});
     if (std::ranges::count(kCameraTypes625Lines, cameraType) != 0)
-        return RECT_OF(944, 625);
-    return RECT_OF(0xFFFFFFFF, 0xFFFFFFFF);
+        return Rect::Of({.width = 944, .height = 625});
+    return Rect::Of({.width = UINT32_MAX, .height = UINT32_MAX});
 }
 
 void SetTapGeometryDefaults(VORAAcqUnit& unit, Status& status)
@@ -58,14 +58,14 @@ void OldStyleCameraFile::LoadFromDisk(VORAAcqUnit& unit, bool, Status& status)
     PromoteToLatestVersion(unit, status);
     BindKeys(unit, status);
     if (!IsInterfaceSupported(unit))
-        SetError(status, ERR_0108);
+        SetError(status, KRO_ERR_INTERFACE_NOT_IN_FILE);
 }
 
 void OldStyleCameraFile::PromoteToLatestVersion(const VORAAcqUnit& unit, Status& status)
 {
     const uint32_t version = ini_.GetNumber(HeaderSection, "Version", status);
     if (version > kCurrentVersion)
-        return SetError(status, ERR_0105);
+        return SetError(status, KRO_ERR_CAMERA_FILE_TOO_NEW);
     if (version < kCurrentVersion) {
         PromoteVersion9Keys(status);
         FitWindow(unit, status);
@@ -104,7 +104,7 @@ void OldStyleCameraFile::BindKeys(VORAAcqUnit& unit, Status& status)
 {
     const auto prototypes = GetOldStylePrototypes(GetBoardType(unit, status));
     if (prototypes.empty())
-        SetError(status, ERR_0015);
+        SetError(status, KRO_ERR_INVALID_INTERFACE);
     binders_.clear();
     for (size_t row = 0; row < prototypes.size() && !IsError(status); ++row) {
         AttributeBinderBase& binder = *binders_.emplace_back(prototypes[row]->Clone());
@@ -140,7 +140,7 @@ void OldStyleCameraFile::Update(VORAAcqUnit& unit, UpdateTarget target, Status& 
     if (IsError(status))
         return;
     for (const auto& binder : binders_)
-        UpdateAndMerge(*binder, unit, target, status);
+        binder->Update(unit, target, status);
 }
 
 bool OldStyleCameraFile::IsInterfaceSupported(const VORAAcqUnit& unit) const
@@ -162,7 +162,7 @@ bool OldStyleCameraFile::IsCurrentVersion() const
 AttributeBinderType<String>* OldStyleCameraFile::FindModel() const
 {
     for (size_t row = 0; row < binders_.size(); ++row) {
-        if (EqualsIgnoreCase(oldStyleKeys[row].name, "CameraName"))
+        if (EqualsIgnoringCase(oldStyleKeys[row].name, "CameraName"))
             return BinderCast<String>(binders_[row].get());
     }
     return nullptr;

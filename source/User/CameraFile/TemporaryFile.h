@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/File.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ public:
     /// Opens the file for update, or creates it.
     bool Open();
     void Close();
+    /// These two open a closed file for their own time only.
     bool WriteString(std::string_view text);
     uint32_t GetSize();
     /// Hands out the content, followed by a zero byte, in a buffer of the buffer manager that the caller
@@ -29,6 +32,8 @@ public:
 
 private:
     std::string path_;
+    File stream_;
+    uint32_t size_ = 0;
 };
 
 } // namespace zkvora

@@ -13,14 +13,14 @@ constexpr size_t kMaxValueLength = 255;
 
 void IniFileReaderWriter::Read(Status& status)
 {
-    const std::string text = ReadDataFile(path_, ERR_00E0, status);
+    const std::string text = ReadDataFile(path_, KRO_ERR_FILE_ACCESS, status);
     if (!IsError(status) && !sections_.Parse(text, IniSections::EmptyQuotes::AreAValue))
-        SetError(status, ERR_0018);
+        SetError(status, KRO_ERR_INVALID_FILE);
 }
 
 void IniFileReaderWriter::Write(Status& status) const
 {
-    WriteDataFile(path_, sections_.Print(), ERR_00E0, status);
+    WriteDataFile(path_, sections_.Print(), KRO_ERR_FILE_ACCESS, status);
 }
 
 const std::string* IniFileReaderWriter::FindValue(std::string_view section, std::string_view key) const
@@ -32,7 +32,7 @@ std::string IniFileReaderWriter::GetValue(std::string_view section, std::string_
 {
     const std::string* value = FindValue(section, key);
     if (!value)
-        SetError(status, ERR_0018);
+        SetError(status, KRO_ERR_INVALID_FILE);
     return IsError(status) ? std::string() : *value;
 }
 
@@ -57,7 +57,7 @@ void IniFileReaderWriter::RemoveValue(std::string_view section, std::string_view
 
 uint32_t IniFileReaderWriter::GetNumber(std::string_view section, std::string_view key, Status& status) const
 {
-    return ParseUnsigned(GetValue(section, key, status));
+    return ParseUnsigned(GetValue(section, key, status)).value;
 }
 
 void IniFileReaderWriter::SetNumber(std::string_view section, std::string_view key, uint32_t value,
@@ -74,7 +74,7 @@ void IniFileReaderWriter::SetFromBinder(std::string_view section, std::string_vi
     binder.GetAsString(buffer, sizeof buffer);
     const std::string_view text = buffer;
     if (text.size() > kMaxValueLength || text.find('\n') != std::string_view::npos)
-        SetError(status, ERR_0018);
+        SetError(status, KRO_ERR_INVALID_FILE);
     SetValue(section, key, text, status);
 }
 

@@ -23,7 +23,7 @@ std::string_view TakeUntil(std::string_view& text, std::string_view characters)
 
 const IniSections::Pair* IniSections::Section::Find(std::string_view key) const
 {
-    const auto found = std::ranges::find_if(pairs, [key](const Pair& p) { return EqualsIgnoreCase(p.key, key); });
+    const auto found = std::ranges::find_if(pairs, [key](const Pair& p) { return EqualsIgnoringCase(p.key, key); });
     return found == pairs.end() ? nullptr : &*found;
 }
 
@@ -73,7 +73,7 @@ std::string IniSections::Print() const
 std::optional<IniSections::Position> IniSections::Locate(std::string_view section, std::string_view key) const
 {
     for (size_t index = 0; index < sections_.size(); ++index) {
-        if (!EqualsIgnoreCase(sections_[index].name, section))
+        if (!EqualsIgnoringCase(sections_[index].name, section))
             continue;
         if (const Pair* pair = sections_[index].Find(key))
             return Position{index, static_cast<size_t>(pair - sections_[index].pairs.data())};
@@ -99,7 +99,7 @@ void IniSections::Add(std::string_view section, std::string_view key, std::strin
 {
     Pair pair{std::string(key), std::string(value)};
     const auto found =
-        std::ranges::find_if(sections_, [section](const Section& s) { return EqualsIgnoreCase(s.name, section); });
+        std::ranges::find_if(sections_, [section](const Section& s) { return EqualsIgnoringCase(s.name, section); });
     if (found != sections_.end())
         found->pairs.push_back(std::move(pair));
     else

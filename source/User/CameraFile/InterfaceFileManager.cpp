@@ -1,0 +1,148 @@
+#include "User/CameraFile/InterfaceFileManager.h"
+
+#include "Kernel/Interface/KernelCalls.h"
+#include "Shared/Allocation.h"
+#include "Shared/ModuleStatic.h"
+#include "Shared/ScopeExit.h"
+#include "Shared/Sync.h"
+#include "User/Board/BoardDirectory.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+#include "User/CameraFile/InterfaceFile.h"
+#include "User/CameraFile/InterfaceFileDeployment.h"
+
+#include <algorithm>
+
+namespace zkvora {
+namespace {
+
+struct ManagerState {
+    ReentrantMutex lock;
+    /// Of the usable files, as the last refresh found them.
+    std::vector<std::string> names;
+    bool deployingInterfaceFiles = false;
+};
+
+ZKVORA_MODULE_STATIC ManagerState fileManager;
+
+/// Whether there are boards, and all of them are legacy boards. Their files are deployed anew every time.
+bool AreAllBoardsSupported()
+{
+    Status status = 0;
+    bool allLegacy = false;
+    CatchOutOfMemory(status, [&] {
+        const std::vector<uint32_t> boards = GetBoardSerialNumbers(status);
+        allLegacy = !boards.empty() && std::ranges::all_of(boards, [&](uint32_t serialNumber) {
+            return FindLegacyBoard(GetBoardPciId(serialNumber, status)) != nullptr;
+        });
+    });
+    return allLegacy && !IsError(status);
+}
+
+void RefreshNames()
+{
+    Status dropped = 0;
+    std::vector<std::string> names = InterfaceFile::ListNames(dropped);
+    std::erase_if(names, [](const std::string& name) {
+        Status status = 0;
+        return !InterfaceFile::Open(name, status);
+    });
+    fileManager.names = std::move(names);
+}
+
+std::unique_ptr<InterfaceFile> DeployAndOpen(const char* name, Status& status)
+{
+    InterfaceFileManager::DeployInterfaceFiles();
+    return InterfaceFile::Open(name, status);
+}
+
+// The other ports get the values of a fresh board of the same type, which needs no device.
+std::unique_ptr<InterfaceFile> CreateFileFor(const VORABoard& board, const char* name, Status& status)
+{
+    const bool withSettings = board.GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status);
+    const auto type = board.GetAttributeValue<uint32_t>(KRO_ATTR_INTERFACE_TYPE, status);
+    std::unique_ptr<InterfaceFile> file = InterfaceFile::Create(name, withSettings, status, false);
+    if (file)
+        file->ReadFromAllPorts([&](uint32_t port) { return VORABoard::OpenByInterfaceType(type, port, status); }, status);
+    return file;
+}
+
+} // namespace
+
+void InterfaceFileManager::DeployInterfaceFiles()
+{
+    const SyncLock guard(fileManager.lock);
+    if (fileManager.deployingInterfaceFiles)
+        return;
+    Status status = 0;
+    const bool isFirst = !Kernel::AreInterfaceFilesDeployed(status) && !IsError(status);
+    if (!isFirst && !AreAllBoardsSupported())
+        return;
+
+    fileManager.deployingInterfaceFiles = true;
+    const ScopeExit finish([] { fileManager.deployingInterfaceFiles = false; });
+    Kernel::SetInterfaceFilesDeployed(true, status);
+    InterfaceFileDeployment().Run();
+}
+
+std::string InterfaceFileManager::QueryNames(uint32_t index, Status& status)
+{
+    if (IsError(status))
+        return {};
+    DeployInterfaceFiles();
+    const SyncLock guard(fileManager.lock);
+    if (index == 0)
+        RefreshNames();
+    if (index < fileManager.names.size())
+        return fileManager.names[index];
+    SetError(status, KRO_ERR_NO_MORE_INTERFACES);
+    return {};
+}
+
+void InterfaceFileManager::StoreInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status)
+{
+    Status openStatus = 0;
+    std::unique_ptr<InterfaceFile> file = DeployAndOpen(name, openStatus);
+    if (IsOutOfMemory(openStatus))
+        return SetError(status, openStatus);
+    if (!file)
+        file = CreateFileFor(unit.GetBoard(), name, status);
+    if (!file)
+        return;
+    file->ReadFromUnit(unit, status);
+    file->Save(status);
+}
+
+void InterfaceFileManager::LoadInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status)
+{
+    if (const auto file = DeployAndOpen(name, status))
+        file->ApplyToUnit(unit, status);
+}
+
+uint32_t InterfaceFileManager::GetInterfaceTypeEx(const char* name, Status& status)
+{
+    const auto file = DeployAndOpen(name, status);
+    return file ? file->GetInterfaceTypeEx(status) : 0;
+}
+
+uint32_t InterfaceFileManager::GetSerialNumber(const char* name, Status& status)
+{
+    const auto file = DeployAndOpen(name, status);
+    return file ? file->GetSerialNumber(status) : 0;
+}
+
+void InterfaceFileManager::SetSerialNumber(const char* name, uint32_t serialNumber, Status& status)
+{
+    if (const auto file = DeployAndOpen(name, status)) {
+        file->SetSerialNumber(serialNumber, status);
+        file->Save(status);
+    }
+}
+
+std::string InterfaceFileManager::GetCameraFile(const char* name, uint32_t port, Status& status)
+{
+    const auto file = DeployAndOpen(name, status);
+    return file ? file->GetCameraFileName(static_cast<int32_t>(port), status) : std::string();
+}
+
+} // namespace zkvora

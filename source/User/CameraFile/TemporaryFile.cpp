@@ -1,0 +1,88 @@
+#include "User/CameraFile/TemporaryFile.h"
+
+#include "Shared/Allocation.h"
+#include "User/Buffer/BufferManager.h"
+#include "User/CameraFile/DataDirectory.h"
+
+#include <algorithm>
+
+namespace zkvora {
+
+TemporaryFile::TemporaryFile(uint32_t number, bool open)
+    : path_(ResolveCameraFilePath("~" + std::to_string(number) + ".zcd"))
+{
+    fileRemove(GetPath());
+    if (open)
+        Open();
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    Close();
+    // A file that stays behind for lack of memory is removed by the next object of its number.
+    Status dropped = 0;
+    CatchOutOfMemory(dropped, [this] { fileRemove(GetPath()); });
+}
+
+bool TemporaryFile::Open()
+{
+    if (!stream_)
+        stream_ = OpenFile(path_, "r+");
+    if (!stream_)
+        stream_ = OpenFile(path_, "w+");
+    return stream_ != nullptr;
+}
+
+void TemporaryFile::Close()
+{
+    stream_.reset();
+}
+
+bool TemporaryFile::WriteString(std::string_view text)
+{
+    const bool wasOpen = stream_ != nullptr;
+    // The flush makes a full disk show here, where it can be reported, and not at the close.
+    const bool written = Open() && std::fwrite(text.data(), 1, text.size(), stream_.get()) == text.size() &&
+                         std::fflush(stream_.get()) == 0;
+    if (!wasOpen)
+        Close();
+    return written;
+}
+
+uint32_t TemporaryFile::GetSize()
+{
+    const bool wasOpen = stream_ != nullptr;
+    if (!Open())
+        return size_;
+    std::FILE* stream = stream_.get();
+    const long position = std::ftell(stream);
+    if (std::fseek(stream, 0, SEEK_END) == 0)
+        size_ = static_cast<uint32_t>(std::max(std::ftell(stream), 0L));
+    if (std::fseek(stream, position, SEEK_SET) != 0)
+        std::rewind(stream);
+    if (!wasOpen)
+        Close();
+    return size_;
+}
+
+bool TemporaryFile::ReadAll(char** text)
+{
+    if (!text || !Open())
+        return false;
+    const uint32_t size = GetSize();
+    Status status = 0;
+    const uintptr_t address = BUFFER_MANAGER.Allocate(size + 1, false, nullptr, status);
+    if (address == 0)
+        return false;
+
+    char* buffer = reinterpret_cast<char*>(address);
+    std::fill_n(buffer, size + 1, '\0');
+    if (std::fread(buffer, 1, size, stream_.get()) < size && std::ferror(stream_.get())) {
+        FreeBuffer(address);
+        return false;
+    }
+    *text = buffer;
+    return true;
+}
+
+} // namespace zkvora
