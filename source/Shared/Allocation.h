@@ -10,6 +10,12 @@
 
 namespace zkvora {
 
+/// The module and the platform each have a code for it.
+constexpr bool IsOutOfMemory(Status status)
+{
+    return status == KRO_ERR_OUT_OF_MEMORY || status == kStatusOutOfMemory;
+}
+
 /// Runs `action` whatever the status holds. False, with `error` set, when it ran out of memory.
 template <class Action>
 bool CatchOutOfMemory(Status& status, Action&& action, Status error = KRO_ERR_OUT_OF_MEMORY)

@@ -71,7 +71,8 @@ bool TemporaryFile::ReadAll(char** text)
         return false;
     const uint32_t size = GetSize();
     Status status = 0;
-    const uintptr_t address = BUFFER_MANAGER.Allocate(size + 1, false, nullptr, status);
+    BufferManager* buffers = BufferManager::Instance();
+    const uintptr_t address = buffers ? buffers->Allocate(size + 1, false, nullptr, status) : 0;
     if (address == 0)
         return false;
 
