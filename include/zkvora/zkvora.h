@@ -7,6 +7,8 @@
 #include <zkvora/signals.h>
 #include <zkvora/status.h>
 
+KRO_API int32_t kroInterfaceOpen(const char* name, uint32_t* interfaceId);
+KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
 KRO_API int32_t kroSessionFromInterface(uint32_t id, uint32_t* session);
 KRO_API int32_t kroInterfaceFromSession(uint32_t id, uint32_t* interfaceId);
 KRO_API int32_t kroGetAttribute(uint32_t id, uint32_t attribute, void* value);

@@ -1,6 +1,7 @@
 #include "User/CameraAttributes/CameraActionClock.h"
 
 #include "User/Attribute/AttributeMap.h"
+#include "User/Attribute/AttributeOwners.h"
 #include "User/CameraAttributes/CameraAttributeNumeric.h"
 #include "User/CameraAttributes/TicketContainers.h"
 #include "User/CameraFile/CameraFileWriter.h"

@@ -2,6 +2,7 @@
 
 #include "Shared/Text.h"
 #include "User/Attribute/AttributeMap.h"
+#include "User/Attribute/AttributeOwners.h"
 #include "User/CameraAttributes/TicketContainers.h"
 #include "User/CameraFile/CameraFileWriter.h"
 
@@ -193,7 +194,8 @@ void CameraActionPG::ApplyLine(uint32_t number, Status& status)
     PGWaveformVector ticks{};
     if (line.waveform.size() > ticks.size())
         return SetError(status, KRO_ERR_TOO_MANY_TRANSITIONS);
-    std::ranges::transform(line.waveform, ticks.begin(), [&](const auto& list) { return list->Evaluate(status); });
+    std::ranges::transform(line.waveform, ticks.begin(),
+                           [&](const auto& list) { return list->Evaluate(status); });
     if (!IsError(status))
         AttributesOf(unit).SetValue(attributes.waveform, ticks, status);
     ApplyOption(unit, attributes.initialState, line.start, status);
@@ -234,7 +236,8 @@ void CameraActionPG::PrintOptions(CameraFileWriter& out) const
     if (options.gatingMode.isSet)
         out.Statement("PulseMode", Format("0x%02X", options.gatingMode.value));
     if (options.minWaveformTicks.isSet)
-        out.Statement("RepeatSource", Format("Fixed, %d", static_cast<int32_t>(options.minWaveformTicks.value)));
+        out.Statement("RepeatSource",
+                      Format("Fixed, %d", static_cast<int32_t>(options.minWaveformTicks.value)));
     if (options.captureFollowsPG.isSet)
         out.Statement("CaptureFollowsPG", options.captureFollowsPG.value ? "Yes" : "No");
 }

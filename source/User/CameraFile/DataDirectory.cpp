@@ -2,6 +2,7 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/File.h"
+#include "Shared/RegParam.h"
 #include "Shared/Text.h"
 
 namespace zkvora {
