@@ -28,9 +28,7 @@ void Chip::WriteQuietly(RegisterOffset offset, uint32_t value) const
 
 void Chip::WriteRegardless(RegisterOffset offset, uint32_t value, Status& status) const
 {
-    Status own = 0;
-    Write(offset, value, own);
-    MergeStatus(status, own);
+    RunRegardless(status, [&](Status& own) { Write(offset, value, own); });
 }
 
 } // namespace zkvora
