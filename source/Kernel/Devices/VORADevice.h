@@ -53,6 +53,9 @@ public:
     const DeviceTraits& GetTraits() const { return traits_; }
     uint32_t GetSerialNumber() const { return serialNumber_; }
 
+    // Whether the bus set-up succeeded, so that every chip and unit of the class is there.
+    bool IsComplete() const { return complete_; }
+
     // The look-ups give null for what the device lacks.
     Chip* GetChip(ChipCode code) const;
     Chip* GetChip(ChipCode code, Status& status) const;
@@ -76,14 +79,9 @@ public:
         return static_cast<T*>(FindAcqUnitUnit(T::unitCode, acqUnit));
     }
 
-    uint8_t Read8(ChipCode code, RegisterOffset offset, Status& status);
-    uint16_t Read16(ChipCode code, RegisterOffset offset, Status& status);
-    uint32_t Read32(ChipCode code, RegisterOffset offset, Status& status);
-    uint64_t Read64(ChipCode code, RegisterOffset offset, Status& status);
-    void Write8(ChipCode code, RegisterOffset offset, uint8_t value, Status& status);
-    void Write16(ChipCode code, RegisterOffset offset, uint16_t value, Status& status);
-    void Write32(ChipCode code, RegisterOffset offset, uint32_t value, Status& status);
-    void Write64(ChipCode code, RegisterOffset offset, uint64_t value, Status& status);
+    // The way to the registers of a chip that a caller names by its code; null, with an error, if there is
+    // none.
+    ChipReaderWriter* GetRegisters(ChipCode code, Status& status) const;
 
     // Gives the device to the calling process and returns how often it has been given to one.
     uint32_t TakeOwnership(Status& status);
@@ -97,6 +95,8 @@ protected:
 
     // Opens the bus and builds everything on it. The constructor of the concrete class calls it.
     void InitializeBus(bool selectDi01, Status& status);
+    // The same on a bus that is open already and outlives the device.
+    void BuildOn(iBus& bus, Status& status);
 
     // These drop the object when the status holds an error, as it does after a failed construction.
     void AddChip(std::unique_ptr<Chip> chip, Status& status);
@@ -113,14 +113,17 @@ private:
     GlobalFunctionalUnit* FindGlobalUnit(uint32_t unitCode) const;
     AcqUnitFunctionalUnit* FindAcqUnitUnit(uint32_t unitCode, uint32_t acqUnit) const;
     void ReleaseHardware();
+    void DetachInterrupts();
 
     std::vector<std::unique_ptr<Chip>> chips_;
     std::vector<std::unique_ptr<GlobalFunctionalUnit>> globalUnits_;
     std::vector<std::unique_ptr<AcqUnitFunctionalUnit>> acqUnitUnits_;
     iDevice* const device_;
+    iBus* ownedBus_ = nullptr;
     iBus* bus_ = nullptr;
     DeviceTraits traits_;
     uint32_t serialNumber_ = 0;
+    bool complete_ = false;
 
     // The table lock guards these while the device is listed as working.
     bool dying_ = false;

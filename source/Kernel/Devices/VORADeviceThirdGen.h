@@ -3,12 +3,17 @@
 #include "Kernel/Devices/VORADevice.h"
 #include "Shared/BufferNumber.h"
 
+#include <span>
+
 namespace zkvora {
 
+class AcqTransUnit;
+class InterruptUnitThirdGen;
 class ThirdGenFPGA;
 class ThirdGenTriggerMap;
 struct ThirdGenEncoderControlInfo;
 struct ThirdGenPulseConfig;
+struct TriggerConfiguration;
 
 // A device of the third hardware generation: an acquisition FPGA, a trigger map, one acquisition/transfer
 // unit for each acquisition unit and a third-generation interrupt unit. It sequences those through an
@@ -46,6 +51,7 @@ public:
 protected:
     using VORADevice::VORADevice;
 
+    DeviceTraits InitializeInterface(iBus*, Status& status) override { return CreateTraits(status); }
     virtual DeviceTraits CreateTraits(Status& status) = 0;
 
     // Whether a stop has left the unit in a state that only a reset clears.
@@ -55,10 +61,10 @@ protected:
     // Only a device that failed to initialise can lack these.
     ThirdGenFPGA& Fpga() const;
     ThirdGenTriggerMap& TriggerMap() const;
+    InterruptUnitThirdGen& Interrupts() const;
+    AcqTransUnit& TransferUnit(uint32_t acqUnit) const;
 
-    // Gives an internal destination, held under `token`, one rising and one falling edge.
-    void SendSoftwareEdge(uint32_t acqUnit, uint32_t destination, bool invert, uint32_t token,
-                          Status& status);
+    static std::span<const TriggerConfiguration> TriggersOf(const AcquisitionData& acquisition);
 
 private:
     void CheckVideo(uint32_t acqUnit, bool checkVideo, Status& status);

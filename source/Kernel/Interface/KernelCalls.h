@@ -10,11 +10,11 @@
 #include "Shared/ChipCode.h"
 #include "Shared/Records/OverwriteMode.h"
 #include "Shared/Records/VORADeviceHandle.h"
+#include "Shared/RegParam.h"
 #include "Shared/TriggerTypes.h"
 
 namespace zkvora {
 
-enum class RegParam : uint32_t;
 struct AcquisitionData;
 struct ConfigurationData;
 struct ConfigurationInfo;

@@ -3,9 +3,10 @@
 #include "Kernel/Interface/KernelFrame.h"
 #include "Shared/Records/VORADeviceHandle.h"
 
+#include <zkvora/api.h>
+
 // Runs the kernel call in `frame` to its end, unless `*transportStatus` is an error.
-extern "C" __attribute__((visibility("default"))) void SingleModeDispatch(void* frame, uint32_t frameSize,
-                                                                          int32_t* transportStatus);
+KRO_API void SingleModeDispatch(void* frame, uint32_t frameSize, int32_t* transportStatus);
 
 namespace zkvora::Kernel {
 

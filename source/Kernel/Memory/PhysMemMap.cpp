@@ -10,6 +10,7 @@ namespace zkvora {
 namespace {
 
 constexpr uint32_t kDefaultAlignment = 8;
+constexpr uint32_t kNoProcess = 0;
 
 tMemAllocationFlags AllocationFlags(bool contiguous, bool limitTo32BitAddress)
 {
@@ -71,12 +72,24 @@ void PhysMemMap::Allocate(uint32_t size, bool contiguous, bool limitTo32BitAddre
     block = {size, physicalAddress, kernelPointer, record.userAddress};
 }
 
+auto PhysMemMap::Find(const PhysMemBlock& block) -> std::vector<PhysMemRecord>::iterator
+{
+    return std::ranges::find_if(records_, [&](const PhysMemRecord& candidate) {
+        return candidate.block.getPhysicalAddress(0, nullptr) == block.physicalAddress;
+    });
+}
+
+void PhysMemMap::KeepForKernel(const PhysMemBlock& block)
+{
+    const SyncLock guard(singleton.lock_);
+    if (const auto record = singleton.Find(block); record != singleton.records_.end())
+        record->ownerProcess = kNoProcess;
+}
+
 void PhysMemMap::Free(const PhysMemBlock& block, Status& status)
 {
     const SyncLock guard(singleton.lock_);
-    const auto record = std::ranges::find_if(singleton.records_, [&](const PhysMemRecord& candidate) {
-        return candidate.block.getPhysicalAddress(0, nullptr) == block.physicalAddress;
-    });
+    const auto record = singleton.Find(block);
     if (record == singleton.records_.end())
         return SetError(status, KRO_ERR_INVALID_ARGUMENT);
     record->Release();

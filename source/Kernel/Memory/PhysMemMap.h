@@ -23,6 +23,9 @@ public:
     /// Alignment 0 means 8. Any failure gives KRO_ERR_OUT_OF_MEMORY and an all-zero block.
     static void Allocate(uint32_t size, bool contiguous, bool limitTo32BitAddress, uint32_t alignment,
                          PhysMemBlock& block, Status& status);
+    /// Keeps a block from `FreeProcessBlocks`. For a device's own blocks, which it needs until it is
+    /// destroyed.
+    static void KeepForKernel(const PhysMemBlock& block);
     /// Runs whatever the status holds. KRO_ERR_INVALID_ARGUMENT when no block has that physical address.
     static void Free(const PhysMemBlock& block, Status& status);
     static void FreeProcessBlocks(uint32_t processId);
@@ -36,6 +39,7 @@ private:
         void Release();
     };
 
+    std::vector<PhysMemRecord>::iterator Find(const PhysMemBlock& block);
     bool MakeRoom();
     void FreeAll();
 

@@ -46,6 +46,7 @@ AcqTransUnitThirdGen::AcqTransUnitThirdGen(VORADevice* device, uint32_t acqUnitN
     if (!fpga_)
         SetError(status, KRO_ERR_NO_SUCH_CHIP);
     PhysMemMap::Allocate(TransferCount::kSize, true, true, TransferCount::kAlignment, ownCountBlock_, status);
+    PhysMemMap::KeepForKernel(ownCountBlock_);
     TransferCount::Clear(ownCountBlock_);
 }
 

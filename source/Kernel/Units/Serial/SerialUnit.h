@@ -56,6 +56,7 @@ private:
     };
 
     bool IsLockedBy(const Opener& opener) const { return lockDepth_ > 0 && lockHolder_ == opener; }
+    void Unlock(Status& status);
 
     uint32_t nextToken_ = 0;
     std::vector<Opener> tokens_;
