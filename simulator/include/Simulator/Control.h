@@ -43,7 +43,7 @@ struct LightingState {
 };
 
 /// The faults that the acquisition engine can report with an interrupt.
-enum class Fault { FifoOverflow, ClockLost, LightingShortCircuit, LightingFailure, Overheated };
+enum class Fault { FifoOverflow, ClockLost, LightingShortCircuit, LightingFailure };
 
 /// One camera. Every operation is safe from any thread.
 class CameraControl {
