@@ -1,0 +1,55 @@
+#include "User/Interface/ExportFrame.h"
+
+#include "Shared/Allocation.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+
+namespace zkvora {
+namespace {
+
+template <class Operation>
+int32_t Guarded(const FrameOptions& options, Operation operation) noexcept
+{
+    Status status = KRO_SUCCESS;
+    try {
+        CatchOutOfMemory(status, [&] { operation(status); });
+    } catch (...) {
+        SetError(status, KRO_ERR_INTERNAL);
+    }
+    return options.translate ? TranslateStatus(status) : status;
+}
+
+template <class Operation>
+int32_t HoldingBoard(uint32_t id, const FrameOptions& options, Operation operation) noexcept
+{
+    return Guarded(options, [&](Status& status) {
+        BoardRef board = VORABoard::LookupAndAcquire(id);
+        if (!board)
+            return SetError(status, options.unknownId);
+        if (!options.acceptCreated && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
+            return SetError(status, KRO_ERR_NOT_INITIALIZED);
+        operation(board, status);
+    });
+}
+
+} // namespace
+
+int32_t RunExport(FunctionRef<void(Status&)> operation, const FrameOptions& options) noexcept
+{
+    return Guarded(options, operation);
+}
+
+int32_t WithBoard(uint32_t id, Access /*access*/, FunctionRef<void(BoardRef&, Status&)> operation,
+                  const FrameOptions& options) noexcept
+{
+    return HoldingBoard(id, options, operation);
+}
+
+int32_t WithAcqUnit(uint32_t id, Access /*access*/, FunctionRef<void(VORAAcqUnit&, Status&)> operation,
+                    const FrameOptions& options) noexcept
+{
+    return HoldingBoard(id, options,
+                        [&](BoardRef& board, Status& status) { operation(board.GetAcqUnit(), status); });
+}
+
+} // namespace zkvora

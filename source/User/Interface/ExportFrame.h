@@ -1,0 +1,49 @@
+// What every exported function does around its operation: it gives the operation a fresh status, holds the
+// board meanwhile, lets no exception out, and translates the status. Pointer arguments are checked by the
+// export itself, before anything else. Exports may call each other, since the board's lock is re-entrant.
+#pragma once
+
+#include "Shared/FunctionRef.h"
+#include "Shared/Status.h"
+
+namespace zkvora {
+
+class BoardRef;
+class VORAAcqUnit;
+
+/// Says what an export means to do. Both kinds take the board exclusively.
+enum class Access { Read, Write };
+
+/// How an export departs from the usual frame.
+struct FrameOptions {
+    Status unknownId = KRO_ERR_INVALID_INTERFACE;
+    bool translate = true;
+    /// A unit that was stepped down to Created has no attributes and no triggers, so most exports refuse it
+    /// with KRO_ERR_NOT_INITIALIZED.
+    bool acceptCreated = false;
+};
+
+/// For an export that takes no id.
+int32_t RunExport(FunctionRef<void(Status&)> operation, const FrameOptions& options = {}) noexcept;
+
+/// An interface id and a session id of the same unit serve alike.
+int32_t WithBoard(uint32_t id, Access access, FunctionRef<void(BoardRef&, Status&)> operation,
+                  const FrameOptions& options = {}) noexcept;
+int32_t WithAcqUnit(uint32_t id, Access access, FunctionRef<void(VORAAcqUnit&, Status&)> operation,
+                    const FrameOptions& options = {}) noexcept;
+
+template <class... Pointers>
+constexpr bool AnyNull(const Pointers... pointers)
+{
+    return ((pointers == nullptr) || ...);
+}
+
+/// For the outputs that a caller may pass as null.
+template <class T, class Value>
+void StoreIfWanted(T* output, const Value& value)
+{
+    if (output)
+        *output = value;
+}
+
+} // namespace zkvora
