@@ -97,11 +97,13 @@ void AttributeBinderType<T>::WriteAttribute(VORAAcqUnit& unit, Status& status) c
 template <typename T>
 void AttributeBinderType<T>::ReadAttribute(VORAAcqUnit& unit, Status& status)
 {
-    T value = BoardAttributesOf(unit).GetValue<T>(GetKey(), status);
-    if (status == KRO_ERR_UNKNOWN_ATTRIBUTE) {
-        status = 0;
-        value = AttributesOf(unit).GetValue<T>(GetKey(), status);
+    Status result = 0;
+    T value = BoardAttributesOf(unit).GetValue<T>(GetKey(), result);
+    if (result == KRO_ERR_UNKNOWN_ATTRIBUTE) {
+        result = 0;
+        value = AttributesOf(unit).GetValue<T>(GetKey(), result);
     }
+    MergeStatus(status, result);
     value_ = Normalized(FromAttribute(value));
 }
 
