@@ -95,7 +95,7 @@ void CameraActionInterface::GetSetting(uint32_t index, void* storage, Status& st
 
 void CameraActionInterface::AddOldStyleTapPosition(uint32_t index, uint32_t position, Status& status)
 {
-    if (index >= kNumTapSlots)
+    if (index >= kMaxTaps)
         return SetError(status, KRO_ERR_INVALID_ARGUMENT);
     settings_.tapSlots[index] = TapPosition{position};
 }

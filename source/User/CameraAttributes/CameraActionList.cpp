@@ -7,13 +7,11 @@
 #include "User/CameraAttributes/CameraActionSerial.h"
 #include "User/CameraAttributes/TicketContainers.h"
 #include "User/CameraFile/CameraFileWriter.h"
+#include "User/CameraFile/Description/BoardModels.h"
 #include "User/CameraFile/Description/InterfaceBuilder.h"
 
 namespace zkvora {
 namespace {
-
-constexpr uint32_t kBoard9557 = 0x9557;
-constexpr uint32_t kBoard9587 = 0x9587;
 
 std::unique_ptr<CameraAction> MakeAction(CameraActionType type, VORAAcqUnit* unit, Status& status)
 {
@@ -36,11 +34,12 @@ CameraActionInterface* AsInterfaceAction(CameraAction& action)
     return dynamic_cast<CameraActionInterface*>(&action);
 }
 
-// The taps of these two boards cannot be converted without the depth, which the action may leave to its section.
+// The taps of these two boards cannot be converted without the depth, which the action may leave to its
+// section.
 void InheritBitsPerPixel(InterfaceInfo& settings, CameraActionList::Sections sections, Status& status)
 {
     const uint32_t board = settings.interfaceType.type;
-    if ((board != kBoard9587 && board != kBoard9557) || settings.GetNumTaps() == 0)
+    if ((board != kModel9587 && board != kModel9557) || settings.GetNumTaps() == 0)
         return;
     const auto section = std::find_if(sections.begin(), sections.end(), [board](const InterfaceInfo* info) {
         return info->IsCompatibleInterface(board);

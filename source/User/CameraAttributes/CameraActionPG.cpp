@@ -78,6 +78,11 @@ std::unique_ptr<CameraAction> CameraActionPG::Clone(VORAAcqUnit* unit, Status& s
     return Tickets::Make<CameraActionPG>(status, unit, *this, status);
 }
 
+bool CameraActionPG::IsClockCode(uint32_t code)
+{
+    return FindClockSource(&ClockSource::code, code) != nullptr;
+}
+
 bool CameraActionPG::SetSourceFromClockCode(uint32_t code)
 {
     const ClockSource* clock = FindClockSource(&ClockSource::code, code);

@@ -35,6 +35,7 @@ public:
     void Preinitialize(Status& status) override;
     void Initialize(Status& status) override;
 
+    static bool IsClockCode(uint32_t code);
     /// Sets the source from its code in a camera file's "Clock" statement; false for an unknown code.
     bool SetSourceFromClockCode(uint32_t code);
 

@@ -10,7 +10,7 @@ using Vertex = CameraAttributeForest::Vertex;
 
 bool CameraAttributeForest::IsRoot(Vertex vertex) const
 {
-    return std::ranges::find(roots_, vertex) != roots_.end();
+    return std::find(roots_.rbegin(), roots_.rend(), vertex) != roots_.rend();
 }
 
 std::vector<Vertex> CameraAttributeForest::GetSubtree(Vertex top) const
@@ -32,7 +32,8 @@ Vertex CameraAttributeForest::AddVertex(std::unique_ptr<CameraActionList> attrib
 
 Vertex CameraAttributeForest::AddRoot(std::unique_ptr<CameraActionList> attribute)
 {
-    roots_.reserve(roots_.size() + 1);
+    if (roots_.size() == roots_.capacity())
+        roots_.reserve(2 * roots_.size() + 1);
     return roots_.emplace_back(AddVertex(std::move(attribute)));
 }
 
@@ -77,7 +78,7 @@ void CameraAttributeForest::CopySubtree(const CameraAttributeForest& source, Ver
 void CameraAttributeForest::Connect(Vertex parent, Vertex child, const std::string& label)
 {
     boost::add_edge(parent, child, Link{label}, graph_);
-    std::erase(roots_, child);
+    roots_.erase(std::prev(std::find(roots_.rbegin(), roots_.rend(), child).base()));
 }
 
 void CameraAttributeForest::Relabel(Vertex parent, std::string_view label, std::string_view newLabel)

@@ -11,9 +11,10 @@ namespace {
 using Forest = CameraAttributeForest;
 using Vertex = Forest::Vertex;
 
+// Searches go from the back: the parser asks for the attributes that it has just made.
 std::optional<Vertex> FindVertex(const Forest& forest, uint32_t id, Status& status)
 {
-    for (Vertex vertex = 0; vertex < forest.GetSize() && !IsError(status); ++vertex) {
+    for (Vertex vertex = forest.GetSize(); vertex-- != 0 && !IsError(status);) {
         if (forest[vertex].GetId() == id)
             return vertex;
     }
@@ -39,7 +40,8 @@ void PrintAttribute(CameraFileWriter& out, const Forest& forest, Vertex vertex)
         value.PrintHeader(out);
         // Values of one name share their children, which would double with every store and load.
         if (IsFirstValueOfItsName(*list, index))
-            forest.ForEachChild(vertex, value.GetName(), [&](Vertex child) { PrintAttribute(out, forest, child); });
+            forest.ForEachChild(vertex, value.GetName(),
+                                [&](Vertex child) { PrintAttribute(out, forest, child); });
         value.PrintFooter(out);
     }
     forest[vertex].PrintFooter(out);
@@ -176,7 +178,7 @@ void CameraAttributeList::GetChildrenIds(uint32_t id, std::string_view valueName
 CameraActionList* CameraAttributeList::FindActionListFromId(uint32_t id) const
 {
     const SyncLock guard(lock_);
-    for (Vertex vertex = 0; vertex < forest_->GetSize(); ++vertex) {
+    for (Vertex vertex = forest_->GetSize(); vertex-- != 0;) {
         CameraActionList& attribute = (*forest_)[vertex];
         if (attribute.GetId() == id)
             return &attribute;

@@ -40,10 +40,13 @@ Owned<T> CloneAll(const Owned<T>& tickets, VORAAcqUnit* unit, Status& status)
     return copies;
 }
 
+/// Searches from the back: the parser asks for the ticket that it has just made.
 template <typename T>
 auto Locate(const Owned<T>& tickets, uint32_t id)
 {
-    return std::find_if(tickets.begin(), tickets.end(), [id](const auto& t) { return t->GetId() == id; });
+    const auto found =
+        std::find_if(tickets.rbegin(), tickets.rend(), [id](const auto& t) { return t->GetId() == id; });
+    return found == tickets.rend() ? tickets.end() : std::prev(found.base());
 }
 
 template <typename T>

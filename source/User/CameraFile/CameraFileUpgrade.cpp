@@ -10,16 +10,16 @@
 namespace zkvora {
 namespace {
 
-constexpr InterfaceType k9511 = ExactInterfaceType(0x9511);
-constexpr InterfaceType k9557 = ExactInterfaceType(0x9557);
-constexpr InterfaceType k9561 = ExactInterfaceType(0x9561);
-constexpr InterfaceType k9573 = ExactInterfaceType(0x9573);
-constexpr InterfaceType k9581 = ExactInterfaceType(0x9581);
-constexpr InterfaceType k9587 = ExactInterfaceType(0x9587);
-constexpr InterfaceType k9591 = ExactInterfaceType(0x9591);
-constexpr InterfaceType k9601 = ExactInterfaceType(0x9601);
-constexpr InterfaceType k9603 = ExactInterfaceType(0x9603);
-constexpr InterfaceType k9629 = ExactInterfaceType(0x9629);
+constexpr InterfaceType k9511 = ExactInterfaceType(kModel9511);
+constexpr InterfaceType k9557 = ExactInterfaceType(kModel9557);
+constexpr InterfaceType k9561 = ExactInterfaceType(kModel9561);
+constexpr InterfaceType k9573 = ExactInterfaceType(kModel9573);
+constexpr InterfaceType k9581 = ExactInterfaceType(kModel9581);
+constexpr InterfaceType k9587 = ExactInterfaceType(kModel9587);
+constexpr InterfaceType k9591 = ExactInterfaceType(kModel9591);
+constexpr InterfaceType k9601 = ExactInterfaceType(kModel9601);
+constexpr InterfaceType k9603 = ExactInterfaceType(kModel9603);
+constexpr InterfaceType k9629 = ExactInterfaceType(kModel9629);
 
 constexpr double kVersion500 = 5.0;
 
@@ -41,7 +41,8 @@ bool FitsThe9573(const InterfaceInfo& section, Status& status)
     if (!(taps == 1 && bytes < 3) && !(taps == 2 && bytes == 1))
         return false;
     const auto lane0 = section.GetAttributeValue<uint32_t>(KRO_ATTR_TAP_0_FIRST_DATALANE, status);
-    const auto lane1 = taps == 2 ? section.GetAttributeValue<uint32_t>(KRO_ATTR_TAP_1_FIRST_DATALANE, status) : 0;
+    const auto lane1 =
+        taps == 2 ? section.GetAttributeValue<uint32_t>(KRO_ATTR_TAP_1_FIRST_DATALANE, status) : 0;
     return (lane0 < 3 && lane1 < 2) || (lane1 < 3 && lane0 < 2);
 }
 
@@ -195,7 +196,8 @@ void PromoteToVersion664(ParseContext& document, Status&)
         InterfaceInfo& section = document.GetInterfaceAt(index);
         Status dropped = 0;
         section.SetAttributeValue(KRO_ATTR_BAYER_PATTERN, kNoBayerPattern, dropped);
-        for (const AttributeId gain : {KRO_ATTR_BAYER_RED_GAIN, KRO_ATTR_BAYER_GREEN_GAIN, KRO_ATTR_BAYER_BLUE_GAIN})
+        for (const AttributeId gain :
+             {KRO_ATTR_BAYER_RED_GAIN, KRO_ATTR_BAYER_GREEN_GAIN, KRO_ATTR_BAYER_BLUE_GAIN})
             section.SetAttributeValue(gain, 1.0, dropped);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shared/Status.h"
-#include "User/Board/InterfaceType.h"
+#include "User/CameraFile/Description/BoardModels.h"
 
 namespace zkvora {
 
@@ -10,17 +10,12 @@ class ParseContext;
 /// The current version of the text form.
 inline constexpr double kCameraFileVersion = 6.64;
 
-/// The kind that holds one model of board and no other.
-constexpr InterfaceType ExactInterfaceType(uint32_t model)
-{
-    return {model, 0xFFFFFFFF};
-}
-
 /// Brings a fully parsed document of an older version up to the current one, step by step. After an error the
 /// document is fit only to be discarded.
 void PromoteToLatestVersion(ParseContext& document, Status& status);
 
-/// Whether a document that has not been upgraded yet is so old that its acquisition window may not fit a unit.
+/// Whether a document that has not been upgraded yet is so old that its acquisition window may not fit a
+/// unit.
 bool NeedsWindowRefit(const ParseContext& document);
 
 } // namespace zkvora

@@ -18,8 +18,6 @@ class VORAAcqUnit;
 /// An operation entered with an error does nothing, and one that fails returns the empty rectangle.
 class TapDemystify {
 public:
-    static constexpr uint32_t kMaxTaps = 8;
-
     explicit TapDemystify(VORAAcqUnit* unit);
     virtual ~TapDemystify() = default;
     TapDemystify(const TapDemystify&) = delete;
@@ -61,6 +59,45 @@ public:
     /// Fit an acquisition window into the maximum image, as FitUserRect and FitROI do.
     Rect FitAcqWindowRect(const Rect& rect, Status& status);
     Rect FitAcqWindow(const Rect& rect, bool shrink, bool offsetsFirst, Status& status);
+
+protected:
+    /// Checks the taps' valid rectangles against the layout and applies its decimation.
+    virtual void PrepareLayout(Status& status) = 0;
+    /// Gives each tap its share of the user rectangle, before mirroring.
+    virtual void CalcTapRects(Status& status) = 0;
+    /// Builds the transfer regions from the tap rectangles.
+    virtual void CalcQuadRects() = 0;
+    /// Converts an acquisition window from the caller's lines to the sensor's, or back with `toUser`.
+    virtual Rect ScaleAcqRect(const Rect& rect, bool toUser) const;
+
+    const VORAAcqUnit& Unit() const { return *unit_; }
+    TapGeometry& Geometry() { return working_; }
+    /// The first `numTaps` taps of the working record.
+    std::span<TapData> Taps() { return std::span(working_.taps).first(working_.numTaps); }
+    /// Whether the frames of an interlaced camera are put together field by field.
+    bool ReadFieldMode(Status& status) const;
+    /// One cell of the maximum image, divided into a grid.
+    Rect ShareOfMaxImage(uint32_t columns, uint32_t rows) const;
+    /// Fills the first quads from the active taps, in tap order and without offsets, and returns them.
+    std::span<QuadData> MakeQuadPerActiveTap();
+
+private:
+    Rect Reset(bool fit, const Rect& userRect, const Rect& acqWindowRect, uint32_t hScale, uint32_t vScale,
+               Status& status);
+    void ResetCommon(const Rect& userRect, const Rect& acqWindowRect, uint32_t hScale, uint32_t vScale,
+                     Status& status);
+    void ReadTap(uint32_t index, Status& status);
+    Rect FitUserRectToWindow(bool fit, Status& status);
+    void FinishTapRects(Status& status);
+    void CheckQuadRects(Status& status) const;
+    bool NeedsReordering(const Rect& userRect, Status& status) const;
+    Rect SearchFit(const Rect& userRect, const Rect& acqWindowRect, uint32_t hScale, uint32_t vScale,
+                   bool shrink, bool offsetsFirst, Status& status);
+
+    VORAAcqUnit* unit_;
+    TapGeometry working_{};
+    TapGeometry committed_{};
+    bool committedValid_ = false;
 };
 
 } // namespace zkvora

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Shared/Status.h"
+#include "User/Attribute/AttributeBinderList.h"
 #include "User/Board/InterfaceType.h"
 #include "User/CameraFile/Description/TapPosition.h"
+#include "User/TriggerDrive/TriggerSettings.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,38 +14,29 @@
 
 namespace zkvora {
 
-class AttributeBinderBase;
 struct AttributeKey;
 class CameraFileWriter;
 class VORAAcqUnit;
 
-struct AcquisitionTriggerRecord {
-    uint32_t type = 0;
-    uint32_t line = 0;
-    uint32_t action = 0;
-    uint32_t polarity = 1;
-    double delay = 0.0;
-    uint32_t units = 5;
-};
+using AcquisitionTriggerRecord = TriggerSettings;
 
 /// One interface section of a camera file: the attribute settings, taps and acquisition triggers that
 /// configure one kind of board for one camera. A camera-file document or an interface action owns it. It has
 /// no lock: one thread uses it at a time, and holds the board's access when a unit is involved.
 class InterfaceInfo {
 public:
-    InterfaceInfo();
-    explicit InterfaceInfo(const InterfaceType& type);
+    InterfaceInfo() = default;
+    explicit InterfaceInfo(const InterfaceType& type) : interfaceType(type) {}
     /// Copies are deep. They throw std::bad_alloc, and a failed assignment changes nothing.
     InterfaceInfo(const InterfaceInfo& other);
     InterfaceInfo& operator=(const InterfaceInfo& other);
-    InterfaceInfo(InterfaceInfo&& other) noexcept;
-    InterfaceInfo& operator=(InterfaceInfo&& other) noexcept;
-    ~InterfaceInfo();
+    InterfaceInfo(InterfaceInfo&& other) noexcept = default;
+    InterfaceInfo& operator=(InterfaceInfo&& other) noexcept = default;
 
     // Settings, in the order of their first mention, which is the order in which they are applied. A key is
     // an attribute id; T is one of the eight attribute value types.
 
-    AttributeBinderBase* FindAttribute(uint32_t key) const;
+    AttributeBinderBase* FindAttribute(uint32_t key) const { return FindBinder(attributes_, key); }
     bool HasAttribute(uint32_t key) const { return FindAttribute(key) != nullptr; }
     void RemoveAttribute(uint32_t key);
     uint32_t GetNumAttributes() const { return static_cast<uint32_t>(attributes_.size()); }
@@ -56,16 +48,33 @@ public:
     /// Replaces or appends a setting, also when the status is an error. Throws nothing. Fails without memory,
     /// or when the section holds the key with another value type.
     template <typename T>
-    void SetAttributeValue(uint32_t key, const T& value, Status& status);
+    void SetAttributeValue(uint32_t key, const T& value, Status& status)
+    {
+        SetBinderValue(attributes_, key, value, status);
+    }
+
     /// Reports an invalid attribute and gives the zero value when the key is absent or of another type.
     template <typename T>
-    T GetAttributeValue(uint32_t key, Status& status) const;
+    T GetAttributeValue(uint32_t key, Status& status) const
+    {
+        return GetBinderValue<T>(attributes_, key, status);
+    }
+
     /// Empty when the key is absent or of another type.
     template <typename T>
-    std::optional<T> FindAttributeValue(uint32_t key) const;
+    std::optional<T> FindAttributeValue(uint32_t key) const
+    {
+        const AttributeBinderType<T>* binder = BinderCast<T>(FindAttribute(key));
+        return binder ? std::optional<T>(binder->GetValue()) : std::nullopt;
+    }
+
+    /// Whether the section holds the key as a Bool32 that is true.
+    bool IsFlagSet(uint32_t key) const;
 
     /// The number of used slots, not the index of the last one.
     uint32_t GetNumTaps() const;
+    /// A camera file can hold a section with 0, 1, 2, 4 or 8 taps.
+    static bool IsLegalNumTaps(uint32_t numTaps);
     /// Replaces the first record that has the same line or the same action; otherwise appends.
     void AddAcquisitionTrigger(const AcquisitionTriggerRecord& trigger, Status& status);
     const std::vector<AcquisitionTriggerRecord>& GetAcquisitionTriggers() const { return triggers_; }
@@ -106,10 +115,13 @@ private:
     void ApplyTapConfiguration(VORAAcqUnit* unit, Status& status) const;
     void EncodeTapConfiguration(VORAAcqUnit* unit, Status& status);
 
-    std::vector<std::unique_ptr<AttributeBinderBase>> attributes_;
+    AttributeBinderList attributes_;
     std::vector<AcquisitionTriggerRecord> triggers_;
     std::optional<std::string> errorText_;
 };
+
+/// The keys of the attributes of the unit's board, then of its own.
+std::vector<AttributeKey> CollectAttributeKeys(const VORAAcqUnit& unit, Status& status);
 
 /// The four characters that stand for a board kind in a camera file, such as "9587" or "95x7".
 std::string FormatInterfaceType(const InterfaceType& type);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Shared/Records/TapGeometry.h"
 #include "User/CameraFile/Description/TapPosition.h"
 
 #include <array>
 #include <cstdint>
 
 namespace zkvora {
+namespace TapConfigMappings {
 
 /// A camera's taps as a second-generation section states them. Only the first `numTaps` entries count.
 struct TapLayout {
@@ -13,8 +15,7 @@ struct TapLayout {
     uint32_t bitsPerPixel = 0;
     bool interlaced = false;
     TapSlots positions{};
-    /// The values of the taps' direction attributes.
-    std::array<uint32_t, kNumTapSlots> starts{};
+    std::array<TapDirection, kMaxTaps> starts{};
     bool bitsPerPixelAbsent = false;
 };
 
@@ -38,6 +39,10 @@ struct ThirdGenTapData {
 };
 
 /// The third-generation equivalent of the first known layout that equals `layout`, or null.
-const ThirdGenTapData* FindTapConfigMapping(const TapLayout& layout);
+const ThirdGenTapData* Find(const TapLayout& layout);
+
+} // namespace TapConfigMappings
+
+using TapConfigMappings::ThirdGenTapData;
 
 } // namespace zkvora

@@ -14,9 +14,7 @@ namespace zkvora {
 
 class CameraActionList;
 class CameraAttributeList;
-class CameraAttributeTicket;
 class Lexer;
-class PGExpressionList;
 class CameraFileWriter;
 class VORAAcqUnit;
 
@@ -75,6 +73,8 @@ public:
     bool InterfaceHasTaps(uint32_t index) const { return GetInterfaceNumTaps(index) != 0; }
     void SetInterfaceWord(uint32_t index, uint32_t tap, TapPosition position);
 
+    /// Appends an empty section, whatever the document holds already.
+    InterfaceInfo& AppendInterface(const InterfaceType& type) { return sections_.emplace_back(type); }
     /// Fails unless a section matches `from` and none matches `to`.
     void DuplicateInterface(const InterfaceType& from, const InterfaceType& to, Status& status);
     /// Appends a section of zero values for the unit's board, in place of an earlier one. Its index, or -1.
@@ -96,8 +96,14 @@ public:
 
 private:
     bool SetHeaderText(std::string& field, std::string_view text);
+    int32_t RunParser(std::string_view text);
+    Status CleanupInterfaceActions();
+    void PrintDefaultActions(CameraFileWriter& out) const;
+    /// The first section that serves the unit's board, or -1.
+    int32_t FindCompatibleIndex(const VORAAcqUnit& unit, Status& status) const;
 
-    Lexer* lexer_ = nullptr;
+    /// Set only while a parse runs.
+    const Lexer* lexer_ = nullptr;
     std::array<char, kMaxErrorLength + 1> errorText_{};
     bool headerOnly_ = false;
 
