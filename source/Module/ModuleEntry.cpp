@@ -8,6 +8,7 @@
 #include "Platform/Package.h"
 #include "Platform/Process.h"
 #include "Shared/Allocation.h"
+#include "Shared/ImageServices.h"
 #include "Shared/Unloading.h"
 #include "User/Board/SerialConnection.h"
 #include "User/Board/VORABoard.h"
@@ -62,6 +63,7 @@ void Stop()
 {
     StopUserHalf();
     StopKernelHalf();
+    ForgetMerrowServices();
 }
 
 Status Start()

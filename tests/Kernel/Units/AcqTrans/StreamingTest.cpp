@@ -1,0 +1,357 @@
+// Images are streamed on to the DSP when the buffers are images of the image-services library.
+
+#include "Kernel/Units/AcqTrans/CoprocessingServices.h"
+#include "PlatformHost/Libraries.h"
+#include "Simulator/Dsp.h"
+#include "support/Eventually.h"
+#include "support/KernelAcquisition.h"
+
+#include <string_view>
+
+namespace zkvora::test {
+namespace {
+
+struct HostImage {
+    uint32_t size = 0;
+    bool live = true;
+    int invalidations = 0;
+    CoprocessingServices::BufferCallback callback = nullptr;
+    void* context = nullptr;
+
+    /// What a program on the DSP would be given for this image.
+    std::vector<uint8_t> DspCopy() const
+    {
+        void* buffer = nullptr;
+        if (callback)
+            callback(context, &buffer);
+        return sim::dsp::Read(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer)));
+    }
+};
+
+// The image-services library's coprocessing functions. A buffer's handle and pointer are its DSP address.
+namespace Library {
+
+std::string_view missingFunction;
+size_t dspCapacity = SIZE_MAX;
+
+int32_t IsImage(HostImage* image)
+{
+    return image->live;
+}
+
+int32_t Create(HostImage* image, void** buffer, void** pointer, uint32_t* dspAddress)
+{
+    if (sim::dsp::AllocatedBlocks() >= dspCapacity)
+        return KRO_ERR_OUT_OF_MEMORY;
+    *dspAddress = sim::dsp::Allocate(image->size);
+    *buffer = *pointer = reinterpret_cast<void*>(uintptr_t{*dspAddress});
+    return 0;
+}
+
+int32_t Delete(void* buffer)
+{
+    sim::dsp::Free(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer)));
+    return 0;
+}
+
+int32_t Set(CoprocessingServices::BufferCallback callback, void* context, HostImage* image)
+{
+    image->callback = callback;
+    image->context = context;
+    return 0;
+}
+
+int32_t Clear(HostImage* image)
+{
+    return Set(nullptr, nullptr, image);
+}
+
+int32_t Invalidate(HostImage* image)
+{
+    ++image->invalidations;
+    return 0;
+}
+
+void* Find(const char* name)
+{
+    const std::pair<std::string_view, void*> functions[] = {
+        {"IsImage", reinterpret_cast<void*>(IsImage)},
+        {"Gen_CreateExternalCoprocessingBuffer", reinterpret_cast<void*>(Create)},
+        {"Gen_DeleteExternalCoprocessingBuffer", reinterpret_cast<void*>(Delete)},
+        {"Gen_SetExternalCoprocessingBuffer", reinterpret_cast<void*>(Set)},
+        {"Gen_ClearExternalCoprocessingBuffer", reinterpret_cast<void*>(Clear)},
+        {"Gen_InvalidateImage", reinterpret_cast<void*>(Invalidate)},
+    };
+    for (const auto& [known, function] : functions) {
+        if (known == name && known != missingFunction)
+            return function;
+    }
+    return nullptr;
+}
+
+} // namespace Library
+
+class Streaming : public KernelAcquisition {
+protected:
+    // Not a divisor of the image size, so that blocks straddle images.
+    static constexpr uint32_t kBlockSize = 300;
+
+    void SetUp() override
+    {
+        Library::missingFunction = {};
+        Library::dspCapacity = SIZE_MAX;
+        host::AnnounceLibrary("zkmrwsvc", Library::Find);
+        UseDsp({.enableImageStreaming = 1, .streamBlockSize = kBlockSize});
+    }
+
+    void TearDown() override
+    {
+        KernelAcquisition::TearDown();
+        EXPECT_EQ(sim::dsp::StrayWrites(), 0u);
+        EXPECT_EQ(sim::dsp::AllocatedBlocks(), 0u);
+        sim::dsp::Configure({});
+        host::WithdrawLibrary("zkmrwsvc");
+    }
+
+    void UseDsp(const sim::dsp::Settings& settings)
+    {
+        Restart([&] { sim::dsp::Configure(settings); });
+        TakeCamera();
+    }
+
+    void LimitDspTo(uint32_t count)
+    {
+        UseDsp({.enableImageStreaming = 1, .streamBlockSize = kBlockSize, .numStreamImages = count});
+    }
+
+    void PrepareImages(const AcquisitionPlan& plan)
+    {
+        Prepare(plan);
+        images.assign(records.buffers.size(), {.size = records.image.bufferSize});
+        for (size_t i = 0; i < images.size(); ++i)
+            records.elements.Elements()[i].image = reinterpret_cast<uintptr_t>(&images[i]);
+    }
+
+    void StartWithImages(const AcquisitionPlan& plan)
+    {
+        PrepareImages(plan);
+        Configure();
+        Start();
+    }
+
+    void ExpectOnDsp(uint32_t number)
+    {
+        const Extraction got = Extract(number);
+        ASSERT_EQ(got.status, KRO_SUCCESS) << number;
+        EXPECT_EQ(images[got.index].DspCopy(), records.Ramp(number)) << number;
+        EXPECT_EQ(Release(), KRO_SUCCESS);
+        EXPECT_EQ(images[got.index].callback, nullptr);
+    }
+
+    std::vector<HostImage> images;
+};
+
+TEST_F(Streaming, ExtractedImageIsHandedItsCopyOnTheDsp)
+{
+    StartWithImages({.slots = 3, .loop = false, .rowBytes = 72});
+    EXPECT_EQ(sim::dsp::AllocatedBlocks(), 3u);
+    for (uint32_t n = 0; n < 3; ++n) {
+        EXPECT_FALSE(FetchEvents().acqUnit[0].primaryEngineStopped);
+        sim::Camera().Step();
+        EXPECT_EQ(LastTransferred(), BufferNumber(n));
+        ExpectOnDsp(n);
+    }
+    EXPECT_TRUE(FetchEvents().acqUnit[0].primaryEngineStopped);
+    Stop();
+    EXPECT_FALSE(WasReset());
+
+    Start();
+    sim::Camera().Step();
+    ExpectOnDsp(0);
+    Stop();
+}
+
+TEST_F(Streaming, NeedsTheSettingsADspAndImagesThroughout)
+{
+    const sim::dsp::Settings on = {.enableImageStreaming = 1, .streamBlockSize = kBlockSize};
+    const std::pair<sim::dsp::Settings, std::function<void()>> cases[] = {
+        {{}, [] {}},
+        {{.enableImageStreaming = 1, .streamBlockSize = 0}, [] {}},
+        {{.enableImageStreaming = 1, .streamBlockSize = kBlockSize, .deviceCount = 0}, [] {}},
+        {on, [&] { records.image.disableDspPrefetching = true; }},
+        {on, [&] { records.elements.Elements()[2].image = 0; }},
+        {on, [&] { images[1].live = false; }},
+    };
+    for (const auto& [settings, change] : cases) {
+        UseDsp(settings);
+        PrepareImages({});
+        change();
+        Configure();
+        Start();
+        sim::Camera().Step();
+
+        EXPECT_EQ(sim::dsp::AllocatedBlocks(), 0u);
+        EXPECT_EQ(Extract(0).status, KRO_SUCCESS);
+        EXPECT_EQ(images[0].invalidations, 1);
+        Stop();
+        Unconfigure();
+    }
+}
+
+TEST_F(Streaming, PausesAtAHeldCopyAndResumesAtItsRelease)
+{
+    LimitDspTo(2);
+    StartWithImages({.slots = 5});
+    sim::Camera().Step();
+    ASSERT_EQ(Extract(0).status, KRO_SUCCESS);
+
+    sim::Camera().Step(3);
+    EXPECT_EQ(LastTransferred(), BufferNumber(1));
+    EXPECT_EQ(images[0].DspCopy(), records.Ramp(0));
+
+    Release();
+    sim::Camera().WaitUntilIdle();
+    EXPECT_EQ(LastTransferred(), BufferNumber(3));
+    ExpectOnDsp(2);
+    ExpectOnDsp(3);
+
+    // The DSP has room for two, so this one is only in the host's memory by now.
+    EXPECT_EQ(Extract(1).status, KRO_SUCCESS);
+    EXPECT_EQ(images[1].invalidations, 1);
+    Stop();
+}
+
+TEST_F(Streaming, SpareBufferLetsTheStreamPassAHeldCopy)
+{
+    StartWithImages({.slots = 2, .spare = true});
+    sim::Camera().Step(2);
+    const Extraction held = Extract(1);
+    ASSERT_EQ(held.status, KRO_SUCCESS);
+    EXPECT_EQ(Extract(0).status, KRO_ERR_BUFFER_NOT_RELEASED);
+
+    sim::Camera().Step(7);
+    EXPECT_EQ(LastTransferred(), BufferNumber(8));
+    EXPECT_TRUE(HoldsRamp(held.index, 1));
+    EXPECT_EQ(images[held.index].DspCopy(), records.Ramp(1));
+    Release();
+    ExpectOnDsp(8);
+    Stop();
+}
+
+TEST_F(Streaming, OnlyCopyIsNotOverwrittenEvenWithASpare)
+{
+    LimitDspTo(1);
+    StartWithImages({.slots = 2, .spare = true});
+    sim::Camera().Step();
+    ASSERT_EQ(Extract(0).status, KRO_SUCCESS);
+    sim::Camera().Step();
+    EXPECT_EQ(images[0].DspCopy(), records.Ramp(0));
+
+    Release();
+    sim::Camera().WaitUntilIdle();
+    ExpectOnDsp(1);
+    Stop();
+}
+
+TEST_F(Streaming, AbortSuspendsTheStreamWhichThenSkipsWhatWasOverwritten)
+{
+    StartWithImages({.slots = 3});
+    sim::Camera().Step();
+    ASSERT_EQ(Extract(0).status, KRO_SUCCESS);
+
+    sim::dsp::Abort([&] {
+        EXPECT_TRUE(images[0].DspCopy().empty());
+        Release();
+        EXPECT_EQ(images[0].callback, nullptr);
+        sim::Camera().Step(6);
+        EXPECT_EQ(LastTransferred(), BufferNumber(0));
+    });
+    EXPECT_EQ(sim::dsp::AllocatedBlocks(), 3u);
+
+    sim::Camera().Step();
+    EXPECT_EQ(LastTransferred(), BufferNumber(7));
+    ExpectOnDsp(6);
+    ExpectOnDsp(7);
+    Stop();
+}
+
+TEST_F(Streaming, StaysSuspendedWhenAnAbortLeavesNoRoom)
+{
+    StartWithImages({});
+    Library::dspCapacity = 2;
+    sim::dsp::Abort();
+    sim::Camera().Step();
+    EXPECT_EQ(LastTransferred(), BufferNumber::None());
+
+    Library::dspCapacity = 3;
+    sim::dsp::Abort();
+    sim::Camera().Step();
+    ExpectOnDsp(0);
+    Stop();
+}
+
+TEST_F(Streaming, AbortsAndExtractionsRaceUnpacedFrames)
+{
+    sim::Camera().SetPacing(sim::Pacing::Off);
+    for (const bool spare : {false, true}) {
+        StartWithImages({.slots = 3, .spare = spare});
+        for (int round = 0; round < 100; ++round) {
+            const BufferNumber before = LastTransferred();
+            ASSERT_TRUE(Eventually([&] { return LastTransferred() != before; }));
+            const Extraction got = Extract(BufferNumber::Latest());
+            ASSERT_EQ(got.status, KRO_SUCCESS);
+            if (images[got.index].callback) {
+                ASSERT_EQ(images[got.index].DspCopy(), records.Ramp(got.number.Value()));
+            }
+            Release();
+            if (round % 10 == 5)
+                sim::dsp::Abort();
+        }
+        Stop();
+        Unconfigure();
+    }
+}
+
+TEST_F(Streaming, LibraryFailuresDoNotStallTheRing)
+{
+    StartWithImages({.slots = 2});
+    sim::Camera().Step();
+    Library::missingFunction = "Gen_SetExternalCoprocessingBuffer";
+    EXPECT_EQ(Extract(0).status, KRO_ERR_SERVICE_UNAVAILABLE);
+    sim::Camera().Step(2);
+
+    Library::missingFunction = "Gen_ClearExternalCoprocessingBuffer";
+    EXPECT_EQ(Extract(2).status, KRO_SUCCESS);
+    EXPECT_EQ(Release(), KRO_ERR_SERVICE_UNAVAILABLE);
+    sim::Camera().Step(2);
+    EXPECT_EQ(LastTransferred(), BufferNumber(4));
+    Stop();
+}
+
+TEST_F(Streaming, FailedSetUpLeavesNothingOnTheDsp)
+{
+    Library::dspCapacity = 2;
+    PrepareImages({.slots = 3});
+    Configure();
+    EXPECT_EQ(std::exchange(status, 0), KRO_ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(sim::dsp::AllocatedBlocks(), 0u);
+}
+
+TEST_F(Streaming, EndsEvenWithoutTheOperationLock)
+{
+    PrepareImages({});
+    Configure();
+    sim::dsp::RefuseOperationLock(true);
+    Unconfigure();
+    sim::dsp::RefuseOperationLock(false);
+    EXPECT_TRUE(IsError(std::exchange(status, 0)));
+
+    sim::dsp::Abort();
+    Start({});
+    sim::Camera().Step();
+    EXPECT_EQ(LastTransferred(), BufferNumber(0));
+    Stop();
+}
+
+} // namespace
+} // namespace zkvora::test
