@@ -2,10 +2,12 @@
 
 #include "Kernel/Units/AcqTrans/CoprocessingServices.h"
 #include "PlatformHost/Libraries.h"
+#include "Shared/Registers/ThirdGenFPGA.h"
 #include "Simulator/Dsp.h"
 #include "support/Eventually.h"
 #include "support/KernelAcquisition.h"
 
+#include <future>
 #include <string_view>
 
 namespace zkvora::test {
@@ -95,6 +97,8 @@ class Streaming : public KernelAcquisition {
 protected:
     // Not a divisor of the image size, so that blocks straddle images.
     static constexpr uint32_t kBlockSize = 300;
+    static constexpr uint32_t kByteCount =
+        Registers::ThirdGenFPGA::MorvaleDMA::DMATotalTransferCountLower::Offset;
 
     void SetUp() override
     {
@@ -148,6 +152,20 @@ protected:
         EXPECT_EQ(images[got.index].callback, nullptr);
     }
 
+    /// Lets the first frame arrive while the engine's byte count shows only its first block.
+    void StreamOneBlock()
+    {
+        sim::Camera().HoldBits(kByteCount, UINT32_MAX, kBlockSize);
+        sim::Camera().Step();
+        EXPECT_EQ(LastTransferred(), BufferNumber::None());
+    }
+
+    void StreamTheRestAndAnotherImage()
+    {
+        sim::Camera().HoldBits(kByteCount, 0, 0);
+        sim::Camera().Step();
+    }
+
     std::vector<HostImage> images;
 };
 
@@ -169,6 +187,33 @@ TEST_F(Streaming, ExtractedImageIsHandedItsCopyOnTheDsp)
     sim::Camera().Step();
     ExpectOnDsp(0);
     Stop();
+}
+
+TEST_F(Streaming, ExtractionWaitsForTheImageThatIsBeingStreamed)
+{
+    StartWithImages({.slots = 3, .spare = true});
+    StreamOneBlock();
+    auto extraction = std::async(std::launch::async, [&] { ExpectOnDsp(0); });
+
+    // The slot's release shows that the exchange is over, so the rest has to come from the spare's place.
+    using Registers::ThirdGenFPGA::TransferControl;
+    ASSERT_TRUE(Eventually([] { return sim::Camera().WritesTo(TransferControl::Offset).size() == 2; }));
+    StreamTheRestAndAnotherImage();
+}
+
+TEST_F(Streaming, ImageThatNeverCompletesTimesOutAndAnAbortStartsItAgain)
+{
+    PrepareImages({.slots = 3});
+    records.acquisition.frameWaitMsec = 500;
+    Configure();
+    Start();
+    StreamOneBlock();
+    EXPECT_EQ(Extract(0).status, KRO_ERR_BUFFER_NOT_AVAILABLE);
+
+    sim::dsp::Abort();
+    StreamTheRestAndAnotherImage();
+    ExpectOnDsp(0);
+    ExpectOnDsp(1);
 }
 
 TEST_F(Streaming, NeedsTheSettingsADspAndImagesThroughout)
@@ -259,13 +304,15 @@ TEST_F(Streaming, AbortSuspendsTheStreamWhichThenSkipsWhatWasOverwritten)
     sim::Camera().Step();
     ASSERT_EQ(Extract(0).status, KRO_SUCCESS);
 
-    sim::dsp::Abort([&] {
+    const auto meanwhile = [&] {
         EXPECT_TRUE(images[0].DspCopy().empty());
         Release();
         EXPECT_EQ(images[0].callback, nullptr);
         sim::Camera().Step(6);
         EXPECT_EQ(LastTransferred(), BufferNumber(0));
-    });
+    };
+    // The aborting thread holds the operation lock, under which no kernel call may be made.
+    sim::dsp::Abort([&] { std::thread(meanwhile).join(); });
     EXPECT_EQ(sim::dsp::AllocatedBlocks(), 3u);
 
     sim::Camera().Step();
