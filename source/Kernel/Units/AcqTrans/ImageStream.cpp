@@ -233,6 +233,15 @@ void ImageStream::Pause()
     paused_ = true;
 }
 
+// Enabling the interrupt raises it, so the stream goes on even if the engine has come to a stand.
+void ImageStream::Resume()
+{
+    if (!running_)
+        return;
+    fpga_->WriteQuietly(MorvaleDMA::IntEnable::Offset, MorvaleDMA::IntEnable::NBytes.on);
+    paused_ = false;
+}
+
 bool ImageStream::HasExtracted() const
 {
     SyncLock lock(lock_);
@@ -278,8 +287,8 @@ void ImageStream::Release(Status& status)
 
     SyncLock lock(lock_);
     records_.SetStreamRecordState(std::exchange(extractedNumber_, BufferNumber::None()), State::Free);
-    if (running_ && std::exchange(paused_, false))
-        fpga_->WriteQuietly(MorvaleDMA::IntEnable::Offset, MorvaleDMA::IntEnable::NBytes.on);
+    if (paused_)
+        Resume();
 }
 
 // The image in progress is streamed again from its start.
@@ -302,6 +311,7 @@ void ImageStream::HandlePostAbortEvent()
     records_.CreateCoprocessingBuffers(ring_.InSlot(0).image, status);
     // Records without buffers would send the images to DSP address 0.
     aborted_ = IsError(status);
+    Resume();
 }
 
 } // namespace zkvora

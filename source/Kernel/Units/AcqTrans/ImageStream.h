@@ -84,6 +84,7 @@ private:
     uint32_t StreamChunk(StreamRecord& record, uint32_t available);
     void CompleteImage(StreamRecord& record);
     void Pause();
+    void Resume();
     void AwaitImage(BufferNumber number, uint32_t timeoutMs, Status& status);
 
     const Chip* const fpga_;

@@ -160,12 +160,6 @@ protected:
         EXPECT_EQ(LastTransferred(), BufferNumber::None());
     }
 
-    void StreamTheRestAndAnotherImage()
-    {
-        sim::Camera().HoldBits(kByteCount, 0, 0);
-        sim::Camera().Step();
-    }
-
     std::vector<HostImage> images;
 };
 
@@ -198,7 +192,8 @@ TEST_F(Streaming, ExtractionWaitsForTheImageThatIsBeingStreamed)
     // The slot's release shows that the exchange is over, so the rest has to come from the spare's place.
     using Registers::ThirdGenFPGA::TransferControl;
     ASSERT_TRUE(Eventually([] { return sim::Camera().WritesTo(TransferControl::Offset).size() == 2; }));
-    StreamTheRestAndAnotherImage();
+    sim::Camera().HoldBits(kByteCount, 0, 0);
+    sim::Camera().Step();
 }
 
 TEST_F(Streaming, ImageThatNeverCompletesTimesOutAndAnAbortStartsItAgain)
@@ -210,10 +205,15 @@ TEST_F(Streaming, ImageThatNeverCompletesTimesOutAndAnAbortStartsItAgain)
     StreamOneBlock();
     EXPECT_EQ(Extract(0).status, KRO_ERR_BUFFER_NOT_AVAILABLE);
 
-    sim::dsp::Abort();
-    StreamTheRestAndAnotherImage();
+    // The engine comes round to the stream's slot and stands there, so it brings no more interrupts.
+    sim::dsp::Abort([] {
+        sim::Camera().HoldBits(kByteCount, 0, 0);
+        sim::Camera().Step(4);
+    });
+    sim::Camera().WaitUntilIdle();
+    EXPECT_EQ(LastTransferred(), BufferNumber(2));
     ExpectOnDsp(0);
-    ExpectOnDsp(1);
+    ExpectOnDsp(2);
 }
 
 TEST_F(Streaming, NeedsTheSettingsADspAndImagesThroughout)
