@@ -4,13 +4,12 @@
 #include "Shared/Allocation.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/Timer.h"
+#include "User/CameraAttributes/SerialText.h"
 
 #include <zkvora/signals.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
-#include <optional>
 
 namespace zkvora {
 namespace {
@@ -57,28 +56,6 @@ void TransferUntilDone(AutoResetEvent& portSignal, const Deadline& deadline, Sta
         const bool expired = deadline.HasExpired();
         over = transfer() || expired;
     }
-}
-
-std::optional<char> DecodeEscape(char letter)
-{
-    switch (letter) {
-    case 'r':
-        return '\r';
-    case 'n':
-        return '\n';
-    case '\\':
-    case '(':
-    case ')':
-        return letter;
-    default:
-        return std::nullopt;
-    }
-}
-
-char DecodeHexPair(std::string_view digits)
-{
-    const char pair[] = {digits[0], digits[1], '\0'};
-    return static_cast<char>(std::strtoul(pair, nullptr, 16));
 }
 
 } // namespace
@@ -226,7 +203,7 @@ void SerialConnection::Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs
 
     std::fill_n(buffer, count, 0);
     std::string decoded;
-    CatchOutOfMemory(status, [&] { decoded = DecodeTerminator(terminator); });
+    CatchOutOfMemory(status, [&] { decoded = SerialText::Decode(terminator); });
     if (useTerminator && decoded.empty())
         return SetError(status, KRO_ERR_SERIAL_READ);
 
@@ -273,26 +250,6 @@ void SerialConnection::Write(const uint8_t* buffer, uint32_t& count, uint32_t ti
     }
     if (count != wanted || IsError(status))
         status = KRO_ERR_SERIAL_WRITE;
-}
-
-std::string SerialConnection::DecodeTerminator(std::string_view text)
-{
-    std::string bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            bytes += text[i];
-        } else if (++i == text.size()) {
-            break;
-        } else if (text[i] == 'x') {
-            if (text.size() - i <= 2)
-                break;
-            bytes += DecodeHexPair(text.substr(i + 1));
-            i += 2;
-        } else if (const auto byte = DecodeEscape(text[i])) {
-            bytes += *byte;
-        }
-    }
-    return bytes;
 }
 
 } // namespace zkvora

@@ -7,7 +7,6 @@
 #include "User/Board/AccessManager.h"
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace zkvora {
@@ -43,15 +42,12 @@ public:
     void Flush(Status& status);
 
     /// Reads until `count` bytes or, if wanted, the terminator have arrived; `count` returns the bytes read,
-    /// terminator included. The terminator is given as text with escapes, see DecodeTerminator.
+    /// terminator included. The terminator is given as text with escapes, see SerialText.
     void Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, std::string_view terminator,
               bool useTerminator, Status& status);
 
     /// `count` returns the bytes written.
     void Write(const uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, Status& status);
-
-    /// Turns \r, \n, \\, \(, \) and \xHH into their bytes and drops every other escape.
-    static std::string DecodeTerminator(std::string_view text);
 
 private:
     friend class SerialConnectionRef;

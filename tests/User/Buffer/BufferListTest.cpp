@@ -1,0 +1,169 @@
+#include "Shared/MemBlock.h"
+#include "Shared/Records/ImageSpec.h"
+#include "User/Buffer/BufferListContainer.h"
+#include "support/Allocations.h"
+#include "support/BoardDouble.h"
+
+namespace zkvora::test {
+namespace {
+
+constexpr uint32_t kNext = BufferData::kCommandNext;
+constexpr uint32_t kLoop = BufferData::kCommandLoop;
+constexpr uint32_t kStop = BufferData::kCommandStop;
+constexpr uint32_t kNone = BufferData::kCommandInvalid;
+
+class BufferLists : public OpenedDouble {
+protected:
+    BufferListRef Make(const std::vector<uint32_t>& commands)
+    {
+        BufferListRef list = FindBufferList(CreateBufferList(static_cast<uint32_t>(commands.size()), status));
+        for (uint32_t index = 0; index < commands.size(); ++index)
+            list->SetElement(index, BufferKey::Command, commands[index], status);
+        return list;
+    }
+
+    Status Validate(const BufferListRef& list)
+    {
+        return StatusOf([&](Status& s) { list->Validate(Unit(), s); });
+    }
+
+    Status status = 0;
+};
+
+TEST_F(BufferLists, CommandsDecideWhichElementsAreActive)
+{
+    const struct {
+        std::vector<uint32_t> commands;
+        std::vector<uint32_t> active;
+        bool loops;
+        bool hasLoopCommand;
+    } cases[] = {
+        {{kNext, kNext, kLoop, kNext}, {0, 1, 2}, true, true},
+        {{kStop, kLoop}, {0}, false, true},
+        {{kNone, kNext, 4, kNext}, {1, 3}, false, false},
+        {{kNone}, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const BufferListRef list = Make(c.commands);
+        ASSERT_EQ(Validate(list), KRO_SUCCESS);
+        EXPECT_EQ(list->HasElementWithCommand2(), c.hasLoopCommand);
+
+        const auto block = MemBlock<BufferData>::Allocate(list->GetNumElements(), status);
+        ImageSpec image;
+        image.bufferElements = block.Reference();
+        list->CopyToKernelBlock(image, status);
+        EXPECT_EQ(image.loop, c.loops);
+        EXPECT_EQ(image.activeCount, c.active.size());
+
+        for (uint32_t number = 0; number < c.active.size(); ++number) {
+            EXPECT_EQ(list->FindElementIndex(number, status), c.active[number]);
+            EXPECT_TRUE(block.Elements()[c.active[number]].active);
+        }
+        EXPECT_EQ(StatusOf([&](Status& s) { list->FindElementIndex(image.activeCount, s); }),
+                  KRO_ERR_INVALID_ELEMENT);
+    }
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+TEST_F(BufferLists, ValidationNamesWhatIsWrong)
+{
+    const auto with = [&](BufferKey key, uintptr_t value, uint32_t command = kStop, uint32_t size = 64) {
+        const BufferListRef list = Make({command});
+        list->SetElement(0, key, value, status);
+        list->SetBufferSize(size, status);
+        return Validate(list);
+    };
+    EXPECT_EQ(Validate(Make({})), KRO_ERR_EMPTY_BUFFER_LIST);
+    EXPECT_EQ(with(BufferKey::Channel, 1, kNone), KRO_ERR_INVALID_CHANNEL);
+    EXPECT_EQ(with(BufferKey::SkipCount, 1), KRO_ERR_INVALID_SKIP_COUNT);
+    EXPECT_EQ(with(BufferKey::Address, 0x1004), KRO_ERR_BUFFER_NOT_ALIGNED);
+    EXPECT_EQ(with(BufferKey::Address, 0x1004, kNone), KRO_SUCCESS);
+
+    OverrideAttribute(Unit(), KRO_ATTR_COPY_TO_PHYS, 1);
+    EXPECT_EQ(with(BufferKey::Address, 0xFFFFFFC0, kStop, 64), KRO_SUCCESS);
+    EXPECT_EQ(with(BufferKey::Address, 0xFFFFFFC0, kStop, 65), KRO_ERR_ADDRESS_ABOVE_4GB);
+
+    OverrideAttribute(Unit(), KRO_ATTR_SKIP_ON_EXTRACT, 1);
+    EXPECT_EQ(Validate(Make({kLoop})), KRO_ERR_INVALID_BUFFER_LIST);
+    const BufferListRef withSpare = Make({kNext, kNext, kLoop});
+    EXPECT_EQ(Validate(withSpare), KRO_SUCCESS);
+    EXPECT_EQ(withSpare->GetLastIndex(), 2u);
+
+    OverrideAttribute(Unit(), KRO_ATTR_MAX_NUM_BUFFERS, 2);
+    EXPECT_EQ(Validate(withSpare), KRO_ERR_TOO_MANY_BUFFERS);
+}
+
+TEST_F(BufferLists, ElementsKeepWholeAddressesAndTheSummariesFollowEveryChange)
+{
+    const BufferListRef list = Make({kLoop, kLoop});
+    constexpr uintptr_t kHigh = ~uintptr_t{0x3F};
+    for (const BufferKey key : {BufferKey::FreeAddress, BufferKey::Image, BufferKey::Address}) {
+        list->SetElement(0, key, kHigh, status);
+        EXPECT_EQ(list->GetElement(0, key, status), kHigh);
+    }
+    EXPECT_EQ(list->GetElement(0, BufferKey{10}, status), kHigh);
+
+    list->SetElement(0, BufferKey::SessionChannel, 3, status);
+    EXPECT_EQ(list->GetElement(0, BufferKey::Channel, status), 3u);
+
+    list->SetElement(1, BufferKey::Address, kOnboardPlaceholder, status);
+    list->SetElement(1, BufferKey::Command, kNext, status);
+    EXPECT_TRUE(list->UsesOnboardPlaceholder() && list->HasElementWithCommand2());
+    list->SetElement(1, BufferKey::Address, 0, status);
+    list->SetElement(0, BufferKey::Command, kNext, status);
+    EXPECT_FALSE(list->UsesOnboardPlaceholder() || list->HasElementWithCommand2());
+
+    EXPECT_EQ(status, KRO_SUCCESS);
+    EXPECT_EQ(StatusOf([&](Status& s) { list->GetElement(2, BufferKey::Spare, s); }), KRO_ERR_INVALID_ELEMENT);
+    EXPECT_EQ(StatusOf([&](Status& s) { list->SetElement(2, BufferKey::Spare, 0, s); }), KRO_ERR_INVALID_ELEMENT);
+}
+
+TEST_F(BufferLists, AChangeIsRefusedWhileRunningAndOtherwiseUnconfiguresTheSession)
+{
+    ConfigureRing(2);
+    const BufferListRef list = Unit().GetBufferList();
+    ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+    EXPECT_EQ(list->GetActualHeight(0, status), Get(KRO_ATTR_ROI_HEIGHT));
+    EXPECT_EQ(StatusOf([&](Status& s) { list->SetElement(0, BufferKey::Spare, 7, s); }), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(list->GetElement(0, BufferKey::Spare, status), 0u);
+
+    ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+    list->SetElement(0, BufferKey::Spare, 7, status);
+    EXPECT_EQ(State(), ExecutionState::Initialized);
+    EXPECT_EQ(list->GetElement(0, BufferKey::Spare, status), 7u);
+    EXPECT_EQ(StatusOf([&](Status& s) { list->GetActualHeight(0, s); }), KRO_ERR_BUFFER_OVERWRITTEN);
+}
+
+TEST_F(BufferLists, ADisposedListLivesOnAndFreesItsBuffersWithItsLastReference)
+{
+    BufferManager& manager = *BufferManager::Instance();
+    const uintptr_t owned = manager.Allocate(64, false, nullptr, status);
+    uint64_t foreign = 0;
+    BufferListRef list = Make({kNext, kStop});
+    list->SetElement(0, BufferKey::Address, owned, status);
+    list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(&foreign), status);
+
+    list->Dispose(true);
+    list->Dispose(true);
+    EXPECT_FALSE(FindBufferList(list->GetPublicId()));
+    EXPECT_TRUE(manager.Pin(owned));
+    list = nullptr;
+    EXPECT_FALSE(manager.Pin(owned));
+}
+
+TEST_F(BufferLists, CreationWithoutMemoryEntersNothing)
+{
+    const int64_t live = LiveAllocations();
+    uint32_t id = 0;
+    FailEachAllocation([&] { id = CreateBufferList(3, status = 0); },
+                       [&](bool struck) {
+                           EXPECT_EQ(TranslateStatus(status), struck ? KRO_ERR_OUT_OF_MEMORY : KRO_SUCCESS);
+                           EXPECT_EQ(id == 0, struck);
+                           EXPECT_EQ(LiveAllocations() == live, struck);
+                       });
+    EXPECT_EQ(CreateBufferList(1, status) - id, 4701u);
+}
+
+} // namespace
+} // namespace zkvora::test

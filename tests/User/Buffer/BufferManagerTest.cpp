@@ -1,0 +1,116 @@
+#include "User/Buffer/BufferListContainer.h"
+#include "support/BoardDouble.h"
+#include "support/OpenedUnit.h"
+
+#include <atomic>
+#include <thread>
+
+namespace zkvora::test {
+namespace {
+
+class Buffers : public OpenedUnit {
+protected:
+    static BufferManager& Manager() { return *BufferManager::Instance(); }
+
+    uintptr_t Ensure(uint32_t size, GrabSnapBuffer which = GrabSnapBuffer::Snap)
+    {
+        return Manager().EnsureGrabSnapBuffer(size, which, Unit(), status);
+    }
+
+    /// Starts a ring over the unit's snap buffer.
+    uintptr_t RunOnSnapBuffer()
+    {
+        Unit().Configure(nullptr, false, status);
+        const uint32_t size = Unit().CalcImageGeometry(status);
+        const uintptr_t buffer = Ensure(size);
+        const BufferListRef list = FindBufferList(CreateBufferList(1, status));
+        list->SetBufferSize(size, status);
+        list->SetElement(0, BufferKey::Address, buffer, status);
+        list->SetElement(0, BufferKey::Command, BufferData::kCommandLoop, status);
+        Unit().Configure(list, true, status);
+        Unit().ChangeExecutionState(ExecutionState::Running, status);
+        return buffer;
+    }
+
+    void AwaitFrame()
+    {
+        BufferNumber next = BufferNumber::Next();
+        Unit().WaitForBuffer(next, 30'000, true, status);
+    }
+
+    Status status = 0;
+};
+
+TEST_F(Buffers, AreAlignedAndFreedOnceByAddressOrByOwner)
+{
+    const uintptr_t unowned = Manager().Allocate(100, false, nullptr, status);
+    const uintptr_t owned = Manager().Allocate(100, false, &Unit(), status);
+    OverrideAttribute(Unit(), KRO_ATTR_PCIE_CONTIGUOUS_ALLOCATION, 1);
+    const uintptr_t physical = Manager().Allocate(100, false, &Unit(), status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    EXPECT_EQ((unowned | owned | physical) % 64, 0u);
+
+    EXPECT_TRUE(FreeAcqUnitBuffers(Unit().GetInterfaceId()));
+    EXPECT_FALSE(FreeAcqUnitBuffers(Unit().GetInterfaceId()) || FreeBuffer(owned) || FreeBuffer(physical));
+    EXPECT_FALSE(FreeBuffer(unowned + 1));
+    EXPECT_TRUE(FreeBuffer(unowned));
+    EXPECT_FALSE(FreeBuffer(unowned));
+    EXPECT_TRUE(FreeBuffer(Manager().Allocate(100, true, &Unit(), status)));
+}
+
+TEST_F(Buffers, TheSnapAndGrabBuffersOnlyGrowAndAreForgottenWhenFreed)
+{
+    const uintptr_t grab = Ensure(50, GrabSnapBuffer::Grab);
+    const uintptr_t small = Ensure(100);
+    EXPECT_EQ(Ensure(100), small);
+
+    const uintptr_t large = Ensure(101);
+    EXPECT_FALSE(FreeBuffer(small));
+    EXPECT_EQ(Get<tUPtr>(KRO_ATTR_SNAP_BUFFER), large);
+    EXPECT_EQ(Get(KRO_ATTR_SNAP_BUFFER_SIZE), 101u);
+
+    EXPECT_TRUE(FreeBuffer(large));
+    EXPECT_EQ(Get<tUPtr>(KRO_ATTR_SNAP_BUFFER), 0u);
+    EXPECT_EQ(Get(KRO_ATTR_SNAP_BUFFER_SIZE), 0u);
+    EXPECT_EQ(Get<tUPtr>(KRO_ATTR_GRAB_BUFFER), grab);
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+TEST_F(Buffers, MemoryThatTheHardwareWritesOutlivesItsDisposal)
+{
+    const uintptr_t buffer = RunOnSnapBuffer();
+    const std::weak_ptr memory = Manager().Pin(buffer + 8);
+    EXPECT_TRUE(FreeBuffer(buffer));
+    sim::Camera().Step();
+    ASSERT_FALSE(memory.expired());
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(buffer)[5], sim::RampPixel(5, 0, 0));
+
+    EXPECT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
+    EXPECT_TRUE(memory.expired());
+}
+
+TEST_F(Buffers, DisposalRacesAnAcquisitionSafely)
+{
+    sim::Camera().SetPacing(sim::Pacing::Off);
+    std::atomic<uintptr_t> victim = 0;
+    std::jthread disposer([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            Status own = 0;
+            const BufferListRef list = FindBufferList(CreateBufferList(1, own));
+            list->SetElement(0, BufferKey::Address, victim, own);
+            list->Dispose(true);
+        }
+    });
+
+    for (int round = 0; round < 30 && !IsError(status); ++round) {
+        victim = RunOnSnapBuffer();
+        AwaitFrame();
+        Unit().ChangeExecutionState(ExecutionState::Initialized, status);
+    }
+    disposer.request_stop();
+    WithoutBoard([&] { disposer.join(); });
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+} // namespace
+} // namespace zkvora::test

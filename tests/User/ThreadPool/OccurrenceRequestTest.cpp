@@ -1,0 +1,119 @@
+#include "User/ThreadPool/OccurrenceRequest.h"
+
+#include "Shared/Unloading.h"
+#include "User/ThreadPool/ThreadPool.h"
+#include "support/Eventually.h"
+#include "support/RunningModule.h"
+
+#include <atomic>
+#include <functional>
+
+namespace zkvora::test {
+namespace {
+
+/// Keeps the entry of one request.
+class Host final : public OccurrenceHost {
+public:
+    void AddOccurrence(OccurrenceRequest& request, Status&) override { entry = &request; }
+    void RemoveOccurrence(OccurrenceRequest&) override { entry = nullptr; }
+    bool FireOccurrence(OccurrenceRequest& request) override
+    {
+        if (!entry)
+            return false;
+        lastStatus = request.GetResults().status;
+        if (request.KeepsResults())
+            delete entry.exchange(nullptr); // the earliest that the environment could fetch the results
+        ++fired;
+        return true;
+    }
+
+    uint32_t GetBufList(uint32_t, bool, Status&) override { return 0; }
+    HostImageRef GetBufferImage(uint32_t, uint32_t, bool, Status&) override { return nullptr; }
+    void SetBufferExtracted(uint32_t, bool, Status&) override {}
+    void AddImage(uint32_t, void*, uint32_t, uint32_t, uint32_t, uint32_t, Status&) override {}
+    void RemoveImage(uint32_t, void*, Status&) override {}
+
+    std::atomic<OccurrenceRequest*> entry = nullptr;
+    std::atomic<int> fired = 0;
+    std::atomic<Status> lastStatus = 0;
+};
+
+class Occurrences : public RunningModule {
+protected:
+    enum class Kind { KeepsResults, SingleShot, Repeats };
+    using Script = std::function<Status()>;
+
+    class Scripted final : public OccurrenceRequest {
+    public:
+        Scripted(Occurrences& test, Kind kind, Script script)
+            : OccurrenceRequest({test.host, 1, 2}, kind == Kind::KeepsResults, kind == Kind::SingleShot),
+              test_(test), script_(std::move(script))
+        {}
+        ~Scripted() override { ++test_.deleted; }
+
+    private:
+        void Work(Status& status) override { status = script_(); }
+
+        Occurrences& test_;
+        Script script_;
+    };
+
+    Status Submit(Kind kind, Script script = [] { return KRO_SUCCESS; })
+    {
+        Status status = 0;
+        OccurrenceRequest::Submit(std::make_unique<Scripted>(*this, kind, std::move(script)), status);
+        return status;
+    }
+
+    Host host;
+    std::atomic<int> deleted = 0;
+};
+
+TEST_F(Occurrences, ASingleRequestFiresOnceAndLeavesNoEntry)
+{
+    int expected = 0;
+    for (const Kind kind : {Kind::KeepsResults, Kind::SingleShot}) {
+        ASSERT_EQ(Submit(kind), KRO_SUCCESS);
+        ++expected;
+        ASSERT_TRUE(Eventually([&] { return deleted == expected && host.fired == expected; }));
+        EXPECT_EQ(host.entry, nullptr);
+    }
+}
+
+TEST_F(Occurrences, ARepeatingRequestReportsItsErrorUntilItIsCancelled)
+{
+    std::atomic<int> rounds = 0;
+    Submit(Kind::Repeats, [&] { return ++rounds < 3 ? KRO_SUCCESS : KRO_ERR_NOT_INITIALIZED; });
+    EXPECT_TRUE(Eventually([&] { return host.fired >= 5; }));
+    host.entry = nullptr;
+    ASSERT_TRUE(Eventually([&] { return deleted == 1; }));
+    EXPECT_EQ(rounds, 3);
+    EXPECT_EQ(host.lastStatus, KRO_ERR_NOT_INITIALIZED);
+}
+
+TEST_F(Occurrences, AnUnloadEndsRequestsWithoutFiringAndRefusesNewOnes)
+{
+    Submit(Kind::Repeats, [] { return Eventually(IsUnloading) ? KRO_ERR_NOT_INITIALIZED : KRO_SUCCESS; });
+    StopModule();
+    EXPECT_EQ(deleted, 1);
+
+    EXPECT_EQ(Submit(Kind::KeepsResults), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(host.entry, nullptr);
+    EXPECT_EQ(host.fired, 0);
+}
+
+TEST_F(Occurrences, ACopyWithoutADestinationStillFires)
+{
+    Status status = 0;
+    OccurrenceRequest::Submit(std::make_unique<CopyBufferRequest>(OccurrenceRequest::Target{host, 1, 2},
+                                                                  BufferNumber(0), Rect(),
+                                                                  CopyBufferRequest::Destination{},
+                                                                  OverwriteMode::GetNewest),
+                              status);
+    ASSERT_TRUE(Eventually([&] { return host.fired == 1; }));
+    EXPECT_EQ(host.lastStatus, KRO_ERR_INVALID_ARGUMENT);
+}
+
+} // namespace
+} // namespace zkvora::test
