@@ -6,12 +6,10 @@
 namespace zkvora::AttributeManagers {
 
 /// The current that a caller insists on, which must lie within the limits while the lighting is on; or
-/// kAutomatic, which follows the desired current as far as the limits allow.
+/// KRO_LIGHTING_CURRENT_AUTOMATIC, which follows the desired current as far as the limits allow and can be
+/// chosen only before the unit is configured.
 class MorvaleLightingUserSetCurrent : public MorvaleManager<double> {
 public:
-    /// Can be chosen only before the unit is configured.
-    static constexpr double kAutomatic = -1.0;
-
     explicit MorvaleLightingUserSetCurrent(double initial) : current_(initial) {}
 
     void Set(double value, bool apply, Status& status);

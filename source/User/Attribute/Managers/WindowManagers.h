@@ -8,6 +8,9 @@
 /// the part of that window that reaches a buffer. A configured unit accepts a Set of either and ignores it.
 namespace zkvora::AttributeManagers {
 
+/// What KRO_ATTR_USER_RECT_INTERNAL holds while no caller has chosen a region.
+inline constexpr Rect kUnsetUserRect = Rect::Of({.left = ~0u, .top = ~0u, .width = ~0u, .height = ~0u});
+
 /// The stored region, or the whole window while there is none.
 class UserRect : public UnitManager<Rect> {
 public:

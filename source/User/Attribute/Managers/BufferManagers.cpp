@@ -1,0 +1,56 @@
+#include "User/Attribute/Managers/BufferManagers.h"
+
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Buffer/BufferList.h"
+#include "User/Buffer/BufferListContainer.h"
+
+namespace zkvora::AttributeManagers {
+
+uint32_t CurrentBufList::Get(bool, Status& status) const
+{
+    if (const BufferListRef& list = Unit().GetBufferList())
+        return list->GetPublicId();
+    SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
+    return 0;
+}
+
+/// The list is looked up by its id, because the unit may still hold one that has been disposed of.
+uint32_t NumBuffersInCurrentBufList::Get(bool, Status& status) const
+{
+    const auto id = Read<uint32_t>(KRO_ATTR_CURRENT_BUFLIST, status);
+    if (const BufferListRef list = id != 0 && !IsError(status) ? FindBufferList(id) : nullptr)
+        return list->GetNumElements();
+    SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
+    return 0;
+}
+
+void AcquireToSystemMemory::Set(Bool32 value, bool apply, Status&)
+{
+    if (!apply)
+        onboardRequested_ = !value;
+}
+
+Bool32 AcquireToSystemMemory::Get(bool, Status&) const
+{
+    const BufferListRef& list = Unit().GetBufferList();
+    return !onboardRequested_ && !(list && list->UsesOnboardPlaceholder());
+}
+
+void AcquireToSystemMemory::Validate(Status& status)
+{
+    // A camera that cannot tell its memory size has none, so this error replaces that of the read.
+    if (!Get(false, status) && Unit().GetRAMSize(status) == 0)
+        status = KRO_ERR_NO_ONBOARD_MEMORY;
+}
+
+void OnboardHoldingBufferPtr::Set(tUPtr value, bool, Status&)
+{
+    Unit().SetOnboardBuffer(value);
+}
+
+tUPtr OnboardHoldingBufferPtr::Get(bool, Status&) const
+{
+    return Unit().GetOnboardBuffer();
+}
+
+} // namespace zkvora::AttributeManagers

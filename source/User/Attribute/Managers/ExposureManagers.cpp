@@ -1,0 +1,68 @@
+#include "User/Attribute/Managers/ExposureManagers.h"
+
+#include "Shared/SaturatingCast.h"
+#include "User/Attribute/Managers/LiveChange.h"
+
+namespace zkvora::AttributeManagers {
+
+void MorvaleExposure::Set(double value, bool apply, Status& status)
+{
+    const double current = apply ? Read<double>(KRO_ATTR_LIGHTING_CURRENT, status) : 0.0;
+    ChangeSetting(exposure_, value, apply, status, [&] {
+        Validate(status);
+        if (!IsError(status))
+            Send(current, status);
+    });
+}
+
+double MorvaleExposure::Get(bool, Status&) const
+{
+    return Steps() * Camera().GetExposureStep() + Camera().GetExposureOffset();
+}
+
+void MorvaleExposure::Validate(Status& status)
+{
+    const double effective = Get(false, status);
+    if (effective < Read<double>(KRO_ATTR_SENSOR_EXPOSURE_MIN, status) ||
+        effective > Camera().GetExposureLimit())
+        SetError(status, KRO_ERR_INVALID_EXPOSURE);
+}
+
+/// A negative exposure gives no step or far too many, so the range check refuses it either way.
+uint32_t MorvaleExposure::Steps() const
+{
+    return static_cast<uint32_t>(SaturatingCast<int32_t>(exposure_ / Camera().GetExposureStep() + 0.5));
+}
+
+void MorvaleExposure::Send(double previousCurrent, Status& status)
+{
+    using Data = MorvaleConfigurationData;
+    LiveChange change(Camera(), status);
+    const double window = Read<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY, status) + exposure_;
+    change.Add(Data::kChangeExposure, &Data::exposureSteps, Steps());
+    change.Add(Data::kChangeExposure, &Data::exposureWindowMs, SaturatingCast<uint32_t>(window));
+    change.FollowMaxFrameRate();
+
+    ValidateAttribute(Unit(), KRO_ATTR_LIGHTING_CURRENT, status);
+    const auto current = Read<double>(KRO_ATTR_LIGHTING_CURRENT, status);
+    if (Camera().CalcStrobedCurrentLimit(current) != Camera().CalcStrobedCurrentLimit(previousCurrent))
+        change.AddLightingCurrent(current);
+    change.Send();
+}
+
+double MorvaleExposureMin::Get(bool, Status&) const
+{
+    return Camera().GetExposureStep() + Camera().GetExposureOffset();
+}
+
+double MorvaleExposureMax::Get(bool, Status&) const
+{
+    return Camera().GetExposureMax();
+}
+
+double MorvaleExposureInc::Get(bool, Status&) const
+{
+    return Camera().GetExposureStep();
+}
+
+} // namespace zkvora::AttributeManagers

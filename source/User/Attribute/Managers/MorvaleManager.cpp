@@ -1,0 +1,12 @@
+#include "User/Attribute/Managers/MorvaleManager.h"
+
+#include "User/Board/VORAAcqUnitMorvale.h"
+
+namespace zkvora::AttributeManagers {
+
+VORAAcqUnitMorvale& AsMorvale(VORAAcqUnit& unit)
+{
+    return static_cast<VORAAcqUnitMorvale&>(unit);
+}
+
+} // namespace zkvora::AttributeManagers
