@@ -1,0 +1,258 @@
+// The step that programs the board: it applies the camera's settings and hands the kernel half its records.
+
+#include "Kernel/Interface/KernelCalls.h"
+#include "Shared/Allocation.h"
+#include "Shared/MemBlock.h"
+#include "Shared/Records/AcquisitionData.h"
+#include "Shared/Records/ConfigurationData.h"
+#include "Shared/Records/ImageSpec.h"
+#include "Shared/Records/TriggerConfiguration.h"
+#include "User/Board/ROI.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/CameraAttributes/CameraActionList.h"
+#include "User/CameraAttributes/CameraAttributeList.h"
+#include "User/TapDemystify/TapDemystify.h"
+#include "User/TriggerDrive/AcquisitionTriggerList.h"
+
+#include <zkvora/attributes.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace zkvora {
+
+namespace {
+
+constexpr uint32_t kAcquireBothFields = 2;
+constexpr uint32_t kAcquireStartField = 3;
+
+// One more than any size that the kernel's records can hold.
+constexpr uint64_t kTooLarge = uint64_t{1} << 32;
+
+uint64_t ProductUpToTooLarge(std::initializer_list<uint64_t> factors)
+{
+    uint64_t product = 1;
+    for (const uint64_t factor : factors) {
+        if (__builtin_mul_overflow(product, factor, &product) || product > kTooLarge)
+            product = kTooLarge;
+    }
+    return product;
+}
+
+uint64_t CalcFrameBytes(const TapGeometry& geometry, Status& status)
+{
+    if (geometry.hScale == 0 || geometry.vScale == 0)
+        SetError(status, KRO_ERR_INVALID_SCALE);
+    if (IsError(status))
+        return 0;
+    return ProductUpToTooLarge({geometry.counterRect.width / geometry.hScale, geometry.bytesPerPixel,
+                                geometry.CountActiveQuads(), geometry.LineCount()});
+}
+
+bool IsOneOf(Status status, std::initializer_list<Status> codes)
+{
+    return std::ranges::find(codes, status) != codes.end();
+}
+
+} // namespace
+
+void VORAAcqUnit::ConfigureBoard(Status& status)
+{
+    ConfigureCamera(status);
+    if (IsError(status))
+        return;
+
+    ImageSpec image;
+    const auto elements = MemBlock<BufferData>::Allocate(bufferList_->GetNumElements(), status);
+    image.bufferElements = elements.Reference();
+    FillImageSpec(image, status);
+    if (image.bufferSize < CalcImageGeometry(status))
+        return SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+
+    CatchOutOfMemory(status, [&] {
+        ProvideOnboardBuffer(image, status);
+        acquisitionTriggers_->ConfigureBoard(deviceHandle_, status);
+        roi_->ConfigureBoard(deviceHandle_, status);
+        ConfigureHardware(image, status);
+        CacheAcquisitionSettings(status);
+    });
+    if (IsError(status))
+        UndoConfigureHardware();
+}
+
+void VORAAcqUnit::UnconfigureBoard(Status& status)
+{
+    Kernel::UnconfigureBoard(deviceHandle_, number_, status);
+    RunRegardless(status, [&](Status& own) { ReleaseHardware(own); });
+}
+
+void VORAAcqUnit::ReleaseHardware(Status& status)
+{
+    Kernel::UnlockImageBuffers(deviceHandle_, number_, status);
+    RunRegardless(status, [&](Status& own) { roi_->UnconfigureBoard(deviceHandle_, own); });
+    RunRegardless(status, [&](Status& own) { acquisitionTriggers_->UnconfigureBoard(deviceHandle_, own); });
+    if (std::exchange(ownsOnboardBuffer_, false))
+        FreeBuffer(std::exchange(onboardBuffer_, 0));
+}
+
+void VORAAcqUnit::UndoConfigureHardware()
+{
+    Status dropped = 0;
+    ReleaseHardware(dropped);
+    UnconfigureCamera(dropped);
+}
+
+void VORAAcqUnit::ConfigureCamera(Status& status)
+{
+    CatchOutOfMemory(status, [&] {
+        defaultActions_->ConfigureBoard(status);
+        cameraAttributes_->ConfigureBoard(status);
+    });
+
+    // An action that changed an attribute has taken the unit back to Initialized, without its list.
+    if (!bufferList_)
+        SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
+    if (IsError(status)) {
+        ExplainCameraError(status);
+        UnconfigureCamera(status);
+    }
+}
+
+void VORAAcqUnit::UnconfigureCamera(Status& status)
+{
+    RunRegardless(status, [&](Status& own) { cameraAttributes_->UnconfigureBoard(own); });
+    RunRegardless(status, [&](Status& own) { defaultActions_->UnconfigureBoard(own); });
+}
+
+// A camera that does not answer on its serial line is most often just not there.
+void VORAAcqUnit::ExplainCameraError(Status& status) const
+{
+    if (!IsOneOf(status, {KRO_ERR_SERIAL_READ, KRO_ERR_SERIAL_READ_TIMEOUT, KRO_ERR_SERIAL_WRITE}))
+        return;
+    Status reason = 0;
+    if (!Kernel::IsVideoPresent(deviceHandle_, number_, reason))
+        status = IsOneOf(reason, {KRO_ERR_POCL_NO_VIDEO, KRO_ERR_POCL_BAD_CABLE, KRO_ERR_POCL_FAULT})
+                     ? reason
+                     : KRO_ERR_NO_VIDEO;
+}
+
+void VORAAcqUnit::FillImageSpec(ImageSpec& image, Status& status)
+{
+    bufferList_->CopyToKernelBlock(image, status);
+    image.acquireToSystemMemory = GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status);
+    image.copyToPhys = GetFlag(KRO_ATTR_COPY_TO_PHYS, status);
+    image.pageLockWithKernelAddr = GetFlag(KRO_ATTR_PAGE_LOCK_WITH_KERNEL_ADDR, status);
+    image.disableDspPrefetching = GetOptionalFlag(KRO_ATTR_DISABLE_DSP_PREFETCHING);
+}
+
+void VORAAcqUnit::ProvideOnboardBuffer(ImageSpec& image, Status& status)
+{
+    if (IsError(status) || image.acquireToSystemMemory)
+        return;
+    image.onboardImageSize = CalcImageGeometry(status);
+    if (onboardBuffer_ == 0) {
+        onboardBuffer_ = BufferManager::Instance()->Allocate(image.onboardImageSize, false, this, status);
+        ownsOnboardBuffer_ = onboardBuffer_ != 0;
+    }
+    image.onboardElement.address = onboardBuffer_;
+}
+
+void VORAAcqUnit::ConfigureHardware(ImageSpec& image, Status& status)
+{
+    if (IsError(status))
+        return;
+    AcquisitionData acquisition;
+    const auto triggers =
+        MemBlock<TriggerConfiguration>::Allocate(acquisitionTriggers_->GetNumTriggers(), status);
+    acquisition.triggerConfigs = triggers.Reference();
+    acquisition.triggerConfigsFailed = IsError(status);
+    GetAcquisitionData(acquisition, status);
+
+    image.framesPerPass =
+        CalcAcquisitionWindow(CalcFrameBytes(acquisition.tapGeometry, status), image.activeCount, image.loop,
+                              image.acquireToSystemMemory, status);
+    ConfigurationData configuration;
+    GetConfigurationData(configuration, status);
+
+    Kernel::LockImageBuffers(deviceHandle_, number_, image, status);
+    Kernel::ConfigureBoard(deviceHandle_, number_, image, acquisition, configuration, status);
+}
+
+void VORAAcqUnit::CacheAcquisitionSettings(Status& status)
+{
+    if (IsError(status))
+        return;
+    configDelay_.Clear();
+    configDelay_.Start(GetU32(KRO_ATTR_CONFIG_DELAY, status), tTimerTimeUnit::Milliseconds);
+    acquireToSystemMemory_ = GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status);
+    frameWaitMsec_ = GetU32(KRO_ATTR_FRAMEWAIT_MSEC, status);
+    layout_ = {.width = GetU32(KRO_ATTR_ROI_WIDTH, status),
+               .height = GetU32(KRO_ATTR_ROI_HEIGHT, status),
+               .rowPixels = GetU32(KRO_ATTR_ROWPIXELS, status),
+               .bytesPerPixel = GetU32(KRO_ATTR_BYTESPERPIXEL, status),
+               .bufferXOffset = GetU32(KRO_ATTR_XOFF_BUFFER, status),
+               .bufferYOffset = GetU32(KRO_ATTR_YOFF_BUFFER, status)};
+}
+
+uint32_t VORAAcqUnit::CalcImageGeometry(Status& status)
+{
+    if (!IsError(status) && !tapDemystify_->IsCommitted()) {
+        tapDemystify_->Commit(status);
+        tapDemystify_->InvalidateCommitted();
+    }
+    if (IsError(status))
+        return 0;
+
+    const uint64_t size = ProductUpToTooLarge(
+        {uint64_t{GetU32(KRO_ATTR_YOFF_BUFFER, status)} + GetU32(KRO_ATTR_ROI_HEIGHT, status),
+         GetU32(KRO_ATTR_ROWPIXELS, status), GetU32(KRO_ATTR_BYTESPERPIXEL, status)});
+    if (size == kTooLarge)
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+    return IsError(status) ? 0 : static_cast<uint32_t>(size);
+}
+
+uint32_t VORAAcqUnit::CalcAcquisitionWindow(uint64_t frameBytes, uint32_t count, bool loops,
+                                            bool toSystemMemory, Status& status) const
+{
+    if (IsError(status))
+        return 0;
+    const uint32_t ramSize = GetU32(KRO_ATTR_RAMSIZE, status);
+    const uint64_t total = ProductUpToTooLarge({frameBytes, count});
+    if (total > ramSize) {
+        if (!toSystemMemory)
+            SetError(status, KRO_ERR_ONBOARD_MEMORY_TOO_SMALL);
+        return 0;
+    }
+    if (!toSystemMemory || !loops || total == 0)
+        return count;
+    return std::min(static_cast<uint32_t>(ramSize / total), GetU32(KRO_ATTR_MAX_BUF_LIST_ITER, status)) *
+           count;
+}
+
+void VORAAcqUnit::GetAcquisitionData(AcquisitionData& data, Status& status)
+{
+    acquisitionTriggers_->GetAcquisitionData(data, status);
+    roi_->GetConfiguration(data, status);
+    data.tapGeometry = tapDemystify_->GetCommittedGeometry();
+    data.rowBytes = GetU32(KRO_ATTR_ROWPIXELS, status) * GetU32(KRO_ATTR_BYTESPERPIXEL, status);
+    GetFieldSettings(data, status);
+    data.synchronous = !GetFlag(KRO_ATTR_SYNCHRONICITY, status);
+    data.linescan = GetFlag(KRO_ATTR_LINESCAN, status);
+    data.fastRearm = GetFlag(KRO_ATTR_FAST_REARM, status);
+    data.frameWaitMsec = GetU32(KRO_ATTR_FRAMEWAIT_MSEC, status);
+}
+
+void VORAAcqUnit::GetFieldSettings(AcquisitionData& data, Status& status)
+{
+    const uint32_t acquireField = GetU32(KRO_ATTR_ACQUIRE_FIELD, status);
+    const bool inverted = data.tapGeometry.fieldMode && GetOptionalFlag(KRO_ATTR_INVERT);
+    data.startField = GetOptionalFlag(KRO_ATTR_START_FIELD) != inverted;
+    data.fieldUserOnlyOverride =
+        !GetFlag(KRO_ATTR_FRAME_FIELD_USER_ONLY, status) && acquireField == kAcquireStartField;
+    data.acquireFieldMode =
+        data.fieldUserOnlyOverride ? data.startField : std::min(acquireField, kAcquireBothFields);
+}
+
+void VORAAcqUnit::GetConfigurationData(ConfigurationData&, Status&) {}
+
+} // namespace zkvora

@@ -1,0 +1,138 @@
+#include "User/Board/BoardRegistry.h"
+
+#include "Shared/Allocation.h"
+#include "Shared/ModuleStatic.h"
+#include "Shared/Sync.h"
+
+#include <algorithm>
+#include <list>
+
+namespace zkvora {
+
+namespace {
+
+// Lists, because moving a board from one to the other must not need memory.
+using BoardList = std::list<std::unique_ptr<VORABoard>>;
+
+ZKVORA_MODULE_STATIC ReentrantMutex mapMutex;
+ZKVORA_MODULE_STATIC BoardList livePublicIdMap;
+ZKVORA_MODULE_STATIC BoardList deadPublicIdMap;
+
+template <typename Predicate>
+VORABoard* FindIn(const BoardList& boards, const Predicate& accepts)
+{
+    const auto row = std::ranges::find_if(boards, [&](const auto& board) { return accepts(*board); });
+    return row == boards.end() ? nullptr : row->get();
+}
+
+BoardList::iterator RowOf(BoardList& boards, const VORABoard& board)
+{
+    return std::ranges::find_if(boards, [&](const auto& row) { return row.get() == &board; });
+}
+
+} // namespace
+
+VORABoard* BoardRegistry::Use(uint32_t id)
+{
+    const uint32_t serial = PublicId::Decode(id).GetSerial();
+    const SyncLock lock(mapMutex);
+    VORABoard* board = FindIn(
+        livePublicIdMap, [&](const VORABoard& live) { return live.GetPublicId().GetSerial() == serial; });
+    if (board)
+        ++board->useCount_;
+    return board;
+}
+
+VORABoard* BoardRegistry::UseFirst()
+{
+    const SyncLock lock(mapMutex);
+    if (livePublicIdMap.empty())
+        return nullptr;
+    VORABoard* board = livePublicIdMap.front().get();
+    ++board->useCount_;
+    return board;
+}
+
+bool BoardRegistry::EndUse(VORABoard& board)
+{
+    const SyncLock lock(mapMutex);
+    if (board.useCount_ == 1 && board.teardownPending_.exchange(false))
+        return false;
+
+    // Deleting gives the device back. That happens under the lock, so that no open finds it still taken.
+    if (--board.useCount_ == 0 && board.dead_)
+        deadPublicIdMap.erase(RowOf(deadPublicIdMap, board));
+    return true;
+}
+
+VORABoard* BoardRegistry::BeginOpen(const VORABoard::Match& match, const VORABoard::Creator& creator,
+                                    bool& created, Status& status)
+{
+    const SyncLock lock(mapMutex);
+    VORABoard* board = FindIn(livePublicIdMap, match);
+    if (!board)
+        board = FindIn(deadPublicIdMap, match);
+    created = board == nullptr;
+    if (created)
+        board = Create(creator, status);
+    if (!board)
+        return nullptr;
+
+    SetDead(*board, false);
+    ++board->opensInProgress_;
+    ++board->useCount_;
+    return board;
+}
+
+void BoardRegistry::EndOpen(VORABoard& board)
+{
+    const SyncLock lock(mapMutex);
+    --board.opensInProgress_;
+
+    // Closing all boards retires even one that an open is waiting for.
+    SetDead(board, false);
+}
+
+VORABoard* BoardRegistry::Create(const VORABoard::Creator& creator, Status& status)
+{
+    VORABoard* registered = nullptr;
+    CatchOutOfMemory(status, [&] {
+        std::unique_ptr<VORABoard> board = creator(status);
+        if (!board)
+            return SetError(status, KRO_ERR_OUT_OF_MEMORY);
+        board->FinishConstruction(status);
+        if (!IsError(status))
+            registered = livePublicIdMap.emplace_back(std::move(board)).get();
+    });
+    return registered;
+}
+
+void BoardRegistry::Retire(VORABoard& board)
+{
+    const SyncLock lock(mapMutex);
+    SetDead(board, true);
+}
+
+void BoardRegistry::RetireUnlessOpening(VORABoard& board)
+{
+    const SyncLock lock(mapMutex);
+    if (board.opensInProgress_ == 0)
+        SetDead(board, true);
+}
+
+void BoardRegistry::SetDead(VORABoard& board, bool dead)
+{
+    if (std::exchange(board.dead_, dead) == dead)
+        return;
+    BoardList& from = dead ? livePublicIdMap : deadPublicIdMap;
+    BoardList& to = dead ? deadPublicIdMap : livePublicIdMap;
+    to.splice(to.end(), from, RowOf(from, board));
+}
+
+uint32_t BoardRegistry::GetNumLiveBoards()
+{
+    const SyncLock lock(mapMutex);
+    return static_cast<uint32_t>(livePublicIdMap.size());
+}
+
+} // namespace zkvora

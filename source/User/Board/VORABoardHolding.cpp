@@ -1,0 +1,114 @@
+// Finding a board by its id, holding it and closing it.
+
+#include "Platform/Thread.h"
+#include "User/Board/BoardRegistry.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+
+#include <algorithm>
+
+namespace zkvora {
+
+BoardRef VORABoard::LookupAndAcquire(uint32_t id)
+{
+    VORABoard* board = BoardRegistry::Use(id);
+    if (!board)
+        return {};
+    BoardRef ref = BoardRef::Adopt(*board, PublicId::UnitNumberOf(id));
+    if (!board->HasAcqUnit(ref.GetUnitNumber()))
+        ref.Reset();
+    return ref;
+}
+
+uint32_t VORABoard::GetNumOpenBoards()
+{
+    return BoardRegistry::GetNumLiveBoards();
+}
+
+bool VORABoard::DebugDumpAccessManager(uint32_t id)
+{
+    VORABoard* board = BoardRegistry::Use(id);
+    if (!board)
+        return false;
+    board->accessManager_.DebugDump();
+    board->DropUse();
+    return true;
+}
+
+void VORABoard::AcquireBoard()
+{
+    ++useCount_;
+    accessManager_.Acquire();
+}
+
+void VORABoard::ReleaseBoard()
+{
+    accessManager_.Release();
+    DropUse();
+}
+
+void VORABoard::YieldAccess()
+{
+    const SuspendedAccess suspended(accessManager_);
+    tThreadUtility::yield();
+}
+
+void VORABoard::DropUse()
+{
+    while (!BoardRegistry::EndUse(*this)) {
+        const ScopedAccess access(accessManager_);
+        DeleteClosedUnits();
+    }
+}
+
+void VORABoard::DeleteClosedUnits()
+{
+    while (!closedUnits_.empty()) {
+        if (closedUnits_.front()->IsInUse()) {
+            YieldAccess();
+            continue;
+        }
+
+        // A caller that was woken by the closing may have taken the unit up again.
+        const std::unique_ptr<VORAAcqUnit> unit = std::move(closedUnits_.front());
+        closedUnits_.erase(closedUnits_.begin());
+        Status dropped = 0;
+        unit->ChangeExecutionState(ExecutionState::Created, dropped);
+    }
+}
+
+void VORABoard::CloseAcqUnit(uint32_t unitNumber, bool freeResources, Status& status)
+{
+    const auto open = std::ranges::find(units_, unitNumber, &VORAAcqUnit::GetNumber);
+    if (open == units_.end())
+        return;
+
+    teardownPending_ = true;
+    VORAAcqUnit& unit = *closedUnits_.emplace_back(std::move(*open));
+    units_.erase(open);
+    if (freeResources)
+        unit.MarkClosing();
+    unit.ChangeExecutionState(ExecutionState::Created, status);
+
+    if (units_.empty())
+        BoardRegistry::RetireUnlessOpening(*this);
+}
+
+void VORABoard::CloseBoard(Status& status)
+{
+    if (units_.empty())
+        BoardRegistry::Retire(*this);
+    while (!units_.empty())
+        CloseAcqUnit(units_.front()->GetNumber(), true, status);
+}
+
+void VORABoard::CloseAllBoards()
+{
+    while (VORABoard* board = BoardRegistry::UseFirst()) {
+        const BoardRef hold = BoardRef::Adopt(*board, 0);
+        Status dropped = 0;
+        board->CloseBoard(dropped);
+    }
+}
+
+} // namespace zkvora

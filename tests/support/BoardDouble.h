@@ -1,0 +1,117 @@
+// A smart-camera board and unit that can pass for hardware that this camera does not have.
+
+#pragma once
+
+#include "User/Attribute/AcqUnitAttribute.h"
+#include "User/Attribute/SimpleManagers.h"
+#include "User/Board/ROI.h"
+#include "User/Board/VORABoardMorvale.h"
+#include "support/UnitFixture.h"
+
+#include <map>
+#include <string>
+
+namespace zkvora::test {
+
+/// Gives a unit a plain stored attribute, settable in every state, in place of any that it has with the id.
+/// It lasts until the unit falls back to Created.
+template <class T = uint32_t>
+void OverrideAttribute(VORAAcqUnit& unit, uint32_t id, const std::type_identity_t<T>& value)
+{
+    using Stored = AttributeManagers::Simple<T>;
+    const AcqUnitAttribute<T, Stored> prototype(Stored(value), {"overridden", "Overridden", 1},
+                                                {.get = ~0u, .set = ~0u});
+    Status status = KRO_SUCCESS;
+    unit.GetAttributeMap().Insert(id, prototype.Duplicate(&unit, status));
+}
+
+/// Notes its steps by name, and lets a test decide their outcomes and how far the acquisition has come.
+class UnitDouble : public VORAAcqUnitMorvale {
+public:
+    using VORAAcqUnitMorvale::VORAAcqUnitMorvale;
+
+    std::vector<std::string> steps;
+
+    /// A step up that is listed here reports that status in place of running; a step down runs first.
+    std::map<std::string, Status> outcomes;
+    std::optional<BufferNumber> lastBuffer;
+
+    /// How many more buffers have arrived each time that the driver looks at `lastBuffer`.
+    uint32_t buffersPerLook = 0;
+
+    BufferNumber GetLastTransferredBufferNum(Status& status) override
+    {
+        if (!lastBuffer)
+            return VORAAcqUnitMorvale::GetLastTransferredBufferNum(status);
+        return std::exchange(*lastBuffer, BufferNumber(lastBuffer->Value() + buffersPerLook));
+    }
+
+protected:
+#define ZKVORA_STEP(name, alwaysRuns)                                                                        \
+    void name(Status& status) override                                                                       \
+    {                                                                                                        \
+        steps.push_back(#name);                                                                              \
+        const auto outcome = outcomes.find(#name);                                                           \
+        if (alwaysRuns || outcome == outcomes.end())                                                         \
+            VORAAcqUnitMorvale::name(status);                                                                \
+        if (outcome != outcomes.end())                                                                       \
+            status = outcome->second;                                                                        \
+    }
+    ZKVORA_STEP(Preinitialize, false)
+    ZKVORA_STEP(Initialize, false)
+    ZKVORA_STEP(Validate, false)
+    ZKVORA_STEP(ConfigureBoard, false)
+    ZKVORA_STEP(ConfigureAcquisition, false)
+    ZKVORA_STEP(Run, false)
+    ZKVORA_STEP(Pause, false)
+    ZKVORA_STEP(Resume, false)
+    ZKVORA_STEP(Stop, true)
+    ZKVORA_STEP(ResetAcquisition, true)
+    ZKVORA_STEP(UnconfigureAcquisition, true)
+    ZKVORA_STEP(UnconfigureBoard, true)
+    ZKVORA_STEP(Unvalidate, true)
+    ZKVORA_STEP(Uninitialize, true)
+    ZKVORA_STEP(Unpreinitialize, true)
+#undef ZKVORA_STEP
+
+    /// Without a device the unit knows of no image source, and would not validate.
+    std::unique_ptr<ROI> CreateROI(Status& status) override
+    {
+        if (!GetBoard().HasDevice())
+            OverrideAttribute(*this, KRO_ATTR_TEST_IMAGE_TYPE, 0);
+        return VORAAcqUnitMorvale::CreateROI(status);
+    }
+};
+
+/// A board with any configuration record, whose units are UnitDoubles.
+class BoardDouble : public VORABoardMorvale {
+public:
+    using VORABoardMorvale::VORABoardMorvale;
+
+    /// Two units and lines of every kind.
+    static ConfigurationInfo FrameGrabberInfo();
+
+    /// Makes a new board, which gives the device back at its end. Without a device every kernel call succeeds
+    /// and does nothing, so the unit can take every state but no image arrives.
+    static BoardRef Open(Status& status, const ConfigurationInfo& info = FrameGrabberInfo(),
+                         VORADeviceHandle device = Globals::SpecialNonExistantDeviceId);
+
+    /// The same on the simulated camera's device.
+    static BoardRef OpenOnCamera(Status& status, const ConfigurationInfo& info);
+
+    /// Opens a further unit of this board.
+    BoardRef OpenUnit(uint32_t unitNumber, Status& status);
+
+protected:
+    std::unique_ptr<VORAAcqUnit> CreateAcqUnit(uint32_t unitNumber, Status& status) override;
+};
+
+/// Unit 0 of a BoardDouble without a device, Preinitialized.
+class OpenedDouble : public UnitFixture {
+protected:
+    BoardRef Open(Status& status) override { return BoardDouble::Open(status); }
+    BoardDouble& Board() const { return static_cast<BoardDouble&>(UnitFixture::Board()); }
+    UnitDouble& Unit() const { return static_cast<UnitDouble&>(UnitFixture::Unit()); }
+};
+
+} // namespace zkvora::test
