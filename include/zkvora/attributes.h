@@ -81,7 +81,9 @@
 #define     KRO_LIGHTING_CAP_STROBE_24V    0x4u
 /** Extended I/O capabilities (uint32; read-only). */
 #define KRO_ATTR_EXTENDED_IO_CAPABILITIES 0x3FF60574u
-#define     KRO_IO_CAP_ENCODER 0x2u
+#define     KRO_IO_CAP_TRIGGER_DELAY    0x1u
+#define     KRO_IO_CAP_ENCODER          0x2u
+#define     KRO_IO_CAP_SOFTWARE_TRIGGER 0x4u
 /** Preserve trigger drive IO state (bool; set any time). */
 #define KRO_ATTR_PRESERVE_TRIG_DRIVE_IO_STATE 0x3FF60582u
 /** Preserve pulse generation IO state (bool; set any time). */

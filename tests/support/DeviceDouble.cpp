@@ -7,6 +7,7 @@
 #include "Kernel/Units/AcqTrans/AcqTransUnitThirdGen.h"
 #include "Kernel/Units/Interrupt/InterruptUnitThirdGen.h"
 #include "Kernel/Units/Serial/SerialUnit.h"
+#include "Shared/Sync.h"
 
 namespace zkvora::test {
 namespace {
@@ -24,6 +25,7 @@ public:
     uint32_t Write(const char* data, uint32_t count, Status&) override
     {
         received_.append(data, count);
+        Signal(transmitDone_);
         return count;
     }
     void FlushReadBuffer(Status&) override { received_.clear(); }
@@ -35,6 +37,12 @@ public:
 private:
     using Token = iSync::tKernelToken;
 
+    static void Signal(Token token)
+    {
+        Status madeUpToken = 0;
+        AutoResetEvent(token, madeUpToken).Set();
+    }
+
     void Initialize(const SerialConfigStruct& config, Status&) override
     {
         log_.push_back("Initialize " + std::to_string(config.baudRate));
@@ -43,6 +51,10 @@ private:
     {
         log_.push_back("Install " + std::to_string(received.id) + std::to_string(done.id) +
                        std::to_string(ready.id));
+        transmitDone_ = done;
+        Signal(ready);
+        if (!received_.empty())
+            Signal(received);
     }
     void Uninitialize(Status&) override { log_.push_back("Uninitialize"); }
     void UninstallStatusSignals(Status&) override { log_.push_back("Uninstall"); }
@@ -51,6 +63,7 @@ private:
 
     std::vector<std::string>& log_;
     std::string received_;
+    Token transmitDone_;
 };
 
 class PlainTransferUnit final : public AcqTransUnitThirdGen {

@@ -36,6 +36,9 @@ protected:
     /// Closes the unit and gives its board back. TearDown does so unless the test has.
     void Close();
 
+    /// Gives the board back with the unit still open.
+    void LeaveOpen() { ref_.Reset(); }
+
     VORABoard& Board() const { return ref_.GetBoard(); }
     VORAAcqUnitMorvale& Unit() const { return static_cast<VORAAcqUnitMorvale&>(ref_.GetAcqUnit()); }
     ExecutionState State() const { return Unit().GetExecutionState(); }

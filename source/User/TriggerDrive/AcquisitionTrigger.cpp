@@ -11,10 +11,6 @@
 namespace zkvora {
 namespace {
 
-// Bits of KRO_ATTR_EXTENDED_IO_CAPABILITIES.
-constexpr uint32_t kCanDelayTriggers = 0x1;
-constexpr uint32_t kHasSoftwareTrigger = 0x4;
-
 constexpr double kTicksPerMillisecond = 50'000.0;
 
 } // namespace
@@ -27,14 +23,14 @@ void AcquisitionTrigger::Validate(Status& status)
     const VORABoard& board = unit_.GetBoard();
     const auto capabilities = board.GetAttributeValue<uint32_t>(KRO_ATTR_EXTENDED_IO_CAPABILITIES, status);
     const bool lineExists = GetType() == TriggerPinType::Software
-                                ? (capabilities & kHasSoftwareTrigger) != 0
+                                ? (capabilities & KRO_IO_CAP_SOFTWARE_TRIGGER) != 0
                                 : board.IsPinIndexValid(GetType(), GetNumber());
     if (!lineExists)
         return SetError(status, KRO_ERR_INVALID_TRIGGER_LINE);
 
     if (settings_.delay == 0.0)
         return;
-    if ((capabilities & kCanDelayTriggers) == 0 || !(settings_.delay > 0.0))
+    if ((capabilities & KRO_IO_CAP_TRIGGER_DELAY) == 0 || !(settings_.delay > 0.0))
         return SetError(status, KRO_ERR_INVALID_TRIGGER_DELAY);
     if (settings_.units == TriggerDelayUnits::ScaledEncoder &&
         !board.GetEncoderManager().IsEncoderAvailable(unit_.GetNumber()))

@@ -33,7 +33,8 @@ protected:
             const BoardRef board = VORABoard::LookupAndAcquire(id);
             return StatusOf([&](Status& status) { operation(board.GetAcqUnit(), status); });
         });
-        this->WithoutBoard([&] { EXPECT_TRUE(Eventually([&] { return handler.GetNumQueuedWaits() > before; })); });
+        this->WithoutBoard(
+            [&] { EXPECT_TRUE(Eventually([&] { return handler.GetNumQueuedWaits() > before; })); });
         return outcome;
     }
 
@@ -51,9 +52,12 @@ protected:
         };
     }
 
-    static Operation ForLine(TriggerPinType type, uint32_t line, KRO_SIGNAL_STATE state, uint32_t timeout = kLong)
+    static Operation ForLine(TriggerPinType type, uint32_t line, KRO_SIGNAL_STATE state,
+                             uint32_t timeout = kLong)
     {
-        return [=](VORAAcqUnit& unit, Status& status) { unit.WaitForTriggerState(type, line, state, timeout, status); };
+        return [=](VORAAcqUnit& unit, Status& status) {
+            unit.WaitForTriggerState(type, line, state, timeout, status);
+        };
     }
 
     static void ForDone(VORAAcqUnit& unit, Status& status)
@@ -216,7 +220,8 @@ TEST_F(Waits, ShortTimeOutsSurviveStartsAndStopsThatMeetASequencesOwnEnd)
                 unit.WaitForFrameStart(timeout, status);
             else
                 unit.WaitForAcquisitionDone(KRO_SIGNAL_STATE_RISING, timeout, status);
-            ASSERT_TRUE(status == KRO_SUCCESS || status == kStatusTimeout || status == KRO_ERR_BUFFER_NOT_AVAILABLE)
+            ASSERT_TRUE(status == KRO_SUCCESS || status == kStatusTimeout ||
+                        status == KRO_ERR_BUFFER_NOT_AVAILABLE)
                 << std::hex << status;
         }
     };
@@ -273,12 +278,14 @@ TEST_F(BusLineWaits, ExternalAndKOLBLinesInterruptTheirOwnWaiters)
 
     bus.Poke(KOLBInputStatus::Offset, 1 << 2);
     bus.Poke(KOLBIntStatus::Offset, 1 << 2);
+    bus.Poke(IntStatus::Offset, IntStatus::TriggerLines);
     bus.RaiseInterrupt();
     EXPECT_EQ(Outcome(kolb), KRO_SUCCESS);
     EXPECT_EQ(Handler().GetNumQueuedWaits(), 1u);
 
     bus.Poke(TriggerInputStatus::Offset, 1 << 2);
     bus.Poke(TTLIntStatus::Offset, 1 << 2);
+    bus.Poke(IntStatus::Offset, IntStatus::TriggerLines);
     bus.RaiseInterrupt();
     EXPECT_EQ(Outcome(external), KRO_SUCCESS);
 }

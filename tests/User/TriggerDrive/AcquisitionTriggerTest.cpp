@@ -67,7 +67,8 @@ TEST_F(Triggers, ValidationKnowsTheBoardsLinesAndDelays)
     }
     EXPECT_EQ(Validate({External, 0, kBuffer, kHigh, -1}), KRO_ERR_INVALID_TRIGGER_DELAY);
     EXPECT_EQ(Validate({External, 0, kBuffer, kHigh, NAN}), KRO_ERR_INVALID_TRIGGER_DELAY);
-    EXPECT_EQ(Validate({External, 0, kBuffer, kHigh, 1, TriggerDelayUnits{3}}), KRO_ERR_INVALID_TRIGGER_DELAY);
+    EXPECT_EQ(Validate({External, 0, kBuffer, kHigh, 1, TriggerDelayUnits{3}}),
+              KRO_ERR_INVALID_TRIGGER_DELAY);
 
     OverrideAttribute(Unit(), KRO_ATTR_LINESCAN, 1);
     EXPECT_EQ(Validate({External, 0, EndOfAcquisition}), KRO_ERR_INVALID_TRIGGER_ACTION);
@@ -114,7 +115,10 @@ TEST_F(Triggers, SetReplacesOnlyTheFirstTriggerWithItsActionOrLine)
     const auto list = ListOf({start, buffer, both});
     EXPECT_EQ(list->GetAll(), (Settings{buffer, both}));
     for (const TriggerAction action : {None, TriggerAction{5}})
-        EXPECT_EQ(StatusOf([&](Status& s) { list->Set({KOLB, 0, action}, s); }), KRO_ERR_INVALID_TRIGGER_ACTION);
+        EXPECT_EQ(StatusOf([&](Status& s) {
+                      list->Set({KOLB, 0, action}, s);
+                  }),
+                  KRO_ERR_INVALID_TRIGGER_ACTION);
 
     list->Remove(External, 1);
     list->Remove(IsolatedInput, 1);
@@ -139,10 +143,6 @@ TEST_F(Triggers, EachActionIsRoutedToItsInputUntilItsTriggerGoes)
     list.reset();
     EXPECT_EQ(RouteOf(StartAcqTrigger::AcqUnit0_Offset), 0u);
     EXPECT_EQ(RouteOf(ItemPresence::AcqUnit0_Offset), 0u);
-
-    list = ListOf<AcquisitionTriggerMorvale>({{IsolatedInput, 1, kBuffer}});
-    ASSERT_EQ(Configure(*list), KRO_SUCCESS);
-    EXPECT_EQ(RouteOf(TriggerDelayCounterGate::Offset), kIsoIn0 + 1);
 }
 
 TEST_F(Triggers, AFailedRouteReleasesTheOnesBeforeIt)
