@@ -22,7 +22,7 @@ bool Wait::ShouldBeQueued(Status& status)
 
 bool Wait::StateChanging(ExecutionState, ExecutionState newState)
 {
-    return newState == ExecutionState::Preinitialized && EndWith(KRO_ERR_NOT_INITIALIZED);
+    return newState < ExecutionState::Initialized && EndWith(KRO_ERR_NOT_INITIALIZED);
 }
 
 bool Wait::EndWith(Status error)
