@@ -71,6 +71,28 @@ KRO_API int32_t kroGetAttribute(uint32_t id, uint32_t attribute, void* value);
 
 /* ---- Configuration files ---- */
 
+/*
+ * A camera file holds a session's settings; see docs/camera-files.md. A file name without a slash lies in the
+ * interface-file directory. Loading one stops a running acquisition and drops the session's buffer list.
+ * Errors of a load: KRO_ERR_FILE_ACCESS, KRO_ERR_INVALID_FILE, KRO_ERR_CAMERA_FILE_TOO_NEW,
+ * KRO_ERR_INTERFACE_NOT_IN_FILE, and those of the settings in the file.
+ */
+
+/** Discards every change of the settings by loading the files that the interface was opened with. */
+KRO_API int32_t kroInterfaceReset(KroInterfaceId id);
+
+/** Applies the camera file of this name. */
+KRO_API int32_t kroChangeCameraFile(KroSessionId session, const char* cameraFile);
+
+/** Applies a camera file's text. Also KRO_ERR_FILE_WRITE when no temporary file can be made. */
+KRO_API int32_t kroLoadCameraConfigFromString(KroSessionId session, const char* text);
+
+/**
+ * Gives the session's settings as a camera file's text, which the caller frees with kroDisposeBuffer.
+ * KRO_ERR_INVALID_FILE or KRO_ERR_FILE_READ when the temporary file fails.
+ */
+KRO_API int32_t kroStoreCameraConfigToString(KroSessionId session, char** text);
+
 /* ---- Camera attributes ---- */
 
 /* ---- Saving, display and colour ---- */

@@ -86,6 +86,12 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+void CopyTruncated(std::string_view text, char* buffer, std::size_t size)
+{
+    if (size != 0)
+        buffer[text.copy(buffer, size - 1)] = '\0';
+}
+
 std::string Narrow(std::u16string_view text)
 {
     std::string narrow(text.size(), '\0');

@@ -22,6 +22,9 @@ std::string ToLower(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
+/// Copies as much of the text as fits with a terminator. A buffer of size 0 is left alone.
+void CopyTruncated(std::string_view text, char* buffer, std::size_t size);
+
 /// Keeps the low byte of each character.
 std::string Narrow(std::u16string_view text);
 /// Zero-extends each byte.

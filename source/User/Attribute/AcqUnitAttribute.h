@@ -19,6 +19,7 @@ class AcqUnitAttributeBase : public TypedAttribute<T> {
 public:
     void Set(const T& value, Status& status) final;
     T Get(Status& status) const final;
+    bool IsReadOnly() const final { return masks_.set == 0; }
 
     /// Null in a prototype, which must not be set or read.
     VORAAcqUnit* GetAcqUnit() const { return unit_; }

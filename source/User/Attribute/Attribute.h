@@ -56,6 +56,9 @@ public:
 
     virtual AttributeType GetAttributeType() const = 0;
 
+    /// True when no state allows a Set.
+    virtual bool IsReadOnly() const = 0;
+
     /// The value's size in bytes; for a string its length without the terminator.
     virtual uint32_t GetSize() const = 0;
 

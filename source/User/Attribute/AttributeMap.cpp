@@ -8,16 +8,10 @@
 namespace zkvora {
 namespace {
 
-// These describe memory of the process that wrote the file. Restored, they would send images anywhere.
-constexpr std::array<AttributeId, 5> kNeverRestored = {
+constexpr std::array<AttributeId, 5> kBufferAttributes = {
     KRO_ATTR_SNAP_BUFFER,      KRO_ATTR_SNAP_BUFFER_SIZE,           KRO_ATTR_GRAB_BUFFER,
     KRO_ATTR_GRAB_BUFFER_SIZE, KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR,
 };
-
-bool IsRestored(AttributeId id)
-{
-    return std::ranges::find(kNeverRestored, id) == kNeverRestored.end();
-}
 
 /// Returns false if the text cannot be followed any further.
 bool ReadEntry(const AttributeMap& map, std::FILE* stream, Status& status)
@@ -30,7 +24,7 @@ bool ReadEntry(const AttributeMap& map, std::FILE* stream, Status& status)
     Attribute* const attribute = map.Find(id);
     if (!attribute)
         SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE);
-    if (!attribute || !IsRestored(id))
+    if (!attribute || !IsPortable(id))
         return AttributeText::SkipLine(stream);
 
     Status text = 0;
@@ -57,6 +51,11 @@ Bool32 ToOtherWord(uint32_t value)
 }
 
 } // namespace
+
+bool IsPortable(AttributeId id)
+{
+    return std::ranges::find(kBufferAttributes, id) == kBufferAttributes.end();
+}
 
 void AttributeMap::Populate(void* owner, AttributeTable table, AttributeColumn column, Status& status)
 {

@@ -18,6 +18,10 @@ struct AttributeKey {
     bool operator==(const AttributeKey&) const = default;
 };
 
+/// False for the addresses and sizes of a session's buffers. Restored from a file or copied to another
+/// session, they would send images anywhere.
+bool IsPortable(AttributeId id);
+
 /// The attributes of one board or acquisition unit, in id order. The map owns them; the board's access lock
 /// guards it. Constness covers which attributes there are, not their values.
 class AttributeMap {

@@ -44,6 +44,8 @@ public:
         return T{};
     }
 
+    bool IsReadOnly() const override { return !rights_.settable; }
+
     /// Null in a prototype, which must not be set or read.
     VORABoard* GetBoard() const { return board_; }
 

@@ -63,7 +63,8 @@ std::unique_ptr<InterfaceFile> CreateFileFor(const VORABoard& board, const char*
     const auto type = board.GetAttributeValue<uint32_t>(KRO_ATTR_INTERFACE_TYPE, status);
     std::unique_ptr<InterfaceFile> file = InterfaceFile::Create(name, withSettings, status, false);
     if (file)
-        file->ReadFromAllPorts([&](uint32_t port) { return VORABoard::OpenByInterfaceType(type, port, status); }, status);
+        file->ReadFromAllPorts(
+            [&](uint32_t port) { return VORABoard::OpenByInterfaceType(type, port, status); }, status);
     return file;
 }
 
@@ -102,7 +103,7 @@ std::string InterfaceFileManager::QueryNames(uint32_t index, Status& status)
 void InterfaceFileManager::StoreInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status)
 {
     Status openStatus = 0;
-    std::unique_ptr<InterfaceFile> file = DeployAndOpen(name, openStatus);
+    std::unique_ptr<InterfaceFile> file = InterfaceFile::Open(name, openStatus);
     if (IsOutOfMemory(openStatus))
         return SetError(status, openStatus);
     if (!file)
@@ -115,7 +116,7 @@ void InterfaceFileManager::StoreInterfaceConfig(VORAAcqUnit& unit, const char* n
 
 void InterfaceFileManager::LoadInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status)
 {
-    if (const auto file = DeployAndOpen(name, status))
+    if (const auto file = InterfaceFile::Open(name, status))
         file->ApplyToUnit(unit, status);
 }
 

@@ -9,9 +9,9 @@ namespace zkvora {
 class VORAAcqUnit;
 
 /// Keeps one interface file for every board and answers the module's questions about those files. Every
-/// operation deploys first. One re-entrant lock guards deployment and the list of names; deployment opens
-/// boards while it holds it, so a caller runs `DeployInterfaceFiles` before it takes a board or the board
-/// registry. Names are given without a directory, such as "kro0.zid".
+/// operation that takes no unit deploys first. One re-entrant lock guards deployment and the list of names;
+/// deployment opens boards while it holds it, so a caller runs `DeployInterfaceFiles` before it takes a board
+/// or the board registry. Names are given without a directory, such as "kro0.zid".
 class InterfaceFileManager {
 public:
     /// Matches boards with files, creates or repairs the files and records each board's active one. It does

@@ -1,0 +1,218 @@
+#include "Shared/Allocation.h"
+#include "Shared/File.h"
+#include "Shared/Text.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+#include "User/CameraFile/CameraFileManager.h"
+#include "User/CameraFile/Language/ParseContext.h"
+#include "User/CameraFile/TemporaryFile.h"
+#include "User/Interface/Configuration/UnitConfiguration.h"
+#include "User/Interface/ExportFrame.h"
+
+#include <zkvora/private.h>
+
+using namespace zkvora;
+
+namespace {
+
+static_assert(ParseContext::kParseFailed == KRO_PARSE_FAILED);
+
+int32_t WithCameraFile(uint32_t id, const char* name, void (*operation)(VORAAcqUnit&, const char*, Status&))
+{
+    if (AnyNull(name))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(id, Access::Write,
+                       [&](VORAAcqUnit& unit, Status& status) { operation(unit, name, status); });
+}
+
+/// Runs `load` on the Preinitialized unit, and then brings it up again whatever came of that: to `target`, or
+/// else to the state that it had.
+void Reload(VORAAcqUnit& unit, std::optional<ExecutionState> target, Status& status, FunctionRef<void()> load)
+{
+    const ExecutionState before = unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+    if (IsError(status))
+        return;
+    CatchOutOfMemory(status, load);
+    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(target.value_or(before), own); });
+}
+
+void LoadFromText(VORAAcqUnit& unit, uint32_t id, const char* text, Status& status)
+{
+    TemporaryFile file(id, false);
+    if (!file.Open())
+        return SetError(status, KRO_ERR_FILE_WRITE);
+    if (!file.WriteString(text))
+        return SetError(status, KRO_ERR_INVALID_FILE);
+    file.Close();
+    CameraFileManager::LoadCameraConfig(unit, file.GetPath(), status);
+}
+
+void StoreToText(VORAAcqUnit& unit, uint32_t id, char** text, Status& status)
+{
+    TemporaryFile file(id, false);
+    if (unit.GetBoard().GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status))
+        return SetError(status, KRO_ERR_NOT_SUPPORTED);
+    CameraFileManager::StoreCameraConfig(unit, file.GetPath(), status);
+    if (IsError(status))
+        return;
+    if (!file.Open())
+        return SetError(status, KRO_ERR_FILE_READ);
+    if (!file.ReadAll(text))
+        SetError(status, KRO_ERR_INVALID_FILE);
+}
+
+Status CheckSyntax(const std::string& path, char* error, uint32_t errorSize)
+{
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) {
+        CopyTruncated("Error: Cannot open " + path, error, errorSize);
+        return KRO_PARSE_FAILED;
+    }
+
+    std::fill_n(error, errorSize, '\0');
+    Status status = KRO_SUCCESS;
+    ParseContext document(status, 0.0);
+    if (IsError(status))
+        return KRO_ERR_OUT_OF_MEMORY;
+    const int32_t result = document.Parse(*text);
+    if (result != 0)
+        CopyTruncated(document.GetErrorText(), error, errorSize);
+    return result;
+}
+
+uint32_t SizeWithTerminator(const std::string& text)
+{
+    return static_cast<uint32_t>(text.size() + 1);
+}
+
+} // namespace
+
+int32_t kroChangeCameraFile(KroSessionId session, const char* cameraFile)
+{
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        if (AnyNull(cameraFile))
+            return SetError(status, KRO_ERR_INVALID_ARGUMENT);
+        Reload(unit, ExecutionState::Initialized, status,
+               [&] { CameraFileManager::LoadCameraConfig(unit, cameraFile, status); });
+    });
+}
+
+int32_t kroLoadCameraConfigFromString(KroSessionId session, const char* text)
+{
+    if (AnyNull(text))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        Reload(unit, std::nullopt, status, [&] { LoadFromText(unit, session, text, status); });
+    });
+}
+
+int32_t kroStoreCameraConfigToString(KroSessionId session, char** text)
+{
+    if (AnyNull(text))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write,
+                       [&](VORAAcqUnit& unit, Status& status) { StoreToText(unit, session, text, status); });
+}
+
+int32_t zkvorauLoadCameraConfig(KroSessionId session, const char* cameraFile)
+{
+    return WithCameraFile(session, cameraFile, [](VORAAcqUnit& unit, const char* name, Status& status) {
+        if (RequirePreinitialized(unit, status))
+            CameraFileManager::LoadCameraConfig(unit, name, status);
+    });
+}
+
+int32_t zkvorauStoreCameraConfig(KroSessionId session, const char* cameraFile)
+{
+    return WithCameraFile(session, cameraFile, CameraFileManager::StoreCameraConfig);
+}
+
+int32_t zkvorauAddInterface(KroSessionId session, const char* cameraFile)
+{
+    return WithCameraFile(session, cameraFile, CameraFileManager::AddInterface);
+}
+
+int32_t zkvorauRemoveInterface(KroSessionId session, const char* cameraFile)
+{
+    return WithCameraFile(session, cameraFile, CameraFileManager::RemoveInterface);
+}
+
+int32_t zkvorauIsInterfaceSupportedEx(KroSessionId session, const char* cameraFile, uint32_t headerOnly,
+                                      uint32_t* supported)
+{
+    if (AnyNull(cameraFile, supported))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status&) {
+        *supported = CameraFileManager::IsInterfaceSupported(unit, cameraFile, headerOnly != 0);
+    });
+}
+
+int32_t zkvorauIsInterfaceSupported(KroSessionId session, const char* cameraFile, uint32_t* supported)
+{
+    return zkvorauIsInterfaceSupportedEx(session, cameraFile, 1, supported);
+}
+
+int32_t zkvorauGetCameraFileErrorText(KroSessionId session, const char* cameraFile, uint32_t* size,
+                                      char* text)
+{
+    if (AnyNull(cameraFile))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        CameraFileManager::GetErrorText(unit, cameraFile, size, text, status);
+    });
+}
+
+int32_t zkvorauGetCameraHeaderInfo(KroSessionId session, const char* cameraFile, uint32_t upgrade,
+                                   uint32_t* supported, char* manufacturer, char* model)
+{
+    if (AnyNull(cameraFile, supported, manufacturer, model))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        std::string manufacturerText;
+        std::string modelText;
+        CameraFileManager::GetCameraHeaderInfo(unit, cameraFile, upgrade != 0, *supported, manufacturerText,
+                                               modelText, status);
+        CopyTruncated(manufacturerText, manufacturer, KRO_HEADER_TEXT_SIZE);
+        CopyTruncated(modelText, model, KRO_HEADER_TEXT_SIZE);
+    });
+}
+
+int32_t zkvorauGetManufacturerAndModel(KroSessionId session, const char* cameraFile, char* manufacturer,
+                                       uint32_t* manufacturerSize, char* model, uint32_t* modelSize)
+{
+    if (AnyNull(cameraFile, manufacturerSize, modelSize))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        std::string manufacturerText;
+        std::string modelText;
+        CameraFileManager::GetManufacturerAndModel(unit, cameraFile, manufacturerText, modelText, status);
+        if (AnyNull(manufacturer, model)) {
+            *manufacturerSize = SizeWithTerminator(manufacturerText);
+            *modelSize = SizeWithTerminator(modelText);
+        } else if (*manufacturerSize < SizeWithTerminator(manufacturerText) ||
+                   *modelSize < SizeWithTerminator(modelText)) {
+            SetError(status, KRO_ERR_INVALID_ARGUMENT);
+        } else {
+            CopyTruncated(manufacturerText, manufacturer, *manufacturerSize);
+            CopyTruncated(modelText, model, *modelSize);
+        }
+    });
+}
+
+int32_t zkvorauSetManufacturerAndModel(KroSessionId session, const char* cameraFile, const char* manufacturer,
+                                       const char* model)
+{
+    if (AnyNull(cameraFile, manufacturer, model))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        CameraFileManager::SetManufacturerAndModel(unit, cameraFile, manufacturer, model, status);
+    });
+}
+
+int32_t zkvorauParse(const char* path, char* error, uint32_t errorSize)
+{
+    if (AnyNull(path) || (errorSize != 0 && AnyNull(error)))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return RunExport([&](Status& status) { status = CheckSyntax(path, error, errorSize); },
+                     {.translate = false});
+}
