@@ -9,6 +9,25 @@
 
 /* ---- Interfaces and acquisition ---- */
 
+/** Closes every open interface and frees its buffers. */
+KRO_API int32_t zkvorauCloseAll(void);
+/** Counts the open boards; two units of one board count once. */
+KRO_API int32_t zkvorauGetNumOpenedInterfaces(uint32_t* count);
+
+/** As kroSessionConfigure. With `owned`, the session disposes of the list when it drops it. */
+KRO_API int32_t zkvorauSessionConfigure(KroSessionId session, KroBufferListId list, uint32_t owned);
+/** Checks the settings, unless the session is already configured, and gives the first fault. */
+KRO_API int32_t zkvorauValidate(KroSessionId session);
+
+/** kroSessionCopyBufferByNumber with KRO_OVERWRITE_GET_OLDEST. */
+KRO_API int32_t zkvorauSessionCopyBufferByNumber(KroSessionId session, uint32_t bufferNumber,
+                                                 void* destination, uint32_t* actualNumber,
+                                                 uint32_t* actualIndex);
+/** Blocks for an image in onboard memory and copies it. KRO_ERR_ACQUIRING_TO_SYSTEM_MEMORY if there is none.
+ */
+KRO_API int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumber,
+                                               uint32_t* actualNumber, void* destination);
+
 /* ---- Attributes and execution states ---- */
 
 /* ---- Region of interest ---- */
