@@ -128,7 +128,462 @@ KRO_API int32_t zkvorauGetCameraFileFromInterfaceFile(const char* interfaceFile,
 
 /* ---- Camera attributes ---- */
 
+/*
+ * A session's camera attributes form a tree: a child applies while its parent, a list attribute, has the
+ * value that the child hangs under. Attributes, values, actions and expressions are named by ids that are
+ * never 0; an id that names nothing, or the wrong kind of thing, gives KRO_ERR_INVALID_ARGUMENT. A function
+ * that makes something stores its id, or 0 on failure.
+ *
+ * An opened session is initialised. Functions marked [edit] give KRO_ERR_NOT_PREINITIALIZED until the tool
+ * has stepped it down to its preinitialised state with zkvorauChangeExecutionState. Changes take effect when
+ * the session is initialised again.
+ *
+ * Arrays and text buffers carry no size: ask for the count or length first. A length excludes the
+ * terminator, which the buffer needs room for.
+ */
+
+/** What zkvorauCameraAttributeGetInfo finds behind an id. */
+#define KRO_CAMERA_ATTRIBUTE_NUMERIC 0u
+#define KRO_CAMERA_ATTRIBUTE_LIST 1u
+#define KRO_CAMERA_ATTRIBUTE_OTHER 2u /* a value of a list attribute, or the default actions */
+
+/** In place of a list's id: the session's default actions, which belong to no attribute. */
+#define KRO_DEFAULT_ACTIONS 0u
+
+/** Adds a numeric attribute as the last root. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericCreate(KroSessionId session, const char* name,
+                                                    uint32_t* attribute);
+/** Adds a list attribute as the last root. [edit] */
+KRO_API int32_t zkvorauCameraAttributeStringCreate(KroSessionId session, const char* name,
+                                                   uint32_t* attribute);
+/**
+ * Hangs a root under a value of a list attribute. KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND when the child is no
+ * root, the value is not the parent's, or a cycle would result. [edit]
+ */
+KRO_API int32_t zkvorauConnectCameraAttributes(KroSessionId session, uint32_t parent, uint32_t child,
+                                               uint32_t value);
+/**
+ * Copies an attribute, with all under it, as a new root. KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND if unknown.
+ * [edit]
+ */
+KRO_API int32_t zkvorauCameraAttributeCopy(KroSessionId session, uint32_t attribute, uint32_t* copy);
+/** Deletes an attribute with all under it. KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND if unknown. [edit] */
+KRO_API int32_t zkvorauCameraAttributeDelete(KroSessionId session, uint32_t attribute);
+/**
+ * Renames an attribute. For a value, zkvorauCameraAttributeStringValueSetName also keeps its children.
+ * [edit]
+ */
+KRO_API int32_t zkvorauCameraAttributeSetName(KroSessionId session, uint32_t attribute, const char* name);
+/** Stores the KRO_CAMERA_ATTRIBUTE_ kind, and the name; with a null `name`, its size with the terminator. */
+KRO_API int32_t zkvorauCameraAttributeGetInfo(KroSessionId session, uint32_t list, uint32_t* nameSize,
+                                              char* name, uint32_t* kind);
+/** How many attributes hang under no other. */
+KRO_API int32_t zkvorauCameraAttributeGetNumRoots(KroSessionId session, uint32_t* count);
+/** The ids of those attributes. */
+KRO_API int32_t zkvorauCameraAttributeGetRootIds(KroSessionId session, uint32_t* ids);
+/** How many attributes hang under a value. KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND for an unknown attribute. */
+KRO_API int32_t zkvorauCameraAttributeGetNumChildren(KroSessionId session, uint32_t attribute,
+                                                     const char* valueName, uint32_t* count);
+/** The ids of those attributes, in the order in which they were connected. */
+KRO_API int32_t zkvorauCameraAttributeGetChildrenIds(KroSessionId session, uint32_t attribute,
+                                                     const char* valueName, uint32_t* ids);
+/** How many values a list attribute has; 0 for a numeric one. */
+KRO_API int32_t zkvorauCameraAttributeGetNumValues(KroSessionId session, uint32_t attribute, uint32_t* count);
+
+/** The ids of a list attribute's values. */
+KRO_API int32_t zkvorauCameraAttributeGetValueIds(KroSessionId session, uint32_t attribute, uint32_t* ids);
+/** Appends a value without actions. [edit] */
+KRO_API int32_t zkvorauCameraAttributeStringCreateValue(KroSessionId session, uint32_t attribute,
+                                                        const char* name, uint32_t* value);
+/**
+ * Renames a value and keeps its children under it. The attribute's current and default names stay.
+ * KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND when the value is not the attribute's. [edit]
+ */
+KRO_API int32_t zkvorauCameraAttributeStringValueSetName(KroSessionId session, uint32_t attribute,
+                                                         uint32_t value, const char* name);
+/**
+ * Copies a value with its actions. The copy is in no tree: add it with zkvorauCameraAttributeStringValueAdd
+ * or delete it with zkvorauCameraAttributeStringDeleteValue. Closing the interface deletes it too. [edit]
+ */
+KRO_API int32_t zkvorauCameraAttributeStringCopyValue(KroSessionId session, uint32_t value, uint32_t* handle);
+/** Appends the copy of a value that `*handle` names, and stores the new value's id there. [edit] */
+KRO_API int32_t zkvorauCameraAttributeStringValueAdd(KroSessionId session, uint32_t attribute,
+                                                     uint32_t* handle);
+/**
+ * Deletes a value; what hangs under its name stays. With attribute 0, `value` is the handle of a copy.
+ * [edit]
+ */
+KRO_API int32_t zkvorauCameraAttributeStringDeleteValue(KroSessionId session, uint32_t attribute,
+                                                        uint32_t value);
+/** Sets the name of the current value, whether or not a value has it. [edit] */
+KRO_API int32_t zkvorauCameraAttributeStringSetCurrent(KroSessionId session, uint32_t attribute,
+                                                       const char* name);
+/** The name of the current value. `name` may be null. */
+KRO_API int32_t zkvorauCameraAttributeStringGetCurrent(KroSessionId session, uint32_t attribute,
+                                                       uint32_t* length, char* name);
+/** Sets the name of the default value, whether or not a value has it. [edit] */
+KRO_API int32_t zkvorauCameraAttributeStringSetDefault(KroSessionId session, uint32_t attribute,
+                                                       const char* name);
+/** The name of the default value. `name` may be null. */
+KRO_API int32_t zkvorauCameraAttributeStringGetDefault(KroSessionId session, uint32_t attribute,
+                                                       uint32_t* length, char* name);
+
+/*
+ * A numeric attribute holds a raw integer. Its displayed value is that with an offset added and a multiplier
+ * applied, in the order in which those two were first set. No setter checks a field against the others.
+ */
+
+/** Sets the raw value. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetCurrent(KroSessionId session, uint32_t attribute,
+                                                        int32_t value);
+/** The raw value. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetCurrent(KroSessionId session, uint32_t attribute,
+                                                        int32_t* value);
+/** Sets the raw default. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetDefault(KroSessionId session, uint32_t attribute,
+                                                        int32_t value);
+/** The raw default. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetDefault(KroSessionId session, uint32_t attribute,
+                                                        int32_t* value);
+/** Sets the raw minimum. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetMin(KroSessionId session, uint32_t attribute, int32_t value);
+/** The raw minimum. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetMin(KroSessionId session, uint32_t attribute, int32_t* value);
+/** Sets the raw maximum. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetMax(KroSessionId session, uint32_t attribute, int32_t value);
+/** The raw maximum. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetMax(KroSessionId session, uint32_t attribute, int32_t* value);
+/** Sets the step between raw values; 0 allows all. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetIncrement(KroSessionId session, uint32_t attribute,
+                                                          uint32_t value);
+/** Sets the number of displayed decimals. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetPrecision(KroSessionId session, uint32_t attribute,
+                                                          uint32_t value);
+/** The number of displayed decimals. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetPrecision(KroSessionId session, uint32_t attribute,
+                                                          uint32_t* value);
+/** The raw step, and that step as it would be displayed, offset included. Either pointer may be null. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetIncrementEx(KroSessionId session, uint32_t attribute,
+                                                            uint32_t* increment, double* displayed);
+/** The raw step. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetIncrement(KroSessionId session, uint32_t attribute,
+                                                          uint32_t* increment);
+/** Sets the multiplier. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetMultiplier(KroSessionId session, uint32_t attribute,
+                                                           double value);
+/** The multiplier. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetMultiplier(KroSessionId session, uint32_t attribute,
+                                                           double* value);
+/** Sets the offset. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetOffset(KroSessionId session, uint32_t attribute,
+                                                       double value);
+/** The offset. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetOffset(KroSessionId session, uint32_t attribute,
+                                                       double* value);
+/** A value above 0 has the offset added before the multiplier is applied. */
+KRO_API int32_t zkvorauCameraAttributeNumericSetOffsetFirst(KroSessionId session, uint32_t attribute,
+                                                            int32_t offsetFirst);
+/** Whether the offset is added first. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetOffsetFirst(KroSessionId session, uint32_t attribute,
+                                                            uint8_t* offsetFirst);
+/** Sets the units of the displayed value. [edit] */
+KRO_API int32_t zkvorauCameraAttributeNumericSetUnits(KroSessionId session, uint32_t attribute,
+                                                      const char* units);
+/** The length of the units text. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetUnitsSize(KroSessionId session, uint32_t attribute,
+                                                          uint32_t* length);
+/** The units text. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetUnits(KroSessionId session, uint32_t attribute, char* units);
+/** How a raw value is displayed. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetFormattedValue(KroSessionId session, uint32_t attribute,
+                                                               int32_t raw, double* displayed);
+/** The raw value nearest to a displayed one, whatever the limits. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetUnformattedValue(KroSessionId session, uint32_t attribute,
+                                                                 double displayed, int32_t* raw);
+/** Whether a raw value lies within the limits and on a step. */
+KRO_API int32_t zkvorauCameraAttributeNumericGetUnformattedValueIsValid(KroSessionId session,
+                                                                        uint32_t attribute, int32_t raw,
+                                                                        uint8_t* valid);
+
 /* ---- Camera actions ---- */
+
+/*
+ * An attribute, a value and the default actions are each a list of actions that run while it applies. `list`
+ * is its id. Clock and interface actions cannot be reached through KRO_DEFAULT_ACTIONS.
+ */
+
+/** What zkvorauCameraActionGetType stores. */
+#define KRO_ACTION_CLOCK 0u
+#define KRO_ACTION_INTERFACE 1u
+#define KRO_ACTION_PG 2u
+#define KRO_ACTION_SERIAL 3u
+
+/** Appends an action that sets the board's master clock. [edit] */
+KRO_API int32_t zkvorauCameraActionClockCreate(KroSessionId session, uint32_t list, uint32_t* action);
+/** Appends an action that sets the session's attributes. [edit] */
+KRO_API int32_t zkvorauCameraActionInterfaceCreate(KroSessionId session, uint32_t list, uint32_t* action);
+/** Appends an action that programs the pattern generator. [edit] */
+KRO_API int32_t zkvorauCameraActionPGCreate(KroSessionId session, uint32_t list, uint32_t* action);
+/** Appends an action that sends a serial command. [edit] */
+KRO_API int32_t zkvorauCameraActionSerialCreate(KroSessionId session, uint32_t list, uint32_t* action);
+/** How many actions the list has and, unless `ids` is null, their ids in order. */
+KRO_API int32_t zkvorauCameraAttributeGetActionIds(KroSessionId session, uint32_t list, uint32_t* count,
+                                                   uint32_t* ids);
+/** The KRO_ACTION_ kind of an action. */
+KRO_API int32_t zkvorauCameraActionGetType(KroSessionId session, uint32_t list, uint32_t action,
+                                           uint32_t* type);
+/** An action's position, or -1 when the list does not hold it. */
+KRO_API int32_t zkvorauCameraActionGetIndex(KroSessionId session, uint32_t list, uint32_t action,
+                                            int32_t* index);
+/** Puts an action before the one at `index`, or last for the count. It gets a new id. [edit] */
+KRO_API int32_t zkvorauCameraActionMove(KroSessionId session, uint32_t list, uint32_t action, uint32_t index);
+/** Deletes an action. One that the list does not hold is no error. [edit] */
+KRO_API int32_t zkvorauCameraActionDelete(KroSessionId session, uint32_t list, uint32_t action);
+
+/** Sets the fixed frequency. [edit] */
+KRO_API int32_t zkvorauCameraActionClockSetFreq(KroSessionId session, uint32_t list, uint32_t action,
+                                                double frequency);
+/**
+ * Takes the frequency from the attribute that owns the action. KRO_ERR_INVALID_FILE unless that is numeric.
+ * [edit]
+ */
+KRO_API int32_t zkvorauCameraActionClockUseBoundAttribute(KroSessionId session, uint32_t list,
+                                                          uint32_t action, uint32_t use);
+/**
+ * Takes that attribute's displayed value in place of its raw one. Only the low byte of `use` counts. [edit]
+ */
+KRO_API int32_t zkvorauCameraActionClockUseFormattedValue(KroSessionId session, uint32_t list,
+                                                          uint32_t action, uint32_t use);
+
+/*
+ * An interface action's settings are keyed by KRO_ATTR_ ids. Adding one whose key is there replaces its
+ * value. A value of another type than the setting has gives KRO_ERR_INVALID_ARGUMENT, and of another type
+ * than the attribute has KRO_ERR_UNKNOWN_ATTRIBUTE. An index past the end gives KRO_ERR_INVALID_ARGUMENT.
+ */
+
+/** Where a tap of an old-style camera lies in the image. */
+#define KRO_TAP_POSITION_UNUSED 0u
+#define KRO_TAP_POSITION_NORMAL 1u
+#define KRO_TAP_POSITION_ADJACENT 2u
+#define KRO_TAP_POSITION_HALF_TOP 3u
+#define KRO_TAP_POSITION_HALF_BOTTOM 4u
+#define KRO_TAP_POSITION_HALF_LEFT 5u
+#define KRO_TAP_POSITION_HALF_RIGHT 6u
+#define KRO_TAP_POSITION_QUAD_TOP_LEFT 7u
+#define KRO_TAP_POSITION_QUAD_TOP_RIGHT 8u
+#define KRO_TAP_POSITION_QUAD_BOTTOM_LEFT 9u
+#define KRO_TAP_POSITION_QUAD_BOTTOM_RIGHT 10u
+#define KRO_TAP_POSITION_QUAD_HORIZONTAL1 11u
+#define KRO_TAP_POSITION_QUAD_HORIZONTAL2 12u
+#define KRO_TAP_POSITION_QUAD_HORIZONTAL3 13u
+#define KRO_TAP_POSITION_QUAD_HORIZONTAL4 14u
+#define KRO_TAP_POSITION_QUAD_VERTICAL1 15u
+#define KRO_TAP_POSITION_QUAD_VERTICAL2 16u
+#define KRO_TAP_POSITION_QUAD_VERTICAL3 17u
+#define KRO_TAP_POSITION_QUAD_VERTICAL4 18u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL1 19u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL2 20u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL3 21u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL4 22u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL5 23u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL6 24u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL7 25u
+#define KRO_TAP_POSITION_OCT_HORIZONTAL8 26u
+#define KRO_TAP_POSITION_QUAD_SPLIT_ADJACENT 432u
+
+/** Sets an integer setting. [edit] */
+KRO_API int32_t zkvorauCameraActionInterfaceAddSetting(KroSessionId session, uint32_t list, uint32_t action,
+                                                       uint32_t key, uint32_t value);
+/** Sets a truth-value setting. [edit] */
+KRO_API int32_t zkvorauCameraActionInterfaceAddSettingBool32(KroSessionId session, uint32_t list,
+                                                             uint32_t action, uint32_t key, uint32_t value);
+/** Sets a rectangle setting. [edit] */
+KRO_API int32_t zkvorauCameraActionInterfaceAddSettingRect(KroSessionId session, uint32_t list,
+                                                           uint32_t action, uint32_t key, uint32_t top,
+                                                           uint32_t left, uint32_t height, uint32_t width);
+/** Sets a text setting. [edit] */
+KRO_API int32_t zkvorauCameraActionInterfaceAddSettingString(KroSessionId session, uint32_t list,
+                                                             uint32_t action, uint32_t key,
+                                                             const char* value);
+/** Gives one of the eight taps a KRO_TAP_POSITION_. [edit] */
+KRO_API int32_t zkvorauCameraActionInterfaceAddOldStyleTapPosition(KroSessionId session, uint32_t list,
+                                                                   uint32_t action, uint32_t tap,
+                                                                   uint32_t position);
+/** Says whether the taps deliver both fields at once. [edit] */
+KRO_API int32_t zkvorauCameraActionInterfaceAddOldStyleTapIsStacked(KroSessionId session, uint32_t list,
+                                                                    uint32_t action, uint32_t stacked);
+/** Removes a setting. A key that has none is no error. */
+KRO_API int32_t zkvorauCameraActionInterfaceDeleteSetting(KroSessionId session, uint32_t list,
+                                                          uint32_t action, uint32_t key);
+/** How many settings the action has. */
+KRO_API int32_t zkvorauCameraActionInterfaceGetNumKeys(KroSessionId session, uint32_t list, uint32_t action,
+                                                       uint32_t* count);
+/** The key of the setting at a position. */
+KRO_API int32_t zkvorauCameraActionInterfaceGetKey(KroSessionId session, uint32_t list, uint32_t action,
+                                                   uint32_t index, uint32_t* key);
+/**
+ * The value at a position, in the form that kroGetAttribute gives for its key. A text comes whole, with its
+ * terminator.
+ */
+KRO_API int32_t zkvorauCameraActionInterfaceGetSetting(KroSessionId session, uint32_t list, uint32_t action,
+                                                       uint32_t index, void* value);
+/** Restricts the action to boards of exactly this KRO_ATTR_INTERFACE_TYPE. */
+KRO_API int32_t zkvorauCameraActionInterfaceSetInterfaceType(KroSessionId session, uint32_t list,
+                                                             uint32_t action, uint32_t type);
+/** The type of board that the action is for; 0 stands for every one. */
+KRO_API int32_t zkvorauCameraActionInterfaceGetInterfaceType(KroSessionId session, uint32_t list,
+                                                             uint32_t action, uint32_t* type);
+
+/*
+ * A pattern-generation action gives each control line a start state, an idle state and a waveform: a series
+ * of expressions, each worth a number of ticks. An expression applies its operations from left to right to 0.
+ * A line beyond the last gives KRO_ERR_INVALID_PG_LINE.
+ */
+
+#define KRO_PG_STATE_HIGH 2u
+#define KRO_PG_STATE_LOW 3u
+#define KRO_PG_STATE_TRISTATE 4u
+
+#define KRO_PG_ADD 0u
+#define KRO_PG_SUBTRACT 1u
+#define KRO_PG_MULTIPLY 2u
+#define KRO_PG_DIVIDE 3u
+
+#define KRO_PG_OPERAND_NUMBER 0u
+#define KRO_PG_OPERAND_ATTRIBUTE 1u
+
+/** The clock sources that a camera file writes as "Clock (0x18)", "Clock (0x78)" and "Clock (0x48)". */
+#define KRO_PG_SOURCE_CLOCK_18 1u
+#define KRO_PG_SOURCE_CLOCK_78 2u
+#define KRO_PG_SOURCE_CLOCK_48 3u
+
+/** How many control lines an action has. */
+KRO_API int32_t zkvorauCameraActionPGGetMaxNumLines(uint32_t* count);
+/** The value for KRO_ATTR_PG_MODE. Not for KRO_DEFAULT_ACTIONS. [edit] */
+KRO_API int32_t zkvorauCameraActionPGSetMode(KroSessionId session, uint32_t list, uint32_t action,
+                                             uint32_t value);
+/** The value for KRO_ATTR_PG_GATE. Not for KRO_DEFAULT_ACTIONS. [edit] */
+KRO_API int32_t zkvorauCameraActionPGSetGate(KroSessionId session, uint32_t list, uint32_t action,
+                                             uint32_t value);
+/** The value for KRO_ATTR_PG_GATE_POLARITY. Not for KRO_DEFAULT_ACTIONS. [edit] */
+KRO_API int32_t zkvorauCameraActionPGSetGatePolarity(KroSessionId session, uint32_t list, uint32_t action,
+                                                     uint32_t value);
+/** Sets the KRO_PG_SOURCE_ of the ticks. [edit] */
+KRO_API int32_t zkvorauCameraActionPGSetSource(KroSessionId session, uint32_t list, uint32_t action,
+                                               uint32_t value);
+/** The KRO_PG_SOURCE_ of the ticks. */
+KRO_API int32_t zkvorauCameraActionPGGetSource(KroSessionId session, uint32_t list, uint32_t action,
+                                               uint32_t* value);
+/** Sets the least number of ticks in a waveform. [edit] */
+KRO_API int32_t zkvorauCameraActionPGSetMinWaveformTicks(KroSessionId session, uint32_t list, uint32_t action,
+                                                         uint32_t value);
+/** The least number of ticks in a waveform. */
+KRO_API int32_t zkvorauCameraActionPGGetMinWaveformTicks(KroSessionId session, uint32_t list, uint32_t action,
+                                                         uint32_t* value);
+/** Stops applying the least number of ticks, which can still be read. */
+KRO_API int32_t zkvorauCameraActionPGClearMinWaveformTicks(KroSessionId session, uint32_t list,
+                                                           uint32_t action);
+/** A value above 0 makes capture follow the pattern generator. [edit] */
+KRO_API int32_t zkvorauCameraActionPGSetCaptureFollowsPG(KroSessionId session, uint32_t list, uint32_t action,
+                                                         int32_t follows);
+/** Whether capture follows the pattern generator. */
+KRO_API int32_t zkvorauCameraActionPGGetCaptureFollowsPG(KroSessionId session, uint32_t list, uint32_t action,
+                                                         uint8_t* follows);
+/**
+ * The lines that have a start state: their count when `lines` is null, and otherwise only their numbers.
+ * [edit]
+ */
+KRO_API int32_t zkvorauCameraActionPGGetCtrlLinesInAction(KroSessionId session, uint32_t list,
+                                                          uint32_t action, uint32_t* count, uint32_t* lines);
+/** Sets a line's start state, a KRO_PG_STATE_. */
+KRO_API int32_t zkvorauCameraActionPGSetInitialState(KroSessionId session, uint32_t list, uint32_t action,
+                                                     uint32_t line, uint32_t state);
+/** A line's start state. */
+KRO_API int32_t zkvorauCameraActionPGGetInitialState(KroSessionId session, uint32_t list, uint32_t action,
+                                                     uint32_t line, uint32_t* state);
+/** Sets a line's idle state, a KRO_PG_STATE_. */
+KRO_API int32_t zkvorauCameraActionPGSetIdleState(KroSessionId session, uint32_t list, uint32_t action,
+                                                  uint32_t line, uint32_t state);
+/** A line's idle state. */
+KRO_API int32_t zkvorauCameraActionPGGetIdleState(KroSessionId session, uint32_t list, uint32_t action,
+                                                  uint32_t line, uint32_t* state);
+/** Appends an empty expression to a line's waveform. [edit] */
+KRO_API int32_t zkvorauCameraActionPGCreateExpression(KroSessionId session, uint32_t list, uint32_t action,
+                                                      uint32_t line, uint32_t* expression);
+/** Deletes a line's waveform and forgets both its states. [edit] */
+KRO_API int32_t zkvorauCameraActionPGDeleteExpressions(KroSessionId session, uint32_t list, uint32_t action,
+                                                       uint32_t line);
+/** How many expressions a line has and, unless `ids` is null, their ids. */
+KRO_API int32_t zkvorauCameraActionPGGetExpressionIds(KroSessionId session, uint32_t list, uint32_t action,
+                                                      uint32_t line, uint32_t* count, uint32_t* ids);
+/** Appends a KRO_PG_ operation with a number. An unknown operation gives KRO_ERR_OUT_OF_MEMORY. [edit] */
+KRO_API int32_t zkvorauCameraActionPGAddExpressionNumeric(KroSessionId session, uint32_t list,
+                                                          uint32_t action, uint32_t line, uint32_t expression,
+                                                          uint32_t operation, uint32_t number);
+/** Appends an operation with a numeric camera attribute's raw value. [edit] */
+KRO_API int32_t zkvorauCameraActionPGAddExpressionString(KroSessionId session, uint32_t list, uint32_t action,
+                                                         uint32_t line, uint32_t expression,
+                                                         uint32_t operation, const char* attributeName);
+/** Evaluates an expression. KRO_ERR_DIVISION_BY_ZERO, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND. */
+KRO_API int32_t zkvorauCameraActionPGExpressionGetValue(KroSessionId session, uint32_t list, uint32_t action,
+                                                        uint32_t line, uint32_t expression, uint32_t* ticks);
+/** How many operations an expression has. */
+KRO_API int32_t zkvorauCameraActionPGExpressionGetNumOperations(KroSessionId session, uint32_t list,
+                                                                uint32_t action, uint32_t line,
+                                                                uint32_t expression, uint32_t* count);
+/** The KRO_PG_OPERAND_ kind of an operation. KRO_ERR_INVALID_ARGUMENT past the end. */
+KRO_API int32_t zkvorauCameraActionPGExpressionGetType(KroSessionId session, uint32_t list, uint32_t action,
+                                                       uint32_t line, uint32_t expression, uint32_t index,
+                                                       uint32_t* type);
+/** An operation and its operand's present value. Past the end nothing is written. */
+KRO_API int32_t zkvorauCameraActionPGExpressionGetNumericOperation(KroSessionId session, uint32_t list,
+                                                                   uint32_t action, uint32_t line,
+                                                                   uint32_t expression, uint32_t index,
+                                                                   uint32_t* operation, uint32_t* value);
+/**
+ * The length of the operand's name and, unless `attributeName` is null, the name and the operation. Past the
+ * end nothing is written.
+ */
+KRO_API int32_t zkvorauCameraActionPGExpressionGetStringOperation(KroSessionId session, uint32_t list,
+                                                                  uint32_t action, uint32_t line,
+                                                                  uint32_t expression, uint32_t index,
+                                                                  uint32_t* operation, uint32_t* length,
+                                                                  char* attributeName);
+
+/*
+ * A serial action's command and response are escaped texts: \r, \n, \\, \( and \) stand for one byte each,
+ * and so does \x with two hexadecimal digits.
+ */
+
+/** Sets the command to the text up to `length` bytes or its terminator. [edit] */
+KRO_API int32_t zkvorauCameraActionSerialSetCommand(KroSessionId session, uint32_t list, uint32_t action,
+                                                    const char* text, uint32_t length);
+/** The command as it was entered. `text` may be null. */
+KRO_API int32_t zkvorauCameraActionSerialGetCommand(KroSessionId session, uint32_t list, uint32_t action,
+                                                    uint32_t* length, char* text);
+/** Sets the expected response to the text up to `length` bytes or its terminator. [edit] */
+KRO_API int32_t zkvorauCameraActionSerialSetResponse(KroSessionId session, uint32_t list, uint32_t action,
+                                                     const char* text, uint32_t length);
+/** The expected response as it was entered. `text` may be null. */
+KRO_API int32_t zkvorauCameraActionSerialGetResponse(KroSessionId session, uint32_t list, uint32_t action,
+                                                     uint32_t* length, char* text);
+/** Sets the pause after the exchange. [edit] */
+KRO_API int32_t zkvorauCameraActionSerialSetDelay(KroSessionId session, uint32_t list, uint32_t action,
+                                                  uint32_t milliseconds);
+/** The pause after the exchange. [edit] */
+KRO_API int32_t zkvorauCameraActionSerialGetDelay(KroSessionId session, uint32_t list, uint32_t action,
+                                                  uint32_t* milliseconds);
+/** Removes the pause. [edit] */
+KRO_API int32_t zkvorauCameraActionSerialClearDelay(KroSessionId session, uint32_t list, uint32_t action);
+/**
+ * Escapes bytes into `text`, which needs room for 4 * length + 1 bytes, and stores its length in `*size`.
+ * The text is terminated unless `*size` was 0.
+ */
+KRO_API int32_t zkvorauCameraActionSerialCreateEscapeCodes(const uint8_t* bytes, uint32_t length, char* text,
+                                                           uint32_t* size);
+/** The reverse; `bytes` needs room for length + 1. */
+KRO_API int32_t zkvorauCameraActionSerialConvertEscapeCodes(const char* text, uint32_t length, uint8_t* bytes,
+                                                            uint32_t* size);
 
 /* ---- Images and lighting ---- */
 

@@ -293,6 +293,28 @@ KRO_API int32_t kroStoreCameraConfigToString(KroSessionId session, char** text);
 
 /* ---- Camera attributes ---- */
 
+/*
+ * Camera attributes are settings that a camera file declares by name, each a number or one of a list of
+ * named values. Names ignore case; an unknown one gives KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND. A set initialises
+ * the session again, which drops its buffer list, and gives KRO_ERR_ACQUIRING while it acquires.
+ */
+
+/** The displayed value of a numeric camera attribute; 0 on failure. */
+KRO_API int32_t kroGetCameraAttributeNumeric(KroSessionId session, const char* name, double* value);
+/**
+ * Sets a numeric camera attribute to a displayed value, or a list to the value whose name is that number.
+ * KRO_ERR_INVALID_CAMERA_ATTRIBUTE_VALUE outside the range or off the increment.
+ */
+KRO_API int32_t kroSetCameraAttributeNumeric(KroSessionId session, const char* name, double value);
+/** A list's current value, or a numeric camera attribute's displayed one, cut to fit `size` bytes. */
+KRO_API int32_t kroGetCameraAttributeString(KroSessionId session, const char* name, char* text,
+                                            uint32_t size);
+/**
+ * Sets a list to the value of this name, or a numeric camera attribute to the number that the text starts
+ * with (0 when there is none).
+ */
+KRO_API int32_t kroSetCameraAttributeString(KroSessionId session, const char* name, const char* text);
+
 /* ---- Saving, display and colour ---- */
 
 #endif

@@ -3,6 +3,8 @@
 #include "Shared/Status.h"
 #include "User/CameraAttributes/CameraAttributeTicket.h"
 
+#include <zkvora/private.h>
+
 #include <memory>
 
 namespace zkvora {
@@ -11,7 +13,12 @@ class CameraActionList;
 class CameraAttributeNumeric;
 class CameraFileWriter;
 
-enum class CameraActionType : uint32_t { Clock = 0, Interface = 1, PG = 2, Serial = 3 };
+enum class CameraActionType : uint32_t {
+    Clock = KRO_ACTION_CLOCK,
+    Interface = KRO_ACTION_INTERFACE,
+    PG = KRO_ACTION_PG,
+    Serial = KRO_ACTION_SERIAL,
+};
 
 /// A setting of an action that is applied and written only once it has been given.
 template <typename T>

@@ -32,6 +32,7 @@ public:
 
     const std::string& GetName() const { return name_; }
     void SetName(std::string_view name, Status& status);
+    void TakeName(std::string&& name) noexcept { name_ = std::move(name); }
 
     uint32_t GetNumActions() const;
     /// Null for an index past the end.

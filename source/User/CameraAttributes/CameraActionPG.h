@@ -12,9 +12,9 @@ namespace zkvora {
 class CameraActionPG : public CameraAction {
 public:
     static constexpr uint32_t kNumLines = 8;
-    static constexpr uint32_t kStateHigh = 2;
-    static constexpr uint32_t kStateLow = 3;
-    static constexpr uint32_t kStateTriState = 4;
+    static constexpr uint32_t kStateHigh = KRO_PG_STATE_HIGH;
+    static constexpr uint32_t kStateLow = KRO_PG_STATE_LOW;
+    static constexpr uint32_t kStateTriState = KRO_PG_STATE_TRISTATE;
 
     struct Options {
         ActionOption<uint32_t> mode;

@@ -30,6 +30,10 @@ public:
     /// Moves the children of a value to the name that the caller is about to give that value.
     void SetValueName(uint32_t attributeId, uint32_t valueId, std::string_view name, Status& status);
 
+    /// Copies that a tool has made and not yet added to an attribute. They belong to no tree, and outlast
+    /// `Clear`.
+    std::vector<std::unique_ptr<CameraActionList>>& GetDetachedCopies() { return detachedCopies_; }
+
     uint32_t GetNumRoots(Status& status) const;
     void GetRootIds(uint32_t* ids, Status& status) const;
     /// -1 on failure.
@@ -74,6 +78,7 @@ private:
     VORAAcqUnit* const unit_;
     ReentrantMutex lock_;
     std::unique_ptr<CameraAttributeForest> forest_;
+    std::vector<std::unique_ptr<CameraActionList>> detachedCopies_;
 };
 
 } // namespace zkvora

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Shared/Sync.h"
 #include "Shared/Status.h"
+#include "Shared/Sync.h"
 #include "User/CameraAttributes/CameraAttributeTicket.h"
+
+#include <zkvora/private.h>
 
 #include <memory>
 #include <string>
@@ -12,8 +14,16 @@
 
 namespace zkvora {
 
-enum class PGOperation : uint32_t { Plus = 0, Minus = 1, Multiply = 2, Divide = 3 };
-enum class PGOperandType : uint32_t { Number = 0, AttributeName = 1 };
+enum class PGOperation : uint32_t {
+    Plus = KRO_PG_ADD,
+    Minus = KRO_PG_SUBTRACT,
+    Multiply = KRO_PG_MULTIPLY,
+    Divide = KRO_PG_DIVIDE,
+};
+enum class PGOperandType : uint32_t {
+    Number = KRO_PG_OPERAND_NUMBER,
+    AttributeName = KRO_PG_OPERAND_ATTRIBUTE
+};
 
 /// An operand: a number, or the name of a numeric camera attribute.
 using PGExpressionValue = std::variant<uint32_t, std::string>;

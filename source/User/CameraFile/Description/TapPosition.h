@@ -2,6 +2,8 @@
 
 #include "Shared/Records/TapGeometry.h"
 
+#include <zkvora/private.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,35 +13,35 @@ namespace zkvora {
 
 /// The part of the image that one tap of the camera delivers, as a camera file states it.
 enum class TapPosition : uint32_t {
-    Unused = 0,
-    Normal,
-    Adjacent,
-    HalfTop,
-    HalfBottom,
-    HalfLeft,
-    HalfRight,
-    QuadTopLeft,
-    QuadTopRight,
-    QuadBottomLeft,
-    QuadBottomRight,
-    QuadHorizontal1,
-    QuadHorizontal2,
-    QuadHorizontal3,
-    QuadHorizontal4,
-    QuadVertical1,
-    QuadVertical2,
-    QuadVertical3,
-    QuadVertical4,
-    OctHorizontal1,
-    OctHorizontal2,
-    OctHorizontal3,
-    OctHorizontal4,
-    OctHorizontal5,
-    OctHorizontal6,
-    OctHorizontal7,
-    OctHorizontal8,
+    Unused = KRO_TAP_POSITION_UNUSED,
+    Normal = KRO_TAP_POSITION_NORMAL,
+    Adjacent = KRO_TAP_POSITION_ADJACENT,
+    HalfTop = KRO_TAP_POSITION_HALF_TOP,
+    HalfBottom = KRO_TAP_POSITION_HALF_BOTTOM,
+    HalfLeft = KRO_TAP_POSITION_HALF_LEFT,
+    HalfRight = KRO_TAP_POSITION_HALF_RIGHT,
+    QuadTopLeft = KRO_TAP_POSITION_QUAD_TOP_LEFT,
+    QuadTopRight = KRO_TAP_POSITION_QUAD_TOP_RIGHT,
+    QuadBottomLeft = KRO_TAP_POSITION_QUAD_BOTTOM_LEFT,
+    QuadBottomRight = KRO_TAP_POSITION_QUAD_BOTTOM_RIGHT,
+    QuadHorizontal1 = KRO_TAP_POSITION_QUAD_HORIZONTAL1,
+    QuadHorizontal2 = KRO_TAP_POSITION_QUAD_HORIZONTAL2,
+    QuadHorizontal3 = KRO_TAP_POSITION_QUAD_HORIZONTAL3,
+    QuadHorizontal4 = KRO_TAP_POSITION_QUAD_HORIZONTAL4,
+    QuadVertical1 = KRO_TAP_POSITION_QUAD_VERTICAL1,
+    QuadVertical2 = KRO_TAP_POSITION_QUAD_VERTICAL2,
+    QuadVertical3 = KRO_TAP_POSITION_QUAD_VERTICAL3,
+    QuadVertical4 = KRO_TAP_POSITION_QUAD_VERTICAL4,
+    OctHorizontal1 = KRO_TAP_POSITION_OCT_HORIZONTAL1,
+    OctHorizontal2 = KRO_TAP_POSITION_OCT_HORIZONTAL2,
+    OctHorizontal3 = KRO_TAP_POSITION_OCT_HORIZONTAL3,
+    OctHorizontal4 = KRO_TAP_POSITION_OCT_HORIZONTAL4,
+    OctHorizontal5 = KRO_TAP_POSITION_OCT_HORIZONTAL5,
+    OctHorizontal6 = KRO_TAP_POSITION_OCT_HORIZONTAL6,
+    OctHorizontal7 = KRO_TAP_POSITION_OCT_HORIZONTAL7,
+    OctHorizontal8 = KRO_TAP_POSITION_OCT_HORIZONTAL8,
     /// Read and written, but no tap geometry stands for it.
-    QuadSplitAdjacent = 432,
+    QuadSplitAdjacent = KRO_TAP_POSITION_QUAD_SPLIT_ADJACENT,
 };
 
 /// Slot i describes tap i.
