@@ -321,6 +321,7 @@
 #define     KRO_LUT_INVERSE        1u
 #define     KRO_LUT_BINARY         4u /* by the two thresholds */
 #define     KRO_LUT_INVERSE_BINARY 5u
+#define     KRO_LUT_USER           6u /* not on the smart camera */
 /** Lookup table low binary threshold (uint32; set while idle). */
 #define KRO_ATTR_BIN_THRESHOLD_LOW 0x3FF600C5u
 /** Lookup table high binary threshold (uint32; set while idle). */

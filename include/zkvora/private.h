@@ -30,17 +30,226 @@ KRO_API int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bu
 
 /* ---- Attributes and execution states ---- */
 
+/* The value types. */
+#define KRO_TYPE_UINT32 1u
+#define KRO_TYPE_DOUBLE 2u
+#define KRO_TYPE_64_WORDS 3u
+#define KRO_TYPE_RECTANGLE 4u
+#define KRO_TYPE_STRING 5u
+#define KRO_TYPE_32_WORDS 6u
+#define KRO_TYPE_UINT64 7u
+#define KRO_TYPE_BOOL 8u
+
+/* The classes of attributes; a mask of them selects what is listed. */
+#define KRO_ACCESS_ORDINARY 1u
+#define KRO_ACCESS_SECONDARY 2u
+#define KRO_ACCESS_OLDER 4u
+#define KRO_ACCESS_INTERNAL 8u
+#define KRO_ACCESS_ALL 15u
+
+/* The next five give KRO_ERR_INVALID_HANDLE for an id that is not open. The texts are the library's. */
+
+/** These three give KRO_ERR_UNKNOWN_ATTRIBUTE when the camera lacks it. */
+KRO_API int32_t zkvorauGetAttributeType(KroInterfaceId id, uint32_t attribute, uint32_t* type);
+KRO_API int32_t zkvorauGetAttributeName(KroInterfaceId id, uint32_t attribute, const char** name);
+KRO_API int32_t zkvorauGetAttributeDisplayName(KroInterfaceId id, uint32_t attribute, const char** name);
+
+/** The attributes of this kind of board, ascending. `count` gives the room and returns how many were stored.
+ */
+KRO_API int32_t zkvorauGetAvailableAttributeKeys(KroInterfaceId id, uint32_t accessMask, uint32_t* keys,
+                                                 uint32_t* count);
+KRO_API int32_t zkvorauGetAvailableAttributeKeyCount(KroInterfaceId id, uint32_t accessMask, uint32_t* count);
+
+typedef struct {
+    uint32_t type; /* a bool is listed as KRO_TYPE_UINT32 */
+    uint32_t id;
+} KroAttributeKey;
+
+/** The board's keys, then the session's. `count` gives the room and returns the total; `keys` may be null. */
+KRO_API int32_t zkvorauGetAttributeKeys(KroSessionId session, KroAttributeKey* keys, uint32_t* count);
+
+/** Writes every attribute's value into a text file. KRO_ERR_ACQUIRING; KRO_ERR_FILE_WRITE. */
+KRO_API int32_t zkvorauWriteAttributes(KroSessionId session, const char* path);
+/** Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ; KRO_ERR_UNKNOWN_ATTRIBUTE. */
+KRO_API int32_t zkvorauReadAttributes(KroSessionId session, const char* path);
+
+/* A session's states, in the order in which an acquisition passes them. */
+#define KRO_STATE_CREATED 0x1u
+#define KRO_STATE_PREINITIALIZED 0x10u
+#define KRO_STATE_INITIALIZED 0x100u
+#define KRO_STATE_VALIDATED 0x1000u
+#define KRO_STATE_BOARD_CONFIGURED 0x8000u
+#define KRO_STATE_ACQUISITION_CONFIGURED 0x20000u
+#define KRO_STATE_RUNNING 0x100000u
+#define KRO_STATE_PAUSED 0x1000000u
+#define KRO_STATE_STOPPED 0x10000000u
+
+/** Steps to the state, or as far as it gets. A value that is no state gives KRO_ERR_INVALID_ARGUMENT. */
+KRO_API int32_t zkvorauChangeExecutionState(KroSessionId session, uint32_t state);
+/** Answers in every state, KRO_STATE_CREATED included. */
+KRO_API int32_t zkvorauGetExecutionState(KroSessionId session, uint32_t* state);
+
+/** Blocks until the image with this number has been acquired. KRO_ERR_TIMEOUT. */
+KRO_API int32_t zkvorauWaitForBufferAcquired(KroSessionId session, uint32_t timeout, uint32_t bufferNumber);
+/** Blocks until it has reached memory; the time-out is KRO_ATTR_FRAMEWAIT_MSEC. */
+KRO_API int32_t zkvorauWaitForBufferTransferred(KroSessionId session, uint32_t bufferNumber);
+
 /* ---- Region of interest ---- */
 
-/* Fits a proposed acquisition window to the camera without applying it. Each result pointer may be null. */
-KRO_API int32_t zkvorauSessionFitAcqWindow(uint32_t session, uint32_t fitMode, uint32_t windowFlag,
+/** Read and set KRO_ATTR_USER_RECT_INTERNAL, the region as it was asked for. The pointers may be null. */
+KRO_API int32_t zkvorauSessionGetROIInternal(KroSessionId session, uint32_t* top, uint32_t* left,
+                                             uint32_t* height, uint32_t* width);
+KRO_API int32_t zkvorauSessionConfigureROIInternal(KroSessionId session, uint32_t top, uint32_t left,
+                                                   uint32_t height, uint32_t width);
+
+/**
+ * As kroSessionFitROI, for an acquisition window; a failure stores nothing. With `offsetsFirst` the window is
+ * moved before it is resized. It is set on trial, so the session is unconfigured, or gives KRO_ERR_ACQUIRING.
+ */
+KRO_API int32_t zkvorauSessionFitAcqWindow(KroSessionId session, uint32_t fitMode, uint32_t offsetsFirst,
                                            uint32_t top, uint32_t left, uint32_t height, uint32_t width,
                                            uint32_t* fittedTop, uint32_t* fittedLeft, uint32_t* fittedHeight,
                                            uint32_t* fittedWidth);
 
 /* ---- Triggers and the serial line ---- */
 
+/* A further connection to a board's serial port. An unknown id gives KRO_ERR_NO_SERIAL_CONNECTION. */
+typedef uint32_t KroSerialConnectionId;
+
+/**
+ * The board need not be open. KRO_ERR_NO_SERIAL_CONNECTION for an unknown serial number;
+ * KRO_ERR_INVALID_ACQ_UNIT for a port that it lacks; KRO_ERR_NO_SERIAL_PORT.
+ */
+KRO_API int32_t zkvorauSerialConnectionOpen(uint32_t serialNumber, uint32_t port, uint32_t baudRate,
+                                            uint32_t stopBits, uint32_t dataBits, uint32_t parity,
+                                            uint8_t dtrStaticHigh, uint8_t rtsStaticHigh,
+                                            KroSerialConnectionId* connection);
+KRO_API int32_t zkvorauSerialConnectionClose(KroSerialConnectionId connection);
+/** How many bytes are waiting to be read. */
+KRO_API int32_t zkvorauSerialConnectionGetNumBytesReceived(KroSerialConnectionId connection, uint32_t* count);
+/** As kroSessionSerialFlush, kroSessionSerialWrite and kroSessionSerialReadBytes; the transfers block. */
+KRO_API int32_t zkvorauSerialConnectionFlush(KroSerialConnectionId connection);
+KRO_API int32_t zkvorauSerialConnectionWrite(KroSerialConnectionId connection, const void* buffer,
+                                             uint32_t* size, uint32_t timeout);
+KRO_API int32_t zkvorauSerialConnectionRead(KroSerialConnectionId connection, void* buffer, uint32_t* size,
+                                            uint32_t timeout);
+
+/**
+ * The report of the last serial camera action that failed. `size` gives the room and returns the bytes
+ * stored, or with a null `text` the bytes needed. KRO_ERR_INVALID_HANDLE for an id that is not open.
+ */
+KRO_API int32_t zkvorauShowSerialError(KroSessionId session, char* text, uint32_t* size);
+
 /* ---- Board information, registers and diagnostics ---- */
+
+/* Where a function takes a serial number, its comment ends with what an unknown one gives. */
+
+#define KRO_BOARD_NAME_SIZE 52
+
+typedef struct {
+    uint32_t size; /* the caller sets it to the size of this record */
+    uint32_t boardId;
+    uint32_t serialNumber;
+    uint16_t pciDeviceId;
+    uint16_t pciVendorId;
+    uint32_t releaseState;
+    uint32_t boardRevision;
+    uint32_t maxPixelClockHz;
+    uint32_t reserved28;
+    uint32_t boardSpecificInfo;
+    uint32_t busType;
+    char boardName[KRO_BOARD_NAME_SIZE];
+    uint32_t externalTriggerLines;
+    uint32_t kolbLines;
+    uint32_t reserved100[6];
+    uint32_t isolatedInputs;
+    uint32_t isolatedOutputs;
+    uint32_t reserved132[2];
+    uint32_t acqUnitCount;
+    uint8_t largeAddresses;
+    uint32_t sensorType;
+    int32_t deviceStatus;
+} KroConfigurationInfo;
+
+/** The whole record. KRO_ERR_DEVICE_NOT_FOUND. */
+KRO_API int32_t zkvorauGetConfigurationInfo(uint32_t serialNumber, KroConfigurationInfo* info);
+/** `name` has room for KRO_BOARD_NAME_SIZE bytes. KRO_ERR_INVALID_OPERATION. */
+KRO_API int32_t zkvorauGetBoardName(uint32_t serialNumber, char* name);
+/** KRO_ERR_DEVICE_NOT_FOUND, with a count of 1. */
+KRO_API int32_t zkvorauGetNumAcqUnits(uint32_t serialNumber, uint32_t* count);
+/** Fields of the record. KRO_ERR_NOT_SUPPORTED. */
+KRO_API int32_t zkvorauGetBoardSpecificInfo(uint32_t serialNumber, uint32_t* info);
+KRO_API int32_t zkvorauGetBoardReleaseState(uint32_t serialNumber, uint32_t* releaseState);
+
+/** In both, `count` gives the room and returns how many were stored, or with a null array how many there are.
+ */
+KRO_API int32_t zkvorauGetSerialNumber(uint32_t* serialNumbers, uint32_t* count);
+KRO_API int32_t zkvorauGetSupportedInterfaceTypes(uint32_t* types, uint32_t* count);
+
+/** Counts the devices that did not start. With both arrays, which must hold that many, it also lists them. */
+KRO_API int32_t zkvorauGetFailedDeviceInfo(uint32_t* count, uint32_t* serialNumbers, int32_t* statuses);
+
+/** Stores 1 or 0. KRO_ERR_NOT_SUPPORTED for an id that is not open. */
+KRO_API int32_t zkvorauIsFPGAClassNumberSupported(KroInterfaceId id, uint32_t classNumber,
+                                                  uint32_t* supported);
+
+/** As kroShowError, into KRO_TEXT_SIZE 16-bit characters. */
+KRO_API int32_t zkvorauGetErrorTextW(int32_t status, uint16_t* text);
+
+/** As kroRead and kroWrite, for `count` registers of 1, 2 or 4 bytes; else KRO_ERR_INVALID_OPERATION. */
+KRO_API int32_t zkvorauReadBlock(uint32_t serialNumber, uint32_t chip, uint32_t offset, uint32_t width,
+                                 uint32_t count, void* buffer);
+KRO_API int32_t zkvorauWriteBlock(uint32_t serialNumber, uint32_t chip, uint32_t offset, uint32_t width,
+                                  uint32_t count, const void* buffer);
+/** Stores 1, or 0 with KRO_ERR_NO_SUCH_CHIP. KRO_ERR_INVALID_INTERFACE. */
+KRO_API int32_t zkvorauIsChipPresent(uint32_t serialNumber, uint32_t chip, uint32_t* present);
+
+/** The characters that a buffer for a path must have. */
+#define KRO_PATH_SIZE 512
+#define KRO_WIDE_PATH_SIZE 256
+
+/** The directory of the interface and camera files, and that of the diagnostic programs. */
+KRO_API int32_t zkvorauGetInterfaceFilePathA(char* path);
+KRO_API int32_t zkvorauGetInterfaceFilePathW(uint16_t* path);
+KRO_API int32_t zkvorauGetDiagnosticsPathA(char* path);
+KRO_API int32_t zkvorauGetDiagnosticsPathW(uint16_t* path);
+
+/** Records a board's interface file in the registry. KRO_ERR_INVALID_ARGUMENT from 256 characters on. */
+KRO_API int32_t zkvorauSetActiveInterfaceFile(uint32_t serialNumber, const char* name);
+/** `name` has room for KRO_PATH_SIZE bytes. KRO_ERR_SERVICE_UNAVAILABLE when none is recorded. */
+KRO_API int32_t zkvorauGetActiveInterfaceFile(uint32_t serialNumber, char* name);
+/** Makes sure that every board has an interface file. It reports no failure. */
+KRO_API int32_t zkvorauDeployInterfaceFiles(void);
+
+/** Finds the devices anew and blocks until they have started. Close every interface first. */
+KRO_API int32_t zkvorauReinitKernel(void);
+
+/** Stores the onboard memory's size, then limits it on boards that can. KRO_ERR_DEVICE_NOT_FOUND. */
+KRO_API int32_t zkvorauSetPellixMemorySize(uint32_t serialNumber, uint32_t memorySize,
+                                           uint32_t* onboardMemorySize);
+/** The last master interrupt flags; 0 on the smart camera. KRO_ERR_DEVICE_NOT_FOUND. */
+KRO_API int32_t zkvorauGetCachedMasterInterrupts(uint32_t serialNumber, uint32_t* value);
+
+/** Whether buffers must lie below 4 GiB for a board that reaches no higher. An unknown id is no error. */
+KRO_API int32_t zkvorauSet32bitPhysMemLimitEnforcement(KroInterfaceId id, uint32_t enable);
+KRO_API int32_t zkvorauDisable32bitPhysMemLimitEnforcement(KroInterfaceId id);
+
+/** Tests the serializer of boards that have one. KRO_ERR_INVALID_OPERATION. */
+KRO_API int32_t zkvorauDo9523SerializerMicroDiagnostics(uint32_t serialNumber);
+/** Reads a register of the board's bus bridge; 0 on the smart camera. KRO_ERR_NOT_SUPPORTED. */
+KRO_API int32_t zkvorauReadPCIBridge(uint32_t serialNumber, uint32_t selector0, uint32_t selector1,
+                                     uint32_t selector2, uint32_t selector3, uint32_t* value);
+/** A place for a breakpoint at which the holders of a board can be seen. It does not wait for the board. */
+KRO_API int32_t zkvorauDebugDumpAccessManager(KroInterfaceId id);
+
+#define KRO_DRIVER_VERSION 0x0464C000u
+/** The library's KRO_DRIVER_VERSION. */
+KRO_API int32_t zkvorauGetDriverVersion(uint32_t* version);
+
+/** Does nothing, and succeeds. */
+KRO_API int32_t zkvorauProgramThirdGenFPGA(void);
+/** Only older boards have that chip: every id gives KRO_ERR_INVALID_INTERFACE. */
+KRO_API int32_t zkvorauDumpQUOLL(KroInterfaceId id);
 
 /* ---- Configuration files ---- */
 

@@ -40,6 +40,21 @@ typedef uint32_t (*KroSignalCallback2)(uint32_t session, int32_t status, KRO_SIG
 /* The same for the functions that name a signal by one number. */
 typedef uint32_t (*KroSignalCallback)(uint32_t session, int32_t status, uint32_t signal, void* userData);
 
+/* The level at which a line counts as active. */
+#define KRO_POLARITY_ACTIVE_HIGH 0u
+#define KRO_POLARITY_ACTIVE_LOW 1u
+
+/* What a trigger does. The smart camera takes only KRO_TRIGGER_ACTION_BUFFER. */
+#define KRO_TRIGGER_ACTION_NONE 0u /* removes the line's trigger */
+#define KRO_TRIGGER_ACTION_START 1u
+#define KRO_TRIGGER_ACTION_BUFFER_LIST 2u
+#define KRO_TRIGGER_ACTION_BUFFER 3u
+#define KRO_TRIGGER_ACTION_STOP 4u
+
+/* What a trigger's delay counts. */
+#define KRO_DELAY_SCALED_ENCODER 4u
+#define KRO_DELAY_MILLISECONDS 5u
+
 /* What a trigger line can be driven from. */
 #define KRO_DRIVE_DISABLED 0u
 #define KRO_DRIVE_ACQUISITION_RUNNING 1u

@@ -253,19 +253,273 @@ KRO_API int32_t kroSessionWaitSignalAsync(KroSessionId session, uint32_t signal,
 
 /* ---- Attributes ---- */
 
-KRO_API int32_t kroGetAttribute(uint32_t id, uint32_t attribute, void* value);
+/*
+ * <zkvora/attributes.h> lists the attributes with their types. An id that the camera lacks gives
+ * KRO_ERR_UNKNOWN_ATTRIBUTE; a refused value or state gives the attribute's own error.
+ */
+
+/** Stores the value, which takes exactly its type's size; a string takes its length and a terminator. */
+KRO_API int32_t kroGetAttribute(KroInterfaceId id, uint32_t attribute, void* value);
+
+/**
+ * Takes one value: a uint32_t (also for a bool), a uint64_t, a double, a uintptr_t for an address, or a
+ * pointer to any other type. Nothing converts it, so write 5.0 for a double.
+ */
+KRO_API int32_t kroSetAttribute2(KroInterfaceId id, uint32_t attribute, ...);
+
+/** Takes a uint32, a bool or an address as the value itself, and any other type as a pointer to it. */
+KRO_API int32_t kroSetAttribute(KroInterfaceId id, uint32_t attribute, uintptr_t value);
+
+/** Takes every type as a pointer to it. */
+KRO_API int32_t kroSetAttributeFromVoidPtr(KroInterfaceId id, uint32_t attribute, const void* value);
+
+/* The planes of a look-up table. */
+#define KRO_LUT_PLANE_ALL 0x10u
+#define KRO_LUT_PLANE_RED 0x20u
+#define KRO_LUT_PLANE_GREEN 0x40u
+#define KRO_LUT_PLANE_BLUE 0x80u
+#define KRO_LUT_PLANE_0 0x100u
+#define KRO_LUT_PLANE_1 0x200u
+#define KRO_LUT_PLANE_2 0x400u
+#define KRO_LUT_PLANE_3 0x800u
+
+/**
+ * Loads a table into planes of the user look-up table and selects KRO_LUT_USER. KRO_ERR_INVALID_LUT for a
+ * plane that does not exist; KRO_ERR_INVALID_OPERATION on the smart camera, which has no such table.
+ */
+KRO_API int32_t kroSessionSetUserLUT8bit(KroSessionId session, uint32_t planes, const uint8_t* table);
+KRO_API int32_t kroSessionSetUserLUT16bit(KroSessionId session, uint32_t planes, const uint16_t* table);
 
 /* ---- Region of interest ---- */
 
+/**
+ * Set the part of the acquisition window that is acquired, in pixels: as the KRO_ATTR_ROI_ attributes, or as
+ * their _COERCED forms. Left, top, width and height are set in that order, up to the first that is refused.
+ * KRO_ERR_ACQUIRING while the session acquires.
+ */
+KRO_API int32_t kroSessionConfigureROI(KroSessionId session, uint32_t top, uint32_t left, uint32_t height,
+                                       uint32_t width);
+KRO_API int32_t kroSessionSetROI(KroSessionId session, uint32_t top, uint32_t left, uint32_t height,
+                                 uint32_t width);
+
+/** Any of the pointers may be null. */
+KRO_API int32_t kroSessionGetROI(KroSessionId session, uint32_t* top, uint32_t* left, uint32_t* height,
+                                 uint32_t* width);
+
+#define KRO_FIT_LARGER 0u
+#define KRO_FIT_SMALLER 1u
+
+/**
+ * Finds the nearest region that the camera can deliver, without applying it. Any of the pointers may be null.
+ * When there is none, the results are 0 and the status says why.
+ */
+KRO_API int32_t kroSessionFitROI(KroSessionId session, uint32_t fitMode, uint32_t top, uint32_t left,
+                                 uint32_t height, uint32_t width, uint32_t* fittedTop, uint32_t* fittedLeft,
+                                 uint32_t* fittedHeight, uint32_t* fittedWidth);
+
+/** The bytes that one image needs with the present settings, the rows of KRO_ATTR_YOFF_BUFFER included. */
+KRO_API int32_t kroSessionGetBufferSize(KroSessionId session, uint32_t* bufferSize);
+
 /* ---- Triggers and the encoder ---- */
+
+/*
+ * A line is a KRO_SIGNAL_ type and a number; the older functions take one KRO_LINE_ number instead. A type
+ * that names no line gives KRO_ERR_INVALID_SIGNAL_TYPE, and a line that the camera lacks or that cannot do
+ * the job KRO_ERR_INVALID_TRIGGER_LINE. A polarity is a KRO_POLARITY_ value.
+ */
+
+/**
+ * Makes the line perform a KRO_TRIGGER_ACTION_ after a delay in KRO_DELAY_ units, and sets
+ * KRO_ATTR_FRAMEWAIT_MSEC to the time-out. The session is unconfigured by this, so call it before setting up
+ * the buffers; that is also when the line, the action and the delay are checked against the camera.
+ * KRO_ERR_INVALID_TRIGGER_ACTION; KRO_ERR_ACQUIRING.
+ */
+KRO_API int32_t kroSessionTriggerConfigure3(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
+                                            uint32_t polarity, uint32_t timeout, uint32_t action,
+                                            double delay, uint32_t delayUnits);
+/** The same without a delay. */
+KRO_API int32_t kroSessionTriggerConfigure2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
+                                            uint32_t polarity, uint32_t timeout, uint32_t action);
+KRO_API int32_t kroSessionTriggerConfigure(KroSessionId session, uint32_t line, uint32_t polarity,
+                                           uint32_t timeout, uint32_t action);
+
+/** Reads back the trigger of an action; `found` is 0 when it has none. Any of the pointers may be null. */
+KRO_API int32_t kroSessionTriggerGet(KroSessionId session, uint32_t action, uint32_t* found,
+                                     KRO_SIGNAL_TYPE* type, uint32_t* number, uint32_t* polarity,
+                                     uint32_t* timeout, double* delay, uint32_t* delayUnits);
+
+/** Ends the session's drives, then removes its triggers, which gives KRO_ERR_ACQUIRING while it acquires. */
+KRO_API int32_t kroSessionTriggerClear(KroSessionId session);
+
+/** Stores 1 when the line is at its active level, and 0 otherwise. */
+KRO_API int32_t kroSessionTriggerRead2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
+                                       uint32_t polarity, uint32_t* level);
+KRO_API int32_t kroSessionTriggerRead(KroSessionId session, uint32_t line, uint32_t polarity,
+                                      uint32_t* level);
+
+/** Drives an output from a KRO_DRIVE_ source. KRO_ERR_INVALID_DRIVE_SOURCE; KRO_ERR_NO_ENCODER. */
+KRO_API int32_t kroSessionTriggerDrive2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
+                                        uint32_t polarity, uint32_t source);
+KRO_API int32_t kroSessionTriggerDrive(KroSessionId session, uint32_t line, uint32_t polarity,
+                                       uint32_t source);
+
+/** Makes an output follow an input. A source of KRO_SIGNAL_NONE or KRO_LINE_NONE ends that. */
+KRO_API int32_t kroSessionTriggerRoute2(KroSessionId session, KRO_SIGNAL_TYPE sourceType,
+                                        uint32_t sourceNumber, KRO_SIGNAL_TYPE destinationType,
+                                        uint32_t destinationNumber);
+KRO_API int32_t kroSessionTriggerRoute(KroSessionId session, uint32_t sourceLine, uint32_t destinationLine);
+
+/**
+ * Chooses what triggers each row of a line-scan camera: a line, KRO_SIGNAL_SCALED_ENCODER or KRO_SIGNAL_NONE.
+ * KRO_ERR_NOT_LINE_SCAN; KRO_ERR_NO_ENCODER.
+ */
+KRO_API int32_t kroSessionLineTrigSource2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
+                                          uint32_t polarity, uint32_t skipCount);
+KRO_API int32_t kroSessionLineTrigSource(KroSessionId session, uint32_t line, uint32_t polarity,
+                                         uint32_t skipCount);
+
+/** Enables the encoder and sets its position to 0. KRO_ERR_NO_ENCODER. */
+KRO_API int32_t kroEncoderResetPosition(KroSessionId session);
+
+/** Stores 1 for a KRO_LINE_KOLB_ number and 0 for any other. */
+KRO_API int32_t kroIsKOLBLine(uint32_t line, uint32_t* isKOLB);
 
 /* ---- Pulses ---- */
 
+/*
+ * A pulse waits for a signal, then for a delay, and then drives an output for a width. It belongs to no
+ * session and lives until it is disposed of. An unknown pulse id gives KRO_ERR_INVALID_PULSE.
+ */
+
+/**
+ * Makes a stopped pulse; delay and width count ticks of a KRO_PULSE_TIMEBASE_, and the mode is a
+ * KRO_PULSE_MODE_. KRO_ERR_INVALID_SIGNAL_POLARITY, _OUTPUT_POLARITY, _TIMEBASE, _SIGNAL, _PULSE_OUTPUT,
+ * _PULSE_MODE or _PULSE_WIDTH names the argument that is refused.
+ */
+KRO_API int32_t kroPulseCreate2(uint32_t timebase, uint32_t delay, uint32_t width, KRO_SIGNAL_TYPE signalType,
+                                uint32_t signalIdentifier, uint32_t signalPolarity,
+                                KRO_SIGNAL_TYPE outputType, uint32_t outputNumber, uint32_t outputPolarity,
+                                uint32_t mode, KroPulseId* pulse);
+/** The signal is a KRO_LINE_ or KRO_INTERNAL_ number, and the output a KRO_LINE_ number. */
+KRO_API int32_t kroPulseCreate(uint32_t timebase, uint32_t delay, uint32_t width, uint32_t signal,
+                               uint32_t signalPolarity, uint32_t outputLine, uint32_t outputPolarity,
+                               uint32_t mode, KroPulseId* pulse);
+
+/**
+ * Converts seconds into ticks of the finest time base that holds both times. KRO_ERR_INVALID_PULSE_DELAY or
+ * _WIDTH for a time that is negative or no number; KRO_ERR_PULSE_TOO_LONG.
+ */
+KRO_API int32_t kroPulseRate(double delaySeconds, double widthSeconds, uint32_t* delay, uint32_t* width,
+                             uint32_t* timebase);
+
+/** KRO_ERR_INVALID_TRIGGER_LINE or KRO_ERR_INVALID_TIMEBASE when the camera lacks what the pulse names. */
+KRO_API int32_t kroPulseStart(KroPulseId pulse, KroSessionId session);
+/** Stops the pulse on every session. */
+KRO_API int32_t kroPulseStop(KroPulseId pulse);
+/** Both change a running pulse's times, in ticks. KRO_ERR_PULSE_UPDATE_NOT_SUPPORTED. */
+KRO_API int32_t kroPulseSetDutyCycle(KroPulseId pulse, KroSessionId session, uint32_t delay, uint32_t width);
+KRO_API int32_t kroPulseUpdate(KroPulseId pulse, KroSessionId session, uint32_t delay, uint32_t width);
+/** Stops the pulse and ends its id. */
+KRO_API int32_t kroPulseDispose(KroPulseId pulse);
+
 /* ---- The serial line ---- */
+
+/*
+ * The line to a frame grabber's camera; the smart camera answers KRO_ERR_NO_SERIAL_PORT. Transfers block.
+ * `size` gives the bytes wanted and returns the bytes transferred, also after a failure.
+ */
+
+/** KRO_ERR_SERIAL_WRITE when not every byte went out in time. */
+KRO_API int32_t kroSessionSerialWrite(KroSessionId session, const void* buffer, uint32_t* size,
+                                      uint32_t timeout);
+/**
+ * Reads up to and including KRO_ATTR_SERIAL_TERM_STRING. KRO_ERR_SERIAL_READ when that is empty or the buffer
+ * fills first; KRO_ERR_SERIAL_READ_TIMEOUT.
+ */
+KRO_API int32_t kroSessionSerialRead(KroSessionId session, void* buffer, uint32_t* size, uint32_t timeout);
+/** Reads until the buffer is full. KRO_ERR_SERIAL_READ_TIMEOUT. */
+KRO_API int32_t kroSessionSerialReadBytes(KroSessionId session, void* buffer, uint32_t* size,
+                                          uint32_t timeout);
+/** Discards what has been received. */
+KRO_API int32_t kroSessionSerialFlush(KroSessionId session);
 
 /* ---- Board information and error texts ---- */
 
+/* These name a camera by its serial number, open or not. An unknown one gives KRO_ERR_INVALID_INTERFACE. */
+
+KRO_API int32_t kroGetNumBoards(uint32_t* count);
+/** The index counts from 0, as in "boardIndex:0". */
+KRO_API int32_t kroGetSerialNumber(uint32_t index, uint32_t* serialNumber);
+/** The PCI device id in the upper half and the vendor id in the lower. */
+KRO_API int32_t kroGetBoardPCKroInterfaceId id(uint32_t serialNumber, uint32_t* pciId);
+/** The hardware's revision. */
+KRO_API int32_t kroGetBoardRevision(uint32_t serialNumber, uint32_t* revision);
+/** The product number. */
+KRO_API int32_t kroGetBoardID(uint32_t serialNumber, uint32_t* boardId);
+/** Stores nothing, and gives KRO_ERR_NOT_SUPPORTED for every camera. */
+KRO_API int32_t kroGetBoardData(uint32_t serialNumber, void* data);
+
+/** Stores 1 when the id is open and 0 otherwise, which is no error. */
+KRO_API int32_t kroIsNewStyleInterface(KroInterfaceId id, uint32_t* isNewStyle);
+
+/** The bytes that a buffer for an interface name or an error text must have. */
+#define KRO_TEXT_SIZE 255
+
+/** Lists names for kroInterfaceOpen. Start at index 0, and go on until KRO_ERR_NO_MORE_INTERFACES. */
+KRO_API int32_t kroInterfaceQueryNames(uint32_t index, char* name);
+
+/** The camera carries no error texts: every status gives one sentence that says so. */
+KRO_API int32_t kroShowError(int32_t status, char* text);
+/** The same; an id above 65535 must be open. */
+KRO_API int32_t kroShowErrorEx(KroInterfaceId id, int32_t status, char* text);
+
 /* ---- Progress, registers and administration ---- */
+
+/**
+ * Whether the session acquires, and the number and list index of its newest image; both are KRO_NO_IMAGE_YET
+ * before the first.
+ */
+KRO_API int32_t kroSessionStatus_v2(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferNumber,
+                                    uint32_t* lastBufferIndex);
+KRO_API int32_t kroSessionStatus(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferIndex);
+#define KRO_NO_IMAGE_YET 0xFFFFFFFFu
+
+/** Both block, without limit, for KRO_INTERNAL_ACQUISITION_DONE; see kroSessionWaitSignal2. */
+KRO_API int32_t kroSessionWaitAqdone(KroSessionId session);
+KRO_API int32_t kroSessionWait(KroSessionId session);
+/** These block for the signal that they name, and give KRO_ERR_TIMEOUT after KRO_ATTR_FRAMEWAIT_MSEC. */
+KRO_API int32_t kroWaitFrameStart(KroSessionId session);
+KRO_API int32_t kroWaitFrameDone(KroSessionId session);
+KRO_API int32_t kroWaitBuffComplete(KroSessionId session);
+/** The same as kroWaitFrameDone. */
+KRO_API int32_t kroSessionWaitVblank(KroSessionId session);
+
+/* The register windows of a board. */
+#define KRO_CHIP_BUS_WINDOW_0 0u
+#define KRO_CHIP_CONFIG_ROM 13u
+#define KRO_CHIP_FPGA 33u
+#define KRO_CHIP_TRIGGER_MAP 35u
+#define KRO_CHIP_FAULT_MONITOR 37u
+
+/**
+ * Access a register of 1, 2, 4 or 8 bytes behind the driver's back; any other width gives
+ * KRO_ERR_NOT_SUPPORTED. KRO_ERR_INVALID_INTERFACE for an unknown serial number; KRO_ERR_NO_SUCH_CHIP;
+ * KRO_ERR_REGISTER_OUT_OF_RANGE.
+ */
+KRO_API int32_t kroRead(uint32_t serialNumber, uint32_t chip, uint32_t offset, uint32_t width, void* value);
+KRO_API int32_t kroWrite(uint32_t serialNumber, uint32_t chip, uint32_t offset, uint32_t width,
+                         const void* value);
+
+/** Measures the onboard memory anew, in bytes. KRO_ERR_DEVICE_NOT_FOUND. */
+KRO_API int32_t kroForceOnboardMemoryDetect(uint32_t serialNumber, uint32_t* size);
+
+typedef struct {
+    uint32_t words[15];
+} KroPatternConfig;
+
+/** Only older boards start patterns this way: every open session gives KRO_ERR_NOT_SUPPORTED. */
+KRO_API int32_t kroSessionPGStart(KroSessionId session, KroPatternConfig pattern);
+KRO_API int32_t kroSessionPGStop(KroSessionId session, uint32_t argument);
 
 /* ---- Configuration files ---- */
 
