@@ -3,6 +3,9 @@
  * Keywords are the capitalised symbols, spelled as in a file. There is no error recovery: the innermost open
  * construct with an `error` alternative reports the first error, and every report ends the parse by throwing.
  * So where such an alternative stands, and whether a rule says lparen or '(', decides the message.
+ *
+ * An empty rule marks the point at which a construct begins or ends. Its $0 is the symbol before it in the
+ * rule that uses it, $-1 the one before that, and so on.
  */
 
 %require "3.6"
@@ -805,6 +808,7 @@ line_begin: %empty { builder.SetCurrentLine($<integer>-1); } ;
 line_body: line_states | line_states waveform | waveform line_states | waveform ;
 line_states: line_states line_state | line_state ;
 line_state: idle_state | start_state ;
+/* Only a look at the next token can choose this rule, so that token was scanned outside the waveform. */
 waveform_begin: %empty { lexer.BeginExpressionOrText(yychar); } ;
 waveform: waveform_begin expr_list { lexer.BeginInitial(); } ;
 idle_state: Idle lparen high_low_tristate rparen { builder.SetPGIdleState($3); } ;
@@ -913,6 +917,7 @@ actions: action actions | action ;
 
 /* ---- Arguments and punctuation ---- */
 
+/* Any token but '}' is an error here, and the first of those that are skipped. */
 empty_block
     : lbrace '}'
     | lbrace error { arguments.SkipBlock(yychar); yyclearin; yyerrok; }
@@ -1083,5 +1088,6 @@ comma
     | error { errors.Unexpected("Expected ','", "Expected ','.  Found %s"); }
     ;
 
+/* The only rule of its state, so it runs before the word is scanned. */
 interface_type_begin: %empty { lexer.StartWord(); } ;
 interface_type_text: interface_type_begin PARENTEXT { $$ = $2; } ;
