@@ -1,0 +1,107 @@
+#include "User/Interface/Acquisition/ImageBuffers.h"
+
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Buffer/BufferListContainer.h"
+
+#include <zkvora/private.h>
+
+#include <algorithm>
+
+namespace zkvora {
+
+ImageLayout ReadImageLayout(const VORAAcqUnit& unit, Status& status)
+{
+    const auto read = [&](AttributeId id) {
+        return IsError(status) ? 0 : unit.GetAttributeValue<uint32_t>(id, status);
+    };
+    return {.width = read(KRO_ATTR_ROI_WIDTH),
+            .height = read(KRO_ATTR_ROI_HEIGHT),
+            .rowPixels = read(KRO_ATTR_ROWPIXELS),
+            .bytesPerPixel = read(KRO_ATTR_BYTESPERPIXEL),
+            .bufferXOffset = read(KRO_ATTR_XOFF_BUFFER),
+            .bufferYOffset = read(KRO_ATTR_YOFF_BUFFER)};
+}
+
+uint32_t CountBytes(const ImageLayout& layout, uint64_t rows, uint64_t extraPixels, Status& status)
+{
+    uint32_t pixels = 0;
+    uint32_t bytes = 0;
+    if (__builtin_mul_overflow(rows, layout.rowPixels, &pixels) ||
+        __builtin_mul_overflow(pixels + extraPixels, layout.bytesPerPixel, &bytes))
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+    return IsError(status) ? 0 : bytes;
+}
+
+uint32_t CountBufferBytes(const ImageLayout& layout, Status& status)
+{
+    const uint64_t rowEnd = uint64_t{layout.bufferXOffset} + layout.width;
+    const uint64_t overhang = rowEnd - std::min<uint64_t>(rowEnd, layout.rowPixels);
+    return CountBytes(layout, uint64_t{layout.bufferYOffset} + layout.height, overhang, status);
+}
+
+Rect ToArea(const Rect::Extent& extent, Status& status)
+{
+    const Rect area = Rect::Of(extent);
+    if (area.right < area.left || area.bottom < area.top)
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+    return area;
+}
+
+uintptr_t AllocateImageBuffer(VORAAcqUnit& unit, uint32_t size, bool onboard, Status& status)
+{
+    const uint32_t imageSize = unit.CalcImageGeometry(status);
+    if (size != 0 && size < imageSize)
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+    const uint32_t needed = CountBufferBytes(ReadImageLayout(unit, status), status);
+    return BufferManager::Instance()->Allocate(std::max(size, needed), onboard, &unit, status);
+}
+
+ScopedBufferList::ScopedBufferList(uint32_t count, Status& status)
+{
+    const uint32_t id = CreateBufferList(count, status);
+    if (!IsError(status))
+        list_ = FindBufferList(id);
+}
+
+ScopedBufferList::~ScopedBufferList()
+{
+    if (list_)
+        list_->Dispose(false);
+}
+
+void ScopedBufferList::GiveTo(VORAAcqUnit& unit, Status& status)
+{
+    if (!IsError(status))
+        status = zkvorauSessionConfigure(unit.GetInterfaceId(), list_->GetPublicId(), true);
+    if (unit.GetBufferList().get() == list_.get())
+        list_ = nullptr;
+}
+
+void FillBufferList(const BufferListRef& list, VORAAcqUnit& unit, const BufferChain& chain, Status& status)
+{
+    const uint32_t imageSize = unit.CalcImageGeometry(status);
+    const ImageLayout layout = ReadImageLayout(unit, status);
+    CountBufferBytes(layout, status);
+    if (!list)
+        return SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
+    if (chain.buffers.size() > list->GetNumElements())
+        return SetError(status, KRO_ERR_INVALID_ELEMENT);
+
+    list->SetBufferSize(imageSize, status);
+    for (uint32_t index = 0; index < chain.buffers.size() && !IsError(status); ++index) {
+        void*& entry = chain.buffers[index];
+        const bool allocate = entry == nullptr;
+        if (allocate)
+            entry = reinterpret_cast<void*>(AllocateImageBuffer(unit, imageSize, false, status));
+
+        const auto buffer = reinterpret_cast<uintptr_t>(entry);
+        const auto set = [&](BufferKey key, uintptr_t value) { list->SetElement(index, key, value, status); };
+        set(BufferKey::Address, buffer + layout.ImageOffset());
+        set(BufferKey::Command, index + 1 < chain.buffers.size() ? KRO_COMMAND_NEXT : chain.lastCommand);
+        set(BufferKey::SkipCount, chain.skipCounts ? chain.skipCounts[index] : chain.commonSkipCount);
+        set(BufferKey::FreeAddress, buffer);
+        set(BufferKey::DriverFrees, allocate);
+    }
+}
+
+} // namespace zkvora

@@ -1,0 +1,58 @@
+// Sizing and allocating buffers for a unit's images, and making lists of them. The caller holds the board.
+#pragma once
+
+#include "Shared/Rect.h"
+#include "User/Board/ImageLayout.h"
+#include "User/Buffer/BufferList.h"
+
+#include <zkvora/buffers.h>
+
+#include <span>
+
+namespace zkvora {
+
+/// The layout that the unit's attributes ask for now, whether or not it is configured.
+ImageLayout ReadImageLayout(const VORAAcqUnit& unit, Status& status);
+
+/// The bytes of `rows` rows of the layout and `extraPixels` more. KRO_ERR_BUFFER_TOO_SMALL beyond 32 bits.
+uint32_t CountBytes(const ImageLayout& layout, uint64_t rows, uint64_t extraPixels, Status& status);
+
+/// The bytes that a buffer really needs: the X offset can push the last row beyond the reported image size.
+uint32_t CountBufferBytes(const ImageLayout& layout, Status& status);
+
+/// A caller's rectangle. KRO_ERR_BUFFER_TOO_SMALL when an edge lies beyond 32 bits.
+Rect ToArea(const Rect::Extent& extent, Status& status);
+
+/// A buffer of the unit's, of `size` bytes or, for 0, of one image.
+uintptr_t AllocateImageBuffer(VORAAcqUnit& unit, uint32_t size, bool onboard, Status& status);
+
+/// A list for one of the driver's own set-ups. It is disposed of at the end of the scope unless a unit has
+/// been given it.
+class ScopedBufferList {
+public:
+    ScopedBufferList(uint32_t count, Status& status);
+    ~ScopedBufferList();
+    ScopedBufferList(const ScopedBufferList&) = delete;
+    ScopedBufferList& operator=(const ScopedBufferList&) = delete;
+
+    /// Empty after an error.
+    const BufferListRef& Get() const { return list_; }
+
+    /// Configures the unit with the list, which becomes the unit's to dispose of.
+    void GiveTo(VORAAcqUnit& unit, Status& status);
+
+private:
+    BufferListRef list_;
+};
+
+/// What a ring or a sequence is made of.
+struct BufferChain {
+    std::span<void*> buffers; ///< a null entry receives a new buffer, which is freed with the list
+    uint32_t lastCommand = KRO_COMMAND_STOP;
+    const uint32_t* skipCounts = nullptr; ///< one for each buffer
+    uint32_t commonSkipCount = 0;         ///< used without those
+};
+
+void FillBufferList(const BufferListRef& list, VORAAcqUnit& unit, const BufferChain& chain, Status& status);
+
+} // namespace zkvora

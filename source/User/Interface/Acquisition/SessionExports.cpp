@@ -1,0 +1,150 @@
+// Configuring a session with a buffer list, and starting and stopping its acquisition.
+
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Buffer/BufferListContainer.h"
+#include "User/Interface/ExportFrame.h"
+
+#include <zkvora/private.h>
+
+#include <algorithm>
+
+using namespace zkvora;
+
+namespace {
+
+// For the functions that only walk the unit upwards, which they can do from the lowest state too.
+constexpr FrameOptions kFromAnyState{.acceptCreated = true};
+
+void StopIfAcquiring(VORAAcqUnit& unit, Status& status)
+{
+    if (unit.IsAcquiring())
+        unit.ChangeExecutionState(ExecutionState::Stopped, status);
+}
+
+/// An acquisition that has ended stays ended, so a second wait would call back at once, again and again.
+uint32_t ForceRemoveCallback(uint32_t session, int32_t status, uint32_t signal, void* userData)
+{
+    reinterpret_cast<KroSignalCallback>(userData)(session, status, signal, nullptr);
+    return 0;
+}
+
+Status QueueCallback(KroSessionId session, const BufferList& list, KroSignalCallback callback)
+{
+    if (list.HasElementWithCommand2()) {
+        return kroSessionWaitSignalAsync(session, KRO_INTERNAL_BUFFER_COMPLETE, KRO_SIGNAL_STATE_RISING,
+                                         callback, nullptr);
+    }
+    return kroSessionWaitSignalAsync(session, KRO_INTERNAL_ACQUISITION_DONE, KRO_SIGNAL_STATE_HIGH,
+                                     ForceRemoveCallback, reinterpret_cast<void*>(callback));
+}
+
+void AwaitTheEnd(VORAAcqUnit& unit, Status& status)
+{
+    const uint64_t limit = uint64_t{unit.GetBufferList()->GetNumElements()} *
+                           unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
+    unit.WaitForAcquisitionDone(KRO_SIGNAL_STATE_HIGH,
+                                static_cast<uint32_t>(std::min<uint64_t>(limit, KRO_WAIT_FOREVER)), status);
+    if (!unit.IsInTransition())
+        RunRegardless(status, [&](Status& own) { StopIfAcquiring(unit, own); });
+}
+
+int32_t CheckListExists(KroBufferListId list)
+{
+    return RunExport([&](Status& status) {
+        if (!FindBufferList(list))
+            SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
+    });
+}
+
+} // namespace
+
+int32_t zkvorauSessionConfigure(KroSessionId session, KroBufferListId listId, uint32_t owned)
+{
+    const BufferListRef list = FindBufferList(listId);
+    if (!list)
+        return KRO_ERR_INVALID_BUFFER_LIST;
+    const auto configure = [&](VORAAcqUnit& unit, Status& status) {
+        unit.Configure(list, owned != 0, status);
+        unit.ChangeExecutionState(ExecutionState::AcquisitionConfigured, status);
+    };
+    return WithAcqUnit(session, Access::Write, configure, kFromAnyState);
+}
+
+int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list)
+{
+    return zkvorauSessionConfigure(session, list, false);
+}
+
+int32_t zkvorauValidate(KroSessionId session)
+{
+    const auto validate = [](VORAAcqUnit& unit, Status& status) {
+        if (unit.GetExecutionState() < ExecutionState::Validated)
+            unit.ChangeExecutionState(ExecutionState::Validated, status);
+    };
+    return WithAcqUnit(session, Access::Write, validate, kFromAnyState);
+}
+
+int32_t kroSessionAcquire(KroSessionId session, uint32_t async, KroSignalCallback callback)
+{
+    const auto acquire = [&](VORAAcqUnit& unit, Status& status) {
+        unit.ChangeExecutionState(ExecutionState::Running, status);
+        if (IsError(status))
+            return;
+        if (!async)
+            AwaitTheEnd(unit, status);
+        else if (callback)
+            MergeStatus(status, QueueCallback(session, *unit.GetBufferList(), callback));
+        status = TranslateStatus(status);
+    };
+    return WithAcqUnit(session, Access::Write, acquire, {.translate = false});
+}
+
+int32_t kroSessionStartAcquisition(KroSessionId session)
+{
+    return kroSessionAcquire(session, true, nullptr);
+}
+
+int32_t kroSessionStopAcquisition(KroSessionId session)
+{
+    return WithAcqUnit(session, Access::Write,
+                       [](VORAAcqUnit& unit, Status& status) { StopIfAcquiring(unit, status); });
+}
+
+int32_t kroSessionEndAcquisition(KroSessionId session)
+{
+    return kroSessionStopAcquisition(session);
+}
+
+int32_t kroSessionAbort(KroSessionId session, uint32_t* bufferIndex)
+{
+    if (!bufferIndex)
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        StopIfAcquiring(unit, status);
+        if (IsError(kroGetAttribute(session, KRO_ATTR_LAST_ACQUIRED_BUFFER_INDEX, bufferIndex)))
+            *bufferIndex = KRO_BUFFER_NONE;
+        if (unit.GetExecutionState() != ExecutionState::Initialized)
+            unit.ChangeExecutionState(ExecutionState::Validated, status);
+        unit.RemoveAllTriggers(status);
+    });
+}
+
+int32_t kroPreparePhysicalTransfer(KroSessionId session, void* buffer)
+{
+    const auto prepare = [&](VORAAcqUnit& unit, Status& status) {
+        unit.SetAttributeValue<uint32_t>(KRO_ATTR_COPY_TO_PHYS, true, status);
+        if (!IsError(status))
+            unit.SetOnboardBuffer(reinterpret_cast<uintptr_t>(buffer));
+    };
+    return WithAcqUnit(session, Access::Write, prepare, {.unknownId = KRO_ERR_INVALID_OPERATION});
+}
+
+int32_t kroMemLock(KroBufferListId list)
+{
+    return CheckListExists(list);
+}
+
+int32_t kroMemUnlock(KroBufferListId list)
+{
+    return CheckListExists(list);
+}
