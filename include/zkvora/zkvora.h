@@ -476,13 +476,12 @@ KRO_API int32_t kroShowErrorEx(KroInterfaceId id, int32_t status, char* text);
 /* ---- Progress, registers and administration ---- */
 
 /**
- * Whether the session acquires, and the number and list index of its newest image; both are KRO_NO_IMAGE_YET
+ * Whether the session acquires, and the number and list index of its newest image; both are KRO_BUFFER_NONE
  * before the first.
  */
 KRO_API int32_t kroSessionStatus_v2(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferNumber,
                                     uint32_t* lastBufferIndex);
 KRO_API int32_t kroSessionStatus(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferIndex);
-#define KRO_NO_IMAGE_YET 0xFFFFFFFFu
 
 /** Both block, without limit, for KRO_INTERNAL_ACQUISITION_DONE; see kroSessionWaitSignal2. */
 KRO_API int32_t kroSessionWaitAqdone(KroSessionId session);

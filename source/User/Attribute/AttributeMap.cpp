@@ -8,11 +8,6 @@
 namespace zkvora {
 namespace {
 
-constexpr std::array<AttributeId, 5> kBufferAttributes = {
-    KRO_ATTR_SNAP_BUFFER,      KRO_ATTR_SNAP_BUFFER_SIZE,           KRO_ATTR_GRAB_BUFFER,
-    KRO_ATTR_GRAB_BUFFER_SIZE, KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR,
-};
-
 /// Returns false if the text cannot be followed any further.
 bool ReadEntry(const AttributeMap& map, std::FILE* stream, Status& status)
 {
@@ -52,9 +47,15 @@ Bool32 ToOtherWord(uint32_t value)
 
 } // namespace
 
+bool IsAddress(AttributeId id)
+{
+    return id == KRO_ATTR_SNAP_BUFFER || id == KRO_ATTR_GRAB_BUFFER ||
+           id == KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR;
+}
+
 bool IsPortable(AttributeId id)
 {
-    return std::ranges::find(kBufferAttributes, id) == kBufferAttributes.end();
+    return !IsAddress(id) && id != KRO_ATTR_SNAP_BUFFER_SIZE && id != KRO_ATTR_GRAB_BUFFER_SIZE;
 }
 
 void AttributeMap::Populate(void* owner, AttributeTable table, AttributeColumn column, Status& status)

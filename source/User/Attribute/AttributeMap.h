@@ -18,6 +18,9 @@ struct AttributeKey {
     bool operator==(const AttributeKey&) const = default;
 };
 
+/// Whether the value is a tUPtr, whose type code differs from build to build.
+bool IsAddress(AttributeId id);
+
 /// False for the addresses and sizes of a session's buffers. Restored from a file or copied to another
 /// session, they would send images anywhere.
 bool IsPortable(AttributeId id);

@@ -79,8 +79,10 @@ void OldStyleCameraFile::PromoteVersion9Keys(Status& status)
         const uint32_t served = ini_.GetNumber(CameraSection, InterfaceTypeKey, status);
         ini_.SetNumber(CameraSection, InterfaceTypeKey, served | possibleInterfaceTypes[0].bit, status);
     }
-    if (ini_.GetNumber(CameraSection, "Mode", status) == kModeField && ini_.FindValue(CameraSection, "StartField"))
-        ini_.SetValue(CameraSection, "AcquireField", ini_.GetValue(CameraSection, "StartField", status), status);
+    if (ini_.GetNumber(CameraSection, "Mode", status) == kModeField &&
+        ini_.FindValue(CameraSection, "StartField"))
+        ini_.SetValue(CameraSection, "AcquireField", ini_.GetValue(CameraSection, "StartField", status),
+                      status);
 }
 
 void OldStyleCameraFile::FitWindow(const VORAAcqUnit& unit, Status& status)
@@ -91,9 +93,8 @@ void OldStyleCameraFile::FitWindow(const VORAAcqUnit& unit, Status& status)
     uint32_t height = ini_.GetNumber(CameraSection, "ACQWinHeight", status);
     if (status != 0)
         return;
-    constexpr uint32_t kFitSmaller = 1;
-    status = zkvorauSessionFitAcqWindow(unit.GetInterfaceId(), kFitSmaller, false, top, left, height, width, &top,
-                                        &left, &height, &width);
+    status = zkvorauSessionFitAcqWindow(unit.GetInterfaceId(), KRO_FIT_SMALLER, false, top, left, height,
+                                        width, &top, &left, &height, &width);
     ini_.SetNumber(CameraSection, "ACQWinXoff", left, status);
     ini_.SetNumber(CameraSection, "ACQWinYoff", top, status);
     ini_.SetNumber(CameraSection, "ACQWinWidth", width, status);
@@ -148,9 +149,10 @@ bool OldStyleCameraFile::IsInterfaceSupported(const VORAAcqUnit& unit) const
     Status status = 0;
     const uint32_t served = ini_.GetNumber(CameraSection, InterfaceTypeKey, status);
     const uint32_t board = GetBoardType(unit, status);
-    return !IsError(status) && std::ranges::any_of(possibleInterfaceTypes, [&](const OldStyleBoardKind& kind) {
-        return kind.interfaceType == board && (served & kind.bit) != 0;
-    });
+    return !IsError(status) &&
+           std::ranges::any_of(possibleInterfaceTypes, [&](const OldStyleBoardKind& kind) {
+               return kind.interfaceType == board && (served & kind.bit) != 0;
+           });
 }
 
 bool OldStyleCameraFile::IsCurrentVersion() const
