@@ -451,7 +451,7 @@ KRO_API int32_t kroGetNumBoards(uint32_t* count);
 /** The index counts from 0, as in "boardIndex:0". */
 KRO_API int32_t kroGetSerialNumber(uint32_t index, uint32_t* serialNumber);
 /** The PCI device id in the upper half and the vendor id in the lower. */
-KRO_API int32_t kroGetBoardPCKroInterfaceId id(uint32_t serialNumber, uint32_t* pciId);
+KRO_API int32_t kroGetBoardPCIID(uint32_t serialNumber, uint32_t* pciId);
 /** The hardware's revision. */
 KRO_API int32_t kroGetBoardRevision(uint32_t serialNumber, uint32_t* revision);
 /** The product number. */
