@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zkvora/buffers.h>
+
 #include <cstdint>
 
 namespace zkvora {
@@ -10,7 +12,7 @@ namespace zkvora {
 /// bits set is symbolic. It is one 32-bit word wherever it crosses the kernel boundary.
 class BufferNumber {
 public:
-    static constexpr uint32_t kMask = 0x0FFFFFFF;
+    static constexpr uint32_t kMask = KRO_BUFFER_NUMBER_MASK;
     static constexpr uint32_t kHalfRange = 0x08000000;
 
     constexpr BufferNumber() = default;
@@ -19,11 +21,11 @@ public:
     /// No buffer yet, or no valid number. A default-constructed number is this one.
     static constexpr BufferNumber None() { return BufferNumber(); }
     /// The newest complete buffer.
-    static constexpr BufferNumber Latest() { return BufferNumber(0xFFFFFFFE); }
+    static constexpr BufferNumber Latest() { return BufferNumber(KRO_BUFFER_LATEST); }
     /// The oldest buffer that the ring still holds.
-    static constexpr BufferNumber Oldest() { return BufferNumber(0xFFFFFFFD); }
+    static constexpr BufferNumber Oldest() { return BufferNumber(KRO_BUFFER_OLDEST); }
     /// The buffer after the newest one, whichever that is.
-    static constexpr BufferNumber Next() { return BufferNumber(0xFFFFFFFC); }
+    static constexpr BufferNumber Next() { return BufferNumber(KRO_BUFFER_NEXT); }
 
     /// The running number that `number` wraps to.
     static constexpr BufferNumber Wrap(uint64_t number)
@@ -69,7 +71,7 @@ public:
     friend constexpr bool operator==(BufferNumber, BufferNumber) = default;
 
 private:
-    uint32_t value_ = 0xFFFFFFFF;
+    uint32_t value_ = KRO_BUFFER_NONE;
 };
 
 static_assert(sizeof(BufferNumber) == 4);

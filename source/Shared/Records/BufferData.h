@@ -2,16 +2,18 @@
 
 #include "Shared/Layout.h"
 
+#include <zkvora/buffers.h>
+
 #include <cstdint>
 
 namespace zkvora {
 
 /// One element of a buffer list. The user half keeps the list; the kernel half reads a copy of it.
 struct BufferData {
-    static constexpr uint32_t kCommandNext = 1;
-    static constexpr uint32_t kCommandLoop = 2;
-    static constexpr uint32_t kCommandStop = 8;
-    static constexpr uint32_t kCommandInvalid = 16;
+    static constexpr uint32_t kCommandNext = KRO_COMMAND_NEXT;
+    static constexpr uint32_t kCommandLoop = KRO_COMMAND_LOOP;
+    static constexpr uint32_t kCommandStop = KRO_COMMAND_STOP;
+    static constexpr uint32_t kCommandInvalid = KRO_COMMAND_INVALID;
     static constexpr uint32_t kSessionChannel = 0xFFFFFFFF;
 
     uintptr_t address = 0;

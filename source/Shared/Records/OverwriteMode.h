@@ -1,15 +1,17 @@
 #pragma once
 
+#include <zkvora/buffers.h>
+
 #include <cstdint>
 
 namespace zkvora {
 
 // What an extraction delivers when the requested buffer has already been overwritten.
 enum class OverwriteMode : uint32_t {
-    GetOldest = 0,        // the oldest buffer still held
-    GetNextIteration = 1, // the buffer at the same ring position, in a later pass
-    Fail = 2,
-    GetNewest = 3,
+    GetOldest = KRO_OVERWRITE_GET_OLDEST,
+    GetNextIteration = KRO_OVERWRITE_GET_NEXT_ITERATION,
+    Fail = KRO_OVERWRITE_FAIL,
+    GetNewest = KRO_OVERWRITE_GET_NEWEST,
 };
 
 } // namespace zkvora

@@ -63,6 +63,10 @@ public:
     /// The number of buffers that the acquisition cycles through, as of the last Validate.
     uint32_t GetLastIndex() const { return activeCount_; }
 
+    /// Whether one more buffer stands by to replace an extracted one, as of the last Validate. The caller
+    /// holds the session's board.
+    bool HasSpare() const { return loop_ && skipOnExtract_; }
+
     /// The index of the element that holds the ring position `number`.
     uint32_t FindElementIndex(uint32_t number, Status& status) const;
 

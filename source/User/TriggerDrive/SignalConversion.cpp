@@ -62,6 +62,19 @@ std::optional<uint32_t> ToLegacySignal(KRO_SIGNAL_TYPE type, uint32_t identifier
     return std::nullopt;
 }
 
+Signal FromLegacySignal(uint32_t number, Status& status)
+{
+    if (number < kLegacyKOLBSignals[0])
+        return {KRO_SIGNAL_EXTERNAL, number};
+    const auto kolb = std::ranges::find(kLegacyKOLBSignals, number);
+    if (kolb != std::end(kLegacyKOLBSignals))
+        return {KRO_SIGNAL_KOLB, static_cast<uint32_t>(kolb - kLegacyKOLBSignals)};
+    if (number <= KRO_INTERNAL_IMMEDIATE)
+        return {KRO_SIGNAL_INTERNAL, number};
+    SetError(status, KRO_ERR_INVALID_SIGNAL_TYPE);
+    return {};
+}
+
 uint32_t ConvertTrigTypeAndNumToPGGateEnum(TriggerPinType type, uint32_t number, Status& status)
 {
     const auto gates = std::ranges::find(kPGGates, type, &PGGates::type);

@@ -18,6 +18,14 @@ KRO_SIGNAL_TYPE ToSignalType(TriggerPinType type, Status& status);
 /// The one number by which the older functions name a signal, if it has one.
 std::optional<uint32_t> ToLegacySignal(KRO_SIGNAL_TYPE type, uint32_t identifier);
 
+struct Signal {
+    KRO_SIGNAL_TYPE type = KRO_SIGNAL_NONE;
+    uint32_t identifier = 0;
+};
+
+/// The reverse. A number beyond the last internal signal is an error.
+Signal FromLegacySignal(uint32_t number, Status& status);
+
 /// The trigger map's name for a line as a source. An output or the software trigger is an error.
 ThirdGenTriggerSourceType ToTriggerSourceType(TriggerPinType type, Status& status);
 

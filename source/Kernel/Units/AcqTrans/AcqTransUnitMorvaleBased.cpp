@@ -139,6 +139,7 @@ void AcqTransUnitMorvaleBased::ConfigureAcquisition(Status& status)
     SyncLock lock(GetLock());
     InterruptMask mask(GetDevice().GetBus());
     ring_.ForgetImages();
+    stopped_ = false;
     dmaIndex_ = 0;
     lastOfSequence_ = false;
     ProgramDMA(0, false);
@@ -167,12 +168,14 @@ void AcqTransUnitMorvaleBased::Run(Status& status)
         Interrupts().EnableNByteInterrupt(stream_.GetBlockSize(), status);
     Interrupts().EnableDMADoneInterrupt(status);
     Interrupts().EnableLightingShortCircuit(0, status);
+    stopped_ = false;
     stream_.Start();
     Fpga().WriteQuietly(DMAControl::Offset, DMAControl::Start);
 }
 
 void AcqTransUnitMorvaleBased::Stop(Status& status)
 {
+    stopped_ = true;
     stream_.Halt();
     {
         // A completion that was handled between these writes would start the engine again.
@@ -268,6 +271,11 @@ uint32_t AcqTransUnitMorvaleBased::GetLastTransferredActiveBufferIndex(Status& s
 void AcqTransUnitMorvaleBased::ExtractBuffer(BufferNumber request, BufferNumber& actualNumber,
                                              uint32_t& index, OverwriteMode mode, Status& status)
 {
+    if (stopped_ && ring_.GetShape().hasSpare && !request.IsSymbolic()) {
+        actualNumber = request;
+        return FindStoppedImage(request, index, status);
+    }
+
     // With a spare the hardware's lock is long gone, and another exchange would put the caller's image back
     // into the ring before the stream could refuse.
     if (stream_.HasExtracted())
@@ -288,6 +296,17 @@ void AcqTransUnitMorvaleBased::ExtractBuffer(BufferNumber request, BufferNumber&
 
     if (IsError(status))
         ReleaseBuffer(actualNumber, status);
+}
+
+// Nothing overwrites a stopped ring, so it needs no lock; but only this side knows how the exchanges have
+// shuffled its buffers.
+void AcqTransUnitMorvaleBased::FindStoppedImage(BufferNumber number, uint32_t& index, Status& status) const
+{
+    const uint64_t count = GetTransferCount();
+    if (const DmaRing::DMABufferRecord* holder = ring_.FindIntact(number.Widen(count), count))
+        index = holder->bufferIndex;
+    else
+        SetError(status, KRO_ERR_BUFFER_OVERWRITTEN);
 }
 
 // Takes the buffer in slot `index` out of the ring, lets the engine have the slot back, and leaves the

@@ -49,6 +49,7 @@ private:
     void ConfigureRing(const ImageSpec& image, const AcquisitionData& acquisition, Status& status);
     void InstallRing(DmaRing ring);
     void ProgramDMA(uint32_t slot, bool start);
+    void FindStoppedImage(BufferNumber number, uint32_t& index, Status& status) const;
     void ExchangeWithSpare(BufferNumber number, uint32_t& index, Status& status);
     void ReportImage(UserModeInterrupt& events, bool lastOfSequence);
 
@@ -59,6 +60,7 @@ private:
     uint32_t dmaIndex_ = 0;        ///< the slot that the engine fills, or waits to fill
     uint32_t* pioWords_ = nullptr; ///< null while there is no ring
     std::atomic<bool> lastOfSequence_ = false;
+    bool stopped_ = false; ///< from a stop until the next acquisition is configured or run
 };
 
 } // namespace zkvora

@@ -18,6 +18,19 @@ const DmaRing::DMABufferRecord& DmaRing::HolderOf(uint64_t image) const
     return exchanged ? *exchanged : InSlot(static_cast<uint32_t>(image % shape_.slots));
 }
 
+const DmaRing::DMABufferRecord* DmaRing::FindIntact(uint64_t image, uint64_t count) const
+{
+    const auto ownSlot = static_cast<uint32_t>(image % shape_.slots);
+    if (!shape_.hasSpare || lastToLeave_[ownSlot] != image)
+        return &InSlot(ownSlot);
+
+    const DMABufferRecord* const holder = FindExchanged(image);
+    if (!holder || holder == &Spare())
+        return holder;
+    const uint64_t nextInHoldersSlot = *lastToLeave_[holder - records_.data()] + shape_.slots;
+    return nextInHoldersSlot >= count ? holder : nullptr;
+}
+
 bool DmaRing::WasDisplaced(uint64_t image) const
 {
     const DMABufferRecord* exchanged = FindExchanged(image);
@@ -29,6 +42,7 @@ bool DmaRing::ExchangeWithSpare(uint32_t slot, uint64_t image)
     if (Spare().exchangedImage == image)
         return false;
     records_[slot].exchangedImage = image;
+    lastToLeave_[slot] = image;
     std::swap(records_[slot], records_[shape_.slots]);
     return true;
 }
@@ -37,6 +51,7 @@ void DmaRing::ForgetImages()
 {
     for (DMABufferRecord& record : records_)
         record.exchangedImage.reset();
+    std::ranges::fill(lastToLeave_, std::nullopt);
 }
 
 } // namespace zkvora

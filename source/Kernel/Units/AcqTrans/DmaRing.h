@@ -32,7 +32,7 @@ public:
     DmaRing() = default;
     /// There must be a record for each slot and for the spare.
     DmaRing(const Shape& shape, std::vector<DMABufferRecord> records)
-        : shape_(shape), records_(std::move(records))
+        : shape_(shape), records_(std::move(records)), lastToLeave_(shape.hasSpare ? shape.slots : 0)
     {}
 
     const Shape& GetShape() const { return shape_; }
@@ -41,6 +41,10 @@ public:
 
     /// The buffer that holds an image of the ring's last lap.
     const DMABufferRecord& HolderOf(uint64_t image) const;
+
+    /// The same once `count` images have come and the engine has stopped. Null when the image's buffer went
+    /// back into the ring and has been filled again.
+    const DMABufferRecord* FindIntact(uint64_t image, uint64_t count) const;
 
     /// Whether an image has left its slot and then lost its place as the spare, so that it is gone.
     bool WasDisplaced(uint64_t image) const;
@@ -56,6 +60,7 @@ private:
 
     Shape shape_;
     std::vector<DMABufferRecord> records_;
+    std::vector<std::optional<uint64_t>> lastToLeave_; ///< by slot: the image last exchanged out of it
 };
 
 } // namespace zkvora

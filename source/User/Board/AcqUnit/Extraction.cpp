@@ -79,7 +79,12 @@ uint32_t VORAAcqUnit::ChooseRingPosition(BufferNumber& requested, BufferNumber& 
         SetError(status, KRO_ERR_BUFFER_OVERWRITTEN);
         return 0;
     }
-    return ring.PositionOf(actual);
+
+    // Exchanges with the spare have shuffled the buffers, also for every later run.
+    uint32_t position = ring.PositionOf(actual);
+    if (bufferList_->HasSpare())
+        Kernel::ExtractBuffer(deviceHandle_, number_, actual, actual, position, OverwriteMode::Fail, status);
+    return position;
 }
 
 void VORAAcqUnit::ReleaseBuffer(Status& status)

@@ -1,0 +1,99 @@
+// Waiting for a trigger line or for an event of the acquisition, on the caller's thread or on a worker.
+
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Interface/ExportFrame.h"
+#include "User/ThreadPool/AsyncSignalRequest.h"
+#include "User/ThreadPool/ThreadPool.h"
+#include "User/TriggerDrive/SignalConversion.h"
+
+#include <zkvora/zkvora.h>
+
+using namespace zkvora;
+
+namespace {
+
+void WaitForInternalSignal(VORAAcqUnit& unit, uint32_t identifier, uint32_t timeout, Status& status)
+{
+    switch (identifier) {
+    case KRO_INTERNAL_ACQUISITION_DONE:
+        return unit.WaitForAcquisitionDone(KRO_SIGNAL_STATE_HIGH, timeout, status);
+    case KRO_INTERNAL_FRAME_START:
+        return unit.WaitForFrameStart(timeout, status);
+    case KRO_INTERNAL_FRAME_DONE:
+        unit.WaitForRunning(KRO_SIGNAL_STATE_HIGH, timeout, status);
+        return unit.WaitForBufferAcquired(BufferNumber::Next(), timeout, true, status);
+    case KRO_INTERNAL_BUFFER_COMPLETE:
+        unit.WaitForRunning(KRO_SIGNAL_STATE_HIGH, timeout, status);
+        return unit.WaitForBuffer(BufferNumber::Next(), timeout, true, status);
+    case KRO_INTERNAL_ACQUISITION_RUNNING:
+        return unit.WaitForRunning(KRO_SIGNAL_STATE_HIGH, timeout, status);
+    default:
+        return SetError(status, KRO_ERR_INVALID_SIGNAL_TYPE);
+    }
+}
+
+void WaitForSignal(VORAAcqUnit& unit, Signal signal, KRO_SIGNAL_STATE state, uint32_t timeout, Status& status)
+{
+    if (IsError(status))
+        return;
+    if (signal.type == KRO_SIGNAL_INTERNAL)
+        return WaitForInternalSignal(unit, signal.identifier, timeout, status);
+    const TriggerPinType type = ToTriggerPinType(signal.type, status);
+    if (!IsError(status))
+        unit.WaitForTriggerState(type, signal.identifier, state, timeout, status);
+}
+
+void QueueWait(KroSessionId session, Signal signal, KRO_SIGNAL_STATE state,
+               AsyncSignalRequest::Callback callback, void* userData, Status& status)
+{
+    if (IsError(status))
+        return;
+    auto request = std::make_unique<AsyncSignalRequest>(session, signal.type, signal.identifier, state,
+                                                        callback, userData);
+    EnqueueRequest(*request, status);
+    if (!IsError(status))
+        request.release();
+}
+
+} // namespace
+
+int32_t kroSessionWaitSignal2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t identifier,
+                              KRO_SIGNAL_STATE state, uint32_t timeout)
+{
+    const auto wait = [&](VORAAcqUnit& unit, Status& status) {
+        WaitForSignal(unit, {type, identifier}, state, timeout, status);
+    };
+    // An unknown id counts as one of an older driver, which knows only the signals that have one number.
+    const bool hasOneNumber = ToLegacySignal(type, identifier).has_value();
+    return WithAcqUnit(session, Access::Write, wait,
+                       {.unknownId = hasOneNumber ? KRO_ERR_INVALID_INTERFACE : KRO_ERR_INVALID_SIGNAL_TYPE});
+}
+
+int32_t kroSessionWaitSignal(KroSessionId session, uint32_t signal, KRO_SIGNAL_STATE state, uint32_t timeout)
+{
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        WaitForSignal(unit, FromLegacySignal(signal, status), state, timeout, status);
+    });
+}
+
+int32_t kroSessionWaitSignalAsync2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t identifier,
+                                   KRO_SIGNAL_STATE state, KroSignalCallback2 callback, void* userData)
+{
+    if (!callback)
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit&, Status& status) {
+        if (type == KRO_SIGNAL_SCALED_ENCODER)
+            return SetError(status, KRO_ERR_INVALID_SIGNAL_TYPE);
+        QueueWait(session, {type, identifier}, state, callback, userData, status);
+    });
+}
+
+int32_t kroSessionWaitSignalAsync(KroSessionId session, uint32_t signal, KRO_SIGNAL_STATE state,
+                                  KroSignalCallback callback, void* userData)
+{
+    if (!callback)
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit&, Status& status) {
+        QueueWait(session, FromLegacySignal(signal, status), state, callback, userData, status);
+    });
+}
