@@ -103,24 +103,28 @@
 
 /* ---- Sensor: exposure, gain and readout ---- */
 
-/** Sensor partial scan mode (uint32; set while idle). */
+/** Sensor partial scan mode (uint32; set while idle).
+ *  A change resets the acquisition window and the region of interest. */
 #define KRO_ATTR_SENSOR_PARTIAL_SCAN 0x3FF601B7u
 #define     KRO_PARTIAL_SCAN_OFF     0u
 #define     KRO_PARTIAL_SCAN_HALF    1u /* half of the lines */
 #define     KRO_PARTIAL_SCAN_QUARTER 2u
 /** Sensor partial scan mode internal (uint32; set while idle). */
 #define KRO_ATTR_SENSOR_PARTIAL_SCAN_INTERNAL 0x3FF60567u
-/** Sensor binning mode (uint32; set while idle). */
+/** Sensor binning mode (uint32; set while idle).
+ *  A change resets the acquisition window and the region of interest. */
 #define KRO_ATTR_SENSOR_BINNING 0x3FF601B8u
 #define     KRO_BINNING_OFF        0u
 #define     KRO_BINNING_LINE_PAIRS 1u /* cannot be combined with partial scan */
 /** Sensor binning mode internal (uint32; set while idle). */
 #define KRO_ATTR_SENSOR_BINNING_INTERNAL 0x3FF60568u
-/** Sensor exposure (double, ms; set any time). */
+/** Sensor exposure (double, ms; set any time).
+ *  Reads back rounded to whole increments. */
 #define KRO_ATTR_SENSOR_EXPOSURE 0x3FF601C0u
 /** Sensor exposure minimum (double, ms; read-only). */
 #define KRO_ATTR_SENSOR_EXPOSURE_MIN 0x3FF60570u
-/** Sensor exposure maximum (double, ms; read-only). */
+/** Sensor exposure maximum (double, ms; read-only).
+ *  A nominal figure: longer exposures are accepted. */
 #define KRO_ATTR_SENSOR_EXPOSURE_MAX 0x3FF60571u
 /** Sensor exposure increment (double, ms; read-only). */
 #define KRO_ATTR_SENSOR_EXPOSURE_INC 0x3FF60581u
@@ -135,17 +139,21 @@
 
 /* ---- Frame rate and triggering ---- */
 
-/** Frame timeout (uint32, ms; set while idle). */
+/** Frame timeout (uint32, ms; set while idle).
+ *  Counts only with a trigger; otherwise it reads as the longest frame period plus a second. */
 #define KRO_ATTR_FRAMEWAIT_MSEC 0x3FF6007Du
 /** Synchronicity (uint32; set while idle). */
 #define KRO_ATTR_SYNCHRONICITY 0x3FF6011Du
-/** Frame rate (double, frames/s; set any time). */
+/** Frame rate (double, frames/s; set any time).
+ *  Setting it turns KRO_ATTR_FIXED_FRAME_RATE_MODE on. */
 #define KRO_ATTR_FRAME_RATE 0x3FF601C1u
 /** Minimum frame rate (double, frames/s; read-only). */
 #define KRO_ATTR_MIN_FRAME_RATE 0x3FF60572u
-/** Maximum frame rate (double, frames/s; read-only). */
+/** Maximum frame rate (double, frames/s; read-only).
+ *  Follows the exposure, the lighting, the sensor mode and the trigger delay. */
 #define KRO_ATTR_MAX_FRAME_RATE 0x3FF601C2u
-/** Send software trigger (bool; write-only). */
+/** Send software trigger (bool; write-only).
+ *  Needs a session that was configured with a software trigger. */
 #define KRO_ATTR_SEND_SOFTWARE_TRIGGER 0x3FF601C3u
 /** Fixed frame rate mode (bool; set any time). */
 #define KRO_ATTR_FIXED_FRAME_RATE_MODE 0x3FF601C4u
@@ -199,9 +207,10 @@
 #define KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE 0x3FF60579u
 /** Maximum strobed lighting duration (double, ms; set while idle). */
 #define KRO_ATTR_LIGHTING_MAX_STROBE_DURATION 0x3FF6057Au
-/** Lighting head (string; set while idle). */
+/** Lighting head (string; set while idle).
+ *  "Other" selects a head whose limits the application sets; it reads back as empty. */
 #define KRO_ATTR_LIGHTING_HEAD 0x3FF6057Bu
-/** Absolute maximum strobed lighting duty cycle at maximum current (double, percent; read-only). */
+/** The camera's highest strobe duty cycle at maximum current (double, percent; read-only). */
 #define KRO_ATTR_LIGHTING_ABS_MAX_STROBE_DUTY_CYCLE_AT_MAX_CURRENT 0x3FF6057Eu
 /** Lighting current coercion (uint32; read-only). */
 #define KRO_ATTR_LIGHTING_CURRENT_COERCION 0x3FF6057Fu
@@ -221,7 +230,8 @@
 #define KRO_ATTR_ACQWINDOW_WIDTH 0x3FF6006Au
 /** Acquisition window height (uint32, pixels; set while idle). */
 #define KRO_ATTR_ACQWINDOW_HEIGHT 0x3FF6006Bu
-/** Region of interest left offset (uint32, pixels; set while idle). */
+/** Region of interest left offset (uint32, pixels; set while idle).
+ *  A configured session accepts a change of the region or the window, and ignores it. */
 #define KRO_ATTR_ROI_LEFT 0x3FF601A4u
 /** Region of interest top offset (uint32, pixels; set while idle). */
 #define KRO_ATTR_ROI_TOP 0x3FF601A5u
@@ -233,7 +243,8 @@
 #define KRO_ATTR_HSCALE 0x3FF60072u
 /** Vertical scaling factor (uint32; set while idle). */
 #define KRO_ATTR_VSCALE 0x3FF60073u
-/** Region of interest coerced left offset (uint32, pixels; set while idle). */
+/** Region of interest coerced left offset (uint32, pixels; set while idle).
+ *  Setting a coerced side fits the whole region to what the camera can deliver. */
 #define KRO_ATTR_ROI_LEFT_COERCED 0x3FF6006Cu
 /** Region of interest coerced top offset (uint32, pixels; set while idle). */
 #define KRO_ATTR_ROI_TOP_COERCED 0x3FF6006Du
@@ -284,7 +295,8 @@
 #define KRO_ATTR_ROWPIXELS_ALIGNMENT 0x3FF601C7u
 /** Row pixels suggested alignment (uint32; read-only). */
 #define KRO_ATTR_ROWPIXELS_SUGGESTED_ALIGNMENT 0x3FF601C8u
-/** Row pixels (uint32, pixels; set while idle). */
+/** Row pixels (uint32, pixels; set while idle).
+ *  Follows the region's width until it is set; 0xFFFFFFFF makes it follow again. */
 #define KRO_ATTR_ROWPIXELS 0x3FF600C1u
 /** Image type (uint32; read-only). */
 #define KRO_ATTR_IMAGE_TYPE 0x3FF600D8u
@@ -415,7 +427,8 @@
 #define KRO_ATTR_ENCODER_FILTER 0x3FF601B1u
 /** Encoder divide factor (uint32; set any time). */
 #define KRO_ATTR_ENCODER_DIVIDE_FACTOR 0x3FF601B2u
-/** Encoder position (uint64, counts; read-only). */
+/** Encoder position (uint64, counts; read-only).
+ *  Reading it enables the encoder. */
 #define KRO_ATTR_ENCODER_POSITION 0x3FF601B3u
 /** Encoder counting mode (uint32; set any time). */
 #define KRO_ATTR_ENCODER_COUNTING_MODE 0x3FF60554u
