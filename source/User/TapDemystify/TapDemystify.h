@@ -27,6 +27,7 @@ public:
     static uint32_t TapValidRectAttrKey(uint32_t tap);
     static uint32_t TapDirAttrKey(uint32_t tap);
     static uint32_t TapDataLanesAttrKey(uint32_t tap);
+    static uint32_t TapFirstDataLaneAttrKey(uint32_t tap);
     static Status BadTapValidRectErrorCode(uint32_t tap);
 
     /// The number of taps whose valid rectangle is not empty.

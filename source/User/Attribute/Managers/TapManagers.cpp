@@ -11,12 +11,6 @@
 namespace zkvora::AttributeManagers {
 namespace {
 
-constexpr AttributeId tapFirstDatalaneAttr[kMaxTaps] = {
-    KRO_ATTR_TAP_0_FIRST_DATALANE, KRO_ATTR_TAP_1_FIRST_DATALANE, KRO_ATTR_TAP_2_FIRST_DATALANE,
-    KRO_ATTR_TAP_3_FIRST_DATALANE, KRO_ATTR_TAP_4_FIRST_DATALANE, KRO_ATTR_TAP_5_FIRST_DATALANE,
-    KRO_ATTR_TAP_6_FIRST_DATALANE, KRO_ATTR_TAP_7_FIRST_DATALANE,
-};
-
 constexpr uint32_t kNoFirstLane = 0xFFFFFFFF;
 constexpr uint32_t kNumLanes = 8;
 constexpr uint32_t kBitsPerLane = 8;
@@ -77,7 +71,7 @@ uint32_t MonoTapDatalane::SourceTap(uint32_t numTaps, Status& status) const
 
 uint32_t MonoTapDatalane::FirstLane(uint32_t tap, uint32_t numTaps, Status& status) const
 {
-    const auto given = Read<uint32_t>(tapFirstDatalaneAttr[tap], status);
+    const auto given = Read<uint32_t>(TapDemystify::TapFirstDataLaneAttrKey(tap), status);
     if (given == 2 && numTaps == 2 &&
         ReadBoard<uint32_t>(KRO_ATTR_INTERFACE_TYPE, status) == kModelWithoutLaneTwo)
         return 1;

@@ -468,7 +468,7 @@ private:
     uint32_t TapNumber(uint32_t tap) const
     {
         const uint32_t lane =
-            section_.FindAttributeValue<uint32_t>(TapDemystify::TapDataLanesAttrKey(tap)).value_or(0);
+            section_.FindAttributeValue<uint32_t>(TapDemystify::TapFirstDataLaneAttrKey(tap)).value_or(0);
         const bool positionNamesLane =
             IndexInFamilies(kFamiliesThatNameTheLane, section_.tapSlots[tap]).has_value();
         return positionNamesLane || lane >= kNumDataLanes ? tap : lane;

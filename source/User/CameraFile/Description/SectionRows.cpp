@@ -242,7 +242,7 @@ Argument SimultaneousLanes(const InterfaceInfo& section, const Row&)
         return std::nullopt;
     std::vector<uint32_t> lanes;
     for (uint32_t tap = 0; tap < section.GetNumTaps(); ++tap) {
-        const auto lane = section.FindAttributeValue<uint32_t>(TapDemystify::TapDataLanesAttrKey(tap));
+        const auto lane = section.FindAttributeValue<uint32_t>(TapDemystify::TapFirstDataLaneAttrKey(tap));
         if (!lane || *lane >= kNumDataLanes)
             break;
         lanes.push_back(*lane);

@@ -92,7 +92,7 @@ uint32_t UnitTaps::GetNumTaps() const
 
 uint32_t UnitTaps::GetLane(uint32_t tap) const
 {
-    return unit_.GetAttributeValue<uint32_t>(TapDemystify::TapDataLanesAttrKey(tap), status_);
+    return unit_.GetAttributeValue<uint32_t>(TapDemystify::TapFirstDataLaneAttrKey(tap), status_);
 }
 
 void UnitTaps::Arrange(TapLayout layout, uint32_t numTaps)
@@ -122,7 +122,7 @@ void UnitTaps::SpreadWideLanes(TapLayout layout)
     if (unit_.GetAttributeValue<uint32_t>(KRO_ATTR_BITSPERPIXEL, status_) <= kBitsPerLane)
         return;
     for (uint32_t tap = 0; tap < 2; ++tap)
-        Set(TapDemystify::TapDataLanesAttrKey(tap), halves ? 2 * tap : (GetLane(tap) + 1) & ~1u);
+        Set(TapDemystify::TapFirstDataLaneAttrKey(tap), halves ? 2 * tap : (GetLane(tap) + 1) & ~1u);
 }
 
 TapSlots UnitTaps::Describe() const

@@ -171,7 +171,7 @@ void SectionStatements::SetSimultaneous(const IntegerList& lanes)
         if (lanes[tap] >= kNumDataLanes)
             errors_.Fail("Simultaneous interlacing has invalid tap number.  Must be in the range 0 - %u",
                          kNumDataLanes - 1);
-        SetInteger(TapDemystify::TapDataLanesAttrKey(tap), lanes[tap]);
+        SetInteger(TapDemystify::TapFirstDataLaneAttrKey(tap), lanes[tap]);
     }
     if (InterfaceInfo* section = builder_.CurrentInterface())
         section->simultaneousInterlacing = true;
@@ -241,7 +241,7 @@ void SectionStatements::AddTap(uint32_t number, const TapArguments& tap)
     SetInteger(TapDemystify::TapDirAttrKey(slot), static_cast<uint32_t>(tap.start));
 
     // The lanes of an earlier "Simultaneous" win.
-    const uint32_t laneId = TapDemystify::TapDataLanesAttrKey(slot);
+    const uint32_t laneId = TapDemystify::TapFirstDataLaneAttrKey(slot);
     if (section->FindAttributeValue<uint32_t>(laneId).value_or(kNoDataLane) == kNoDataLane)
         SetInteger(laneId, lane);
 }

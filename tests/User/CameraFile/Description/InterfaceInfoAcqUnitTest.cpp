@@ -21,7 +21,7 @@ protected:
         OverrideAttribute<Bool32>(Unit(), KRO_ATTR_INTERLACED, true);
         for (uint32_t tap = 0; tap < kMaxTaps; ++tap) {
             OverrideAttribute<Rect>(Unit(), TapDemystify::TapValidRectAttrKey(tap), kImage);
-            OverrideAttribute(Unit(), TapDemystify::TapDataLanesAttrKey(tap), tap);
+            OverrideAttribute(Unit(), TapDemystify::TapFirstDataLaneAttrKey(tap), tap);
         }
     }
 

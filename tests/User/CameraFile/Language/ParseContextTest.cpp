@@ -65,11 +65,12 @@ TEST_F(DocumentOnUnit, AConfigurationSurvivesStoreAndLoadIntoAFreshUnit)
 
 TEST_F(DocumentOnUnit, OfTheSettingsThatTheUnitLacksOnlyBayerOnesArePassedOver)
 {
-    EXPECT_EQ(LoadSection("Bayer { Pattern (None) RedGain (1) GreenGain (1) BlueGain (1) } FrameTimeout (5)"),
+    EXPECT_EQ(LoadSection(
+                  "Bayer { Pattern (None) RedGain (1) GreenGain (1) BlueGain (1) } SensorData { Gain (5) }"),
               0);
-    EXPECT_EQ(LoadSection("AnalogParams { BoardData { ClampStart (1) } } FrameTimeout (6)"),
+    EXPECT_EQ(LoadSection("AnalogParams { BoardData { ClampStart (1) } } SensorData { Gain (6) }"),
               KRO_ERR_UNKNOWN_ATTRIBUTE);
-    EXPECT_EQ(Get(KRO_ATTR_FRAMEWAIT_MSEC), 5u);
+    EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 5u);
 }
 
 TEST_F(DocumentOnUnit, ANewImageSizeRefitsOnlyAWindowThatLeavesIt)
