@@ -260,15 +260,18 @@ void CameraActionList::ExpandUntypedActions(Sections sections, Status& status)
 
 void CameraActionList::MergeLaterActionsInto(CameraActionInterface& first, Status& status)
 {
-    const std::vector<CameraActionInterface*> all = GetInterfaceActions();
-    for (auto later = std::ranges::find(all, &first) + 1; later != all.end(); ++later) {
-        if (!(*later)->GetInterfaceType().Matches(first.GetInterfaceType()))
+    bool isLater = false;
+    for (auto& action : actions_) {
+        const CameraActionInterface* other =
+            isLater && !IsError(status) ? AsInterfaceAction(*action) : nullptr;
+        isLater = isLater || action.get() == &first;
+        if (!other || !other->GetInterfaceType().Matches(first.GetInterfaceType()))
             continue;
-        first.GetSettings().Merge((*later)->GetSettings(), status);
-        if (IsError(status))
-            return;
-        DeleteAction((*later)->GetId());
+        first.GetSettings().Merge(other->GetSettings(), status);
+        if (!IsError(status))
+            action.reset();
     }
+    std::erase(actions_, nullptr);
 }
 
 void CameraActionList::RunStep(void (CameraAction::*step)(Status&), Status& status)

@@ -5,16 +5,24 @@
 #include "User/CameraAttributes/CameraAttributeNumeric.h"
 #include "User/CameraAttributes/TicketContainers.h"
 
+#include <bit>
+
 namespace zkvora {
 namespace {
 
 using Forest = CameraAttributeForest;
 using Vertex = Forest::Vertex;
 
-// Searches go from the back: the parser asks for the attributes that it has just made.
+// Identifiers rise with the vertices until their counter wraps, so a bisection nearly always finds it.
 std::optional<Vertex> FindVertex(const Forest& forest, uint32_t id, Status& status)
 {
-    for (Vertex vertex = forest.GetSize(); vertex-- != 0 && !IsError(status);) {
+    Vertex guess = 0;
+    for (Vertex step = std::bit_floor(forest.GetSize()); step != 0; step /= 2) {
+        if (guess + step < forest.GetSize() && forest[guess + step].GetId() <= id)
+            guess += step;
+    }
+    for (Vertex passed = 0; passed < forest.GetSize() && !IsError(status); ++passed) {
+        const Vertex vertex = (guess + passed) % forest.GetSize();
         if (forest[vertex].GetId() == id)
             return vertex;
     }
@@ -178,6 +186,7 @@ void CameraAttributeList::GetChildrenIds(uint32_t id, std::string_view valueName
 CameraActionList* CameraAttributeList::FindActionListFromId(uint32_t id) const
 {
     const SyncLock guard(lock_);
+    // From the back: the parser asks for the attribute that it has just made.
     for (Vertex vertex = forest_->GetSize(); vertex-- != 0;) {
         CameraActionList& attribute = (*forest_)[vertex];
         if (attribute.GetId() == id)
