@@ -28,3 +28,8 @@ else()
     target_include_directories(zkvora_pcre SYSTEM INTERFACE ${ZKVORA_PCRE_INCLUDE_DIR})
     target_link_libraries(zkvora_pcre INTERFACE ${ZKVORA_PCRE_LIBRARY})
 endif()
+
+find_path(ZKVORA_STB_DIR stb/stb_image_write.h REQUIRED)
+add_library(zkvora_stb INTERFACE)
+target_compile_options(zkvora_stb INTERFACE "SHELL:-idirafter ${ZKVORA_STB_DIR}")
+target_link_libraries(zkvora_stb INTERFACE m)

@@ -1,0 +1,214 @@
+#include "Platform/FileSystem.h"
+#include "Shared/Registers/ThirdGenFPGA.h"
+#include "support/OpenCamera.h"
+#include "support/Paths.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstring>
+#include <thread>
+
+namespace zkvora::test {
+namespace {
+
+using testing::HasSubstr;
+
+const std::string kData = "/c/zk-vora/data/";
+
+class ConfigurationFiles : public OpenCamera {
+protected:
+    void SetUp() override
+    {
+        RunningModule::SetUp();
+        Open("kro0");
+    }
+
+    void Reopen()
+    {
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        Open("kro0");
+    }
+
+    static std::string CameraFile()
+    {
+        std::array<char, 256> name{};
+        const uint32_t size = name.size();
+        EXPECT_EQ(zkvorauGetCameraFileFromInterfaceFile("kro0.zid", 0, name.data(), &size), KRO_SUCCESS);
+        return name.data();
+    }
+
+    static std::string TextOf(KroSessionId id)
+    {
+        char* text = nullptr;
+        EXPECT_EQ(kroStoreCameraConfigToString(id, &text), KRO_SUCCESS);
+        std::string copy = text ? text : "";
+        EXPECT_EQ(kroDisposeBuffer(text), KRO_SUCCESS);
+        return copy;
+    }
+
+    void ChangeSettings() const
+    {
+        ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_BINNING, KRO_BINNING_LINE_PAIRS), KRO_SUCCESS);
+        ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 77), KRO_SUCCESS);
+        ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 20.0), KRO_SUCCESS);
+    }
+
+    uint32_t State() const
+    {
+        uint32_t state = 0;
+        zkvorauGetExecutionState(session, &state);
+        return state;
+    }
+};
+
+// A failed open of "kro0" would silently write the defaults, so the file itself must not change either.
+TEST_F(ConfigurationFiles, StoredSettingsSurviveAReopenWithTheFileUnchanged)
+{
+    ChangeSettings();
+    ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
+    const std::string stored = ReadTextFile(kData + CameraFile());
+
+    Reopen();
+    EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 77U);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_HEIGHT), 240U);
+    EXPECT_EQ(ReadTextFile(kData + CameraFile()), stored);
+    void* pixels = nullptr;
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+
+    ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 5), KRO_SUCCESS);
+    EXPECT_EQ(kroInterfaceReset(interfaceId), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 77U);
+    EXPECT_EQ(State(), KRO_STATE_INITIALIZED);
+}
+
+TEST_F(ConfigurationFiles, StoreLoadStoreGivesTheSameTextAndLeavesNoFile)
+{
+    const auto before = directoryList(kData.c_str());
+    ChangeSettings();
+    const std::string text = TextOf(session);
+    ASSERT_EQ(kroInterfaceReset(interfaceId), KRO_SUCCESS);
+    ASSERT_NE(TextOf(session), text);
+
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, text.c_str()), KRO_SUCCESS);
+    EXPECT_EQ(TextOf(session), text);
+    EXPECT_EQ(State(), KRO_STATE_INITIALIZED);
+    EXPECT_EQ(directoryList(kData.c_str()), before);
+}
+
+TEST_F(ConfigurationFiles, FailedLoadGivesItsReasonAndLeavesTheSessionUsable)
+{
+    WriteTextFile(kData + "cut.zcd", "CameraFile (6.64) {\n Manufacturer (x)\n");
+    EXPECT_EQ(kroChangeCameraFile(session, "cut.zcd"), KRO_ERR_INVALID_FILE);
+    EXPECT_EQ(kroChangeCameraFile(session, "missing.zcd"), KRO_ERR_FILE_ACCESS);
+    EXPECT_EQ(kroChangeCameraFile(0, nullptr), KRO_ERR_INVALID_INTERFACE);
+    EXPECT_EQ(zkvorauLoadCameraConfig(session, "cut.zcd"), KRO_ERR_NOT_PREINITIALIZED);
+    EXPECT_EQ(State(), KRO_STATE_INITIALIZED);
+
+    std::array<char, 64> error{};
+    EXPECT_EQ(zkvorauParse((kData + "cut.zcd").c_str(), error.data(), error.size()), KRO_PARSE_FAILED);
+    EXPECT_THAT(error.data(), testing::StartsWith("line "));
+    EXPECT_EQ(zkvorauParse("/no/such/file", error.data(), 23), KRO_PARSE_FAILED);
+    EXPECT_STREQ(error.data(), "Error: Cannot open /no");
+    EXPECT_EQ(zkvorauParse((kData + CameraFile()).c_str(), nullptr, 0), KRO_SUCCESS);
+}
+
+TEST_F(ConfigurationFiles, HeaderAndSectionsCanBeEdited)
+{
+    const std::string file = CameraFile();
+    ASSERT_EQ(zkvorauSetManufacturerAndModel(session, file.c_str(), "Acme", "Eye 2"), KRO_SUCCESS);
+
+    std::array<char, KRO_HEADER_TEXT_SIZE> maker{}, model{};
+    uint32_t makerSize = 0, modelSize = 0, supported = 0;
+    EXPECT_EQ(zkvorauGetManufacturerAndModel(session, file.c_str(), nullptr, &makerSize, nullptr, &modelSize),
+              KRO_SUCCESS);
+    EXPECT_EQ(makerSize, 5U);
+    --modelSize;
+    EXPECT_EQ(zkvorauGetManufacturerAndModel(session, file.c_str(), maker.data(), &makerSize, model.data(),
+                                             &modelSize),
+              KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauGetCameraHeaderInfo(session, file.c_str(), 0, &supported, maker.data(), model.data()),
+              KRO_SUCCESS);
+    EXPECT_STREQ(model.data(), "Eye 2");
+    EXPECT_EQ(supported, 1U);
+
+    EXPECT_EQ(zkvorauRemoveInterface(session, file.c_str()), KRO_SUCCESS);
+    zkvorauIsInterfaceSupported(session, file.c_str(), &supported);
+    EXPECT_EQ(supported, 0U);
+}
+
+TEST_F(ConfigurationFiles, InterfaceFileUnderANewNameOpensTheSameCamera)
+{
+    ASSERT_EQ(zkvorauStoreInterfaceConfig(interfaceId, "line1.zid"), KRO_SUCCESS);
+    uint32_t serialNumber = 0;
+    EXPECT_EQ(zkvorauGetSerialNumberFromInterfaceFile("line1.zid", &serialNumber), KRO_SUCCESS);
+    EXPECT_EQ(serialNumber, sim::Camera().SerialNumber());
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    Open("LINE1");
+}
+
+TEST_F(ConfigurationFiles, SampleOfTheDocumentationSwitchesTheExposureByName)
+{
+    const std::string page = ReadTextFile(SourcePath("docs/camera-files.md"));
+    const std::size_t start = page.find("CameraFile (");
+    const std::string sample = page.substr(start, page.find("```", start) - start);
+    ASSERT_EQ(kroLoadCameraConfigFromString(session, sample.c_str()), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
+    Reopen();
+
+    // One step of this sensor is 0.0312 ms.
+    for (const auto& [surface, steps] : {std::pair{"Dark", 321U}, std::pair{"Bright", 32U}}) {
+        ASSERT_EQ(kroSetCameraAttributeString(session, "Surface", surface), KRO_SUCCESS);
+        void* pixels = nullptr;
+        ASSERT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+        EXPECT_EQ(sim::Camera().Peek(Registers::ThirdGenFPGA::ExposureCounterWidth::Offset), steps);
+    }
+}
+
+class TwoCameras : public ConfigurationFiles {
+protected:
+    TwoCameras() { options.cameras = 2; }
+
+    void SetUp() override
+    {
+        ConfigurationFiles::SetUp();
+        ASSERT_EQ(kroInterfaceOpen("kro1", &other), KRO_SUCCESS);
+    }
+
+    KroInterfaceId other = 0;
+};
+
+TEST_F(TwoCameras, CopyMakesTheSecondBehaveLikeTheFirst)
+{
+    uint32_t attribute = 0;
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraAttributeNumericCreate(session, "Focus", &attribute), KRO_SUCCESS);
+    ChangeSettings();
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 100, 320), KRO_SUCCESS);
+    void* mine = nullptr;
+    ASSERT_EQ(kroSnap(session, &mine), KRO_SUCCESS);
+
+    EXPECT_EQ(zkvorauCopyBoardConfig(interfaceId, session), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauCopyBoardConfig(interfaceId, 0), KRO_ERR_INVALID_INTERFACE);
+    ASSERT_EQ(zkvorauCopyBoardConfig(interfaceId, other), KRO_SUCCESS);
+    EXPECT_EQ(TextOf(other), TextOf(session));
+    EXPECT_THAT(TextOf(other), HasSubstr("Focus"));
+
+    void* theirs = nullptr;
+    ASSERT_EQ(kroSnap(other, &theirs), KRO_SUCCESS);
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(std::memcmp(theirs, mine, 100 * 320), 0);
+}
+
+TEST_F(TwoCameras, OppositeCopiesDoNotDeadlock)
+{
+    const auto copyOften = [](KroInterfaceId from, KroInterfaceId to) {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(zkvorauCopyBoardConfig(from, to), KRO_SUCCESS);
+    };
+    const std::jthread opposite(copyOften, other, interfaceId);
+    copyOften(interfaceId, other);
+}
+
+} // namespace
+} // namespace zkvora::test

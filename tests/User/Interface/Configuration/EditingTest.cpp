@@ -1,0 +1,224 @@
+#include "EditingTool.h"
+
+#include "support/OpenCamera.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <span>
+
+namespace zkvora::test {
+namespace {
+
+class Editing : public OpenCamera {
+protected:
+    void SetUp() override
+    {
+        RunningModule::SetUp();
+        Open("kro0");
+        StepDown();
+        ASSERT_EQ(BuildToolTree(session, &tree), 0);
+    }
+
+    void StepDown() const
+    {
+        ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    }
+
+    std::vector<uint32_t> Actions(uint32_t list) const
+    {
+        uint32_t count = 0;
+        EXPECT_EQ(zkvorauCameraAttributeGetActionIds(session, list, &count, nullptr), KRO_SUCCESS);
+        std::vector<uint32_t> ids(count);
+        zkvorauCameraAttributeGetActionIds(session, list, &count, ids.data());
+        return ids;
+    }
+
+    std::string Name(uint32_t list) const
+    {
+        uint32_t size = 0, kind = 0;
+        EXPECT_EQ(zkvorauCameraAttributeGetInfo(session, list, &size, nullptr, &kind), KRO_SUCCESS);
+        std::vector<char> name(size, '#');
+        zkvorauCameraAttributeGetInfo(session, list, &size, name.data(), &kind);
+        return name.data();
+    }
+
+    /// Names with the kinds of their actions, values in brackets, and children in braces.
+    std::string Walk(uint32_t list) const
+    {
+        std::string text = Name(list);
+        for (const uint32_t action : Actions(list)) {
+            uint32_t type = 0;
+            zkvorauCameraActionGetType(session, list, action, &type);
+            text += std::array{"+clock", "+interface", "+pg", "+serial"}.at(type);
+        }
+        std::array<uint32_t, 8> values{}, children{};
+        uint32_t count = 0;
+        if (zkvorauCameraAttributeGetValueIds(session, list, values.data()) == KRO_SUCCESS)
+            zkvorauCameraAttributeGetNumValues(session, list, &count);
+        for (const uint32_t value : std::span(values).first(count)) {
+            text += '[' + Walk(value);
+            zkvorauCameraAttributeGetNumChildren(session, list, Name(value).c_str(), &count);
+            zkvorauCameraAttributeGetChildrenIds(session, list, Name(value).c_str(), children.data());
+            for (const uint32_t child : std::span(children).first(count))
+                text += '{' + Walk(child) + '}';
+            text += ']';
+        }
+        return text;
+    }
+
+    std::string Walk() const
+    {
+        std::array<uint32_t, 8> roots{};
+        uint32_t count = 0;
+        zkvorauCameraAttributeGetNumRoots(session, &count);
+        zkvorauCameraAttributeGetRootIds(session, roots.data());
+        std::string text;
+        for (const uint32_t root : std::span(roots).first(count))
+            text += Walk(root) + ';';
+        return text;
+    }
+
+    void StoreAndReopen()
+    {
+        ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        Open("kro0");
+    }
+
+    ToolTree tree{};
+};
+
+TEST_F(Editing, TreeWithEveryKindOfActionIsWalkedStoredAndReloaded)
+{
+    const std::string built = "Mode[Fast+interface][Slow+interface+serial{Clock+clock+pg}];";
+    EXPECT_EQ(Walk(), built);
+    EXPECT_EQ(Name(KRO_DEFAULT_ACTIONS).rfind("DefaultAction", 0), 0U);
+    StoreAndReopen();
+    EXPECT_EQ(Walk(), built);
+    EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 200U);
+}
+
+TEST_F(Editing, TreeIsCopiedRenamedReorderedAndPruned)
+{
+    uint32_t copy = 0;
+    ASSERT_EQ(zkvorauCameraAttributeCopy(session, tree.mode, &copy), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraAttributeSetName(session, copy, "Spare"), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauCameraAttributeStringValueSetName(session, copy, tree.slow, "Lost"),
+              KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
+    ASSERT_EQ(zkvorauCameraAttributeStringValueSetName(session, tree.mode, tree.slow, "Calm"), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraActionMove(session, tree.slow, Actions(tree.slow)[0], 2), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraActionDelete(session, tree.clock, tree.pattern), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraAttributeStringDeleteValue(session, tree.mode, tree.fast), KRO_SUCCESS);
+    EXPECT_EQ(Walk(), "Mode[Calm+serial+interface{Clock+clock}];"
+                      "Spare[Fast+interface][Slow+interface+serial{Clock+clock+pg}];");
+
+    ASSERT_EQ(zkvorauCameraAttributeDelete(session, copy), KRO_SUCCESS);
+    EXPECT_EQ(Walk(), "Mode[Calm+serial+interface{Clock+clock}];");
+}
+
+TEST_F(Editing, HandleOfACopiedValueServesOnce)
+{
+    uint32_t handle = 0, whole = 0, forgotten = 0;
+    ASSERT_EQ(zkvorauCameraAttributeStringCopyValue(session, tree.fast, &handle), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraAttributeStringCopyValue(session, tree.mode, &whole), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraAttributeStringCopyValue(session, tree.slow, &forgotten), KRO_SUCCESS);
+
+    EXPECT_EQ(zkvorauCameraAttributeStringValueAdd(session, tree.mode, &handle), KRO_SUCCESS);
+    EXPECT_EQ(Walk(handle), "Fast+interface");
+    for (uint32_t refused : {handle, tree.slow, whole, 12345U})
+        EXPECT_EQ(zkvorauCameraAttributeStringValueAdd(session, tree.mode, &refused),
+                  KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauCameraAttributeStringDeleteValue(session, 0, whole), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauCameraAttributeStringDeleteValue(session, 0, whole), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauCameraAttributeStringDeleteValue(session, 0, 0), KRO_SUCCESS);
+}
+
+TEST_F(Editing, ChecksComeInTheOrderPointerSessionStateObjectClass)
+{
+    uint32_t action = 7, pattern = 0;
+    EXPECT_EQ(zkvorauCameraActionClockCreate(0, 0, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauCameraActionClockCreate(0, 0, &action), KRO_ERR_INVALID_INTERFACE);
+    EXPECT_EQ(zkvorauCameraActionClockCreate(session, KRO_DEFAULT_ACTIONS, &action),
+              KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(action, 7U);
+    EXPECT_EQ(zkvorauCameraAttributeNumericSetMax(session, tree.mode, 1), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauCameraActionSerialClearDelay(session, tree.clock, tree.pattern),
+              KRO_ERR_INVALID_ARGUMENT);
+
+    ASSERT_EQ(zkvorauCameraActionPGCreate(session, KRO_DEFAULT_ACTIONS, &pattern), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauCameraActionPGSetGate(session, KRO_DEFAULT_ACTIONS, pattern, 1),
+              KRO_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(zkvorauCameraActionDelete(session, KRO_DEFAULT_ACTIONS, pattern), KRO_SUCCESS);
+
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauCameraActionClockCreate(session, 12345, &action), KRO_ERR_NOT_PREINITIALIZED);
+    EXPECT_EQ(Name(tree.clock), "Clock");
+}
+
+TEST_F(Editing, ActionsGiveBackWhatTheyWereGiven)
+{
+    uint32_t value = 0;
+    EXPECT_EQ(zkvorauCameraActionPGExpressionGetValue(session, tree.clock, tree.pattern, 2, tree.expression,
+                                                      &value),
+              KRO_SUCCESS);
+    EXPECT_EQ(value, 15U);
+    EXPECT_EQ(zkvorauCameraActionPGExpressionGetValue(session, tree.clock, tree.pattern, 8, tree.expression,
+                                                      &value),
+              KRO_ERR_INVALID_PG_LINE);
+    EXPECT_EQ(zkvorauCameraActionPGExpressionGetType(session, tree.clock, tree.pattern, 2, tree.expression, 2,
+                                                     &value),
+              KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(value, 15U);
+
+    std::array<char, 16> text{};
+    EXPECT_EQ(
+        zkvorauCameraActionSerialGetCommand(session, tree.slow, Actions(tree.slow)[1], &value, text.data()),
+        KRO_SUCCESS);
+    EXPECT_STREQ(text.data(), "slow\\r");
+    std::array<uint8_t, 8> bytes{};
+    EXPECT_EQ(zkvorauCameraActionSerialConvertEscapeCodes(text.data(), value, bytes.data(), &value),
+              KRO_SUCCESS);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + value), "slow\r");
+
+    const uint32_t settings = Actions(tree.fast)[0];
+    ASSERT_EQ(zkvorauCameraActionInterfaceAddSettingString(session, tree.fast, settings,
+                                                           KRO_ATTR_LIGHTING_HEAD, "ring"),
+              KRO_SUCCESS);
+    EXPECT_EQ(zkvorauCameraActionInterfaceGetSetting(session, tree.fast, settings, 1, text.data()),
+              KRO_SUCCESS);
+    EXPECT_STREQ(text.data(), "ring");
+    EXPECT_EQ(zkvorauCameraActionInterfaceGetSetting(session, tree.fast, settings, 2, text.data()),
+              KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(
+        zkvorauCameraActionInterfaceAddSettingString(session, tree.fast, settings, KRO_ATTR_SENSOR_GAIN, "x"),
+        KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauCameraActionInterfaceAddOldStyleTapPosition(session, tree.fast, settings, 8,
+                                                                 KRO_TAP_POSITION_NORMAL),
+              KRO_ERR_INVALID_ARGUMENT);
+}
+
+TEST_F(Editing, ValuesAreReadAndSetByNameAsNumberOrText)
+{
+    const auto textOf = [&](const char* name, uint32_t size) {
+        std::string text(32, '#');
+        EXPECT_EQ(kroGetCameraAttributeString(session, name, text.data(), size), KRO_SUCCESS);
+        return std::string(text.c_str());
+    };
+    EXPECT_EQ(textOf("CLOCK", 8), "20.000");
+    EXPECT_EQ(textOf("clock", 1), "");
+    EXPECT_EQ(textOf("mode", 3), "Fa");
+
+    EXPECT_EQ(kroSetCameraAttributeString(session, "Clock", "30 MHz"), KRO_SUCCESS);
+    EXPECT_EQ(kroSetCameraAttributeNumeric(session, "Clock", 31), KRO_ERR_INVALID_CAMERA_ATTRIBUTE_VALUE);
+    EXPECT_EQ(textOf("Clock", 32), "30.000000");
+    EXPECT_EQ(kroSetCameraAttributeNumeric(session, "Mode", 2.5), KRO_SUCCESS);
+    EXPECT_EQ(textOf("Mode", 32), "2.5");
+    EXPECT_EQ(kroSetCameraAttributeNumeric(session, "Nothing", 1), KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
+
+    // This camera has no clock to set, and that is the error to hear of.
+    EXPECT_EQ(kroSetCameraAttributeString(session, "Mode", "Slow"), KRO_ERR_INVALID_OPERATION);
+}
+
+} // namespace
+} // namespace zkvora::test
