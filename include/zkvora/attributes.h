@@ -22,6 +22,23 @@
 #ifndef ZKVORA_ATTRIBUTES_H
 #define ZKVORA_ATTRIBUTES_H
 
+/* The value types. */
+#define KRO_TYPE_UINT32 1u
+#define KRO_TYPE_DOUBLE 2u
+#define KRO_TYPE_64_WORDS 3u
+#define KRO_TYPE_RECTANGLE 4u
+#define KRO_TYPE_STRING 5u
+#define KRO_TYPE_32_WORDS 6u
+#define KRO_TYPE_UINT64 7u
+#define KRO_TYPE_BOOL 8u
+
+/* The classes of attributes; a mask of them selects what is listed. */
+#define KRO_ACCESS_ORDINARY 1u
+#define KRO_ACCESS_SECONDARY 2u
+#define KRO_ACCESS_OLDER 4u
+#define KRO_ACCESS_INTERNAL 8u
+#define KRO_ACCESS_ALL 15u
+
 /* clang-format off */
 
 /* ---- The board ---- */

@@ -5,6 +5,7 @@
 #ifndef ZKVORA_PRIVATE_H
 #define ZKVORA_PRIVATE_H
 
+#include <zkvora/states.h>
 #include <zkvora/zkvora.h>
 
 /* ---- Interfaces and acquisition ---- */
@@ -29,23 +30,6 @@ KRO_API int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bu
                                                uint32_t* actualNumber, void* destination);
 
 /* ---- Attributes and execution states ---- */
-
-/* The value types. */
-#define KRO_TYPE_UINT32 1u
-#define KRO_TYPE_DOUBLE 2u
-#define KRO_TYPE_64_WORDS 3u
-#define KRO_TYPE_RECTANGLE 4u
-#define KRO_TYPE_STRING 5u
-#define KRO_TYPE_32_WORDS 6u
-#define KRO_TYPE_UINT64 7u
-#define KRO_TYPE_BOOL 8u
-
-/* The classes of attributes; a mask of them selects what is listed. */
-#define KRO_ACCESS_ORDINARY 1u
-#define KRO_ACCESS_SECONDARY 2u
-#define KRO_ACCESS_OLDER 4u
-#define KRO_ACCESS_INTERNAL 8u
-#define KRO_ACCESS_ALL 15u
 
 /* The next five give KRO_ERR_INVALID_HANDLE for an id that is not open. The texts are the library's. */
 
@@ -72,17 +56,6 @@ KRO_API int32_t zkvorauGetAttributeKeys(KroSessionId session, KroAttributeKey* k
 KRO_API int32_t zkvorauWriteAttributes(KroSessionId session, const char* path);
 /** Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ; KRO_ERR_UNKNOWN_ATTRIBUTE. */
 KRO_API int32_t zkvorauReadAttributes(KroSessionId session, const char* path);
-
-/* A session's states, in the order in which an acquisition passes them. */
-#define KRO_STATE_CREATED 0x1u
-#define KRO_STATE_PREINITIALIZED 0x10u
-#define KRO_STATE_INITIALIZED 0x100u
-#define KRO_STATE_VALIDATED 0x1000u
-#define KRO_STATE_BOARD_CONFIGURED 0x8000u
-#define KRO_STATE_ACQUISITION_CONFIGURED 0x20000u
-#define KRO_STATE_RUNNING 0x100000u
-#define KRO_STATE_PAUSED 0x1000000u
-#define KRO_STATE_STOPPED 0x10000000u
 
 /** Steps to the state, or as far as it gets. A value that is no state gives KRO_ERR_INVALID_ARGUMENT. */
 KRO_API int32_t zkvorauChangeExecutionState(KroSessionId session, uint32_t state);

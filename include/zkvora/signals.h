@@ -27,6 +27,20 @@ typedef uint32_t KRO_SIGNAL_TYPE;
 #define KRO_INTERNAL_LINE_VALID 18u  /* pulse gates only */
 #define KRO_INTERNAL_FRAME_VALID 19u /* pulse gates only */
 
+/* The one number by which the older functions name a line. */
+#define KRO_LINE_EXTERNAL_0 0u
+#define KRO_LINE_EXTERNAL_1 1u
+#define KRO_LINE_EXTERNAL_2 2u
+#define KRO_LINE_EXTERNAL_3 3u
+#define KRO_LINE_KOLB_0 4u
+#define KRO_LINE_KOLB_1 5u
+#define KRO_LINE_KOLB_2 6u
+#define KRO_LINE_KOLB_3 7u
+#define KRO_LINE_KOLB_4 12u
+#define KRO_LINE_KOLB_5 13u
+#define KRO_LINE_KOLB_6 14u
+#define KRO_LINE_NONE 0xFFFFFFFFu
+
 /* What a wait on a line waits for. A wait for a level that the line already has returns at once. */
 typedef uint32_t KRO_SIGNAL_STATE;
 #define KRO_SIGNAL_STATE_RISING 0u

@@ -7,6 +7,7 @@ namespace zkvora {
 /// Names one register window of a device. Bus address window n has the code n.
 enum class ChipCode : uint32_t {
     BAR0 = 0,
+    ConfigROM = 13,
     Inaccessible = 14, ///< refused by register access even where a chip has it
     ThirdGenFPGA = 33,
     ThirdGenTriggerMap = 35,

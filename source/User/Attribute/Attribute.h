@@ -10,10 +10,10 @@
 namespace zkvora {
 
 /// The access classes. Every attribute carries one bit, and key listings select by a mask of them.
-inline constexpr uint32_t kAccessOrdinary = 1;
-inline constexpr uint32_t kAccessSecondary = 2;
-inline constexpr uint32_t kAccessOlder = 4;
-inline constexpr uint32_t kAccessInternal = 8;
+inline constexpr uint32_t kAccessOrdinary = KRO_ACCESS_ORDINARY;
+inline constexpr uint32_t kAccessSecondary = KRO_ACCESS_SECONDARY;
+inline constexpr uint32_t kAccessOlder = KRO_ACCESS_OLDER;
+inline constexpr uint32_t kAccessInternal = KRO_ACCESS_INTERNAL;
 inline constexpr uint32_t kAccessAll = kAccessOrdinary | kAccessSecondary | kAccessOlder | kAccessInternal;
 
 /// What an attribute tells about itself. The texts are not copied, so they must be literals.

@@ -25,14 +25,14 @@ using tUPtr = std::conditional_t<sizeof(void*) == sizeof(uint32_t), uint32_t, ui
 
 /// The codes of the eight value types, as attribute keys carry them to applications.
 enum class AttributeType : uint32_t {
-    U32 = 1,
-    Double = 2,
-    MaxLinesVector = 3,
-    Rect = 4,
-    String = 5,
-    PGWaveformVector = 6,
-    U64 = 7,
-    Bool32 = 8,
+    U32 = KRO_TYPE_UINT32,
+    Double = KRO_TYPE_DOUBLE,
+    MaxLinesVector = KRO_TYPE_64_WORDS,
+    Rect = KRO_TYPE_RECTANGLE,
+    String = KRO_TYPE_STRING,
+    PGWaveformVector = KRO_TYPE_32_WORDS,
+    U64 = KRO_TYPE_UINT64,
+    Bool32 = KRO_TYPE_BOOL,
 };
 
 /// Gives each value type its code (kType) and the id of the attribute that answers for missing ids

@@ -41,22 +41,36 @@ std::vector<uint32_t> GetBoardSerialNumbers(Status& status)
     return serialNumbers;
 }
 
-ConfigurationInfo GetBoardConfiguration(uint32_t serialNumber, Status& status)
+VORADeviceHandle LookUpDevice(uint32_t serialNumber, Status& status)
 {
     VORADeviceHandle device;
     bool firstOpen = false;
     Kernel::GetDevice(serialNumber, GetDeviceMode::LookUp, &device, firstOpen, status);
     if (!device)
         SetError(status, KRO_ERR_INVALID_INTERFACE);
+    return device;
+}
+
+ConfigurationInfo GetDeviceConfiguration(VORADeviceHandle device, Status& status)
+{
     ConfigurationInfo info;
     Kernel::GetConfigurationInfo(device, info, status);
     return info;
 }
 
+ConfigurationInfo GetBoardConfiguration(uint32_t serialNumber, Status& status)
+{
+    return GetDeviceConfiguration(LookUpDevice(serialNumber, status), status);
+}
+
+uint32_t GetPciId(const ConfigurationInfo& info)
+{
+    return PciId(info.pciDeviceId, info.pciVendorId);
+}
+
 uint32_t GetBoardPciId(uint32_t serialNumber, Status& status)
 {
-    const ConfigurationInfo info = GetBoardConfiguration(serialNumber, status);
-    return PciId(info.pciDeviceId, info.pciVendorId);
+    return GetPciId(GetBoardConfiguration(serialNumber, status));
 }
 
 const LegacyBoard* FindLegacyBoard(uint32_t pciId)

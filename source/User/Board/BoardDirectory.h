@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Shared/Records/ConfigurationInfo.h"
+#include "Shared/Records/VORADeviceHandle.h"
 
 #include <string>
 #include <vector>
@@ -11,10 +12,13 @@ namespace zkvora {
 /// In the order of the boards' indices.
 std::vector<uint32_t> GetBoardSerialNumbers(Status& status);
 
-/// Also answers for a device whose start failed.
+/// Takes no ownership, and also finds a device whose start failed.
+VORADeviceHandle LookUpDevice(uint32_t serialNumber, Status& status);
+ConfigurationInfo GetDeviceConfiguration(VORADeviceHandle device, Status& status);
 ConfigurationInfo GetBoardConfiguration(uint32_t serialNumber, Status& status);
 
 /// The device id in the upper half and the vendor id in the lower.
+uint32_t GetPciId(const ConfigurationInfo& info);
 uint32_t GetBoardPciId(uint32_t serialNumber, Status& status);
 
 /// The interface-type mask of 9533 boards, whose interface files keep a flat layout of their own.

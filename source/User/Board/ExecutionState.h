@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zkvora/states.h>
+
 #include <cstdint>
 
 namespace zkvora {
@@ -7,15 +9,22 @@ namespace zkvora {
 /// Where an acquisition unit stands in its lifecycle. Each state is one bit, so that attributes can name the
 /// states they allow in a mask, and the values rise along the way to an acquisition, so that they compare.
 enum class ExecutionState : uint32_t {
-    Created = 0x1,                   ///< No attributes, triggers or region yet.
-    Preinitialized = 0x10,           ///< Attributes, trigger list and region exist.
-    Initialized = 0x100,             ///< Camera attributes initialised; a changed setting leads back here.
-    Validated = 0x1000,              ///< Attributes, tap geometry, triggers, region and buffers checked.
-    BoardConfigured = 0x8000,        ///< Image buffers locked and the hardware programmed.
-    AcquisitionConfigured = 0x20000, ///< Ready to run.
-    Running = 0x100000,
-    Paused = 0x1000000,
-    Stopped = 0x10000000, ///< The acquisition is over and its buffers can still be read.
+    /// No attributes, triggers or region yet.
+    Created = KRO_STATE_CREATED,
+    /// Attributes, trigger list and region exist.
+    Preinitialized = KRO_STATE_PREINITIALIZED,
+    /// Camera attributes initialised; a changed setting leads back here.
+    Initialized = KRO_STATE_INITIALIZED,
+    /// Attributes, tap geometry, triggers, region and buffers checked.
+    Validated = KRO_STATE_VALIDATED,
+    /// Image buffers locked and the hardware programmed.
+    BoardConfigured = KRO_STATE_BOARD_CONFIGURED,
+    /// Ready to run.
+    AcquisitionConfigured = KRO_STATE_ACQUISITION_CONFIGURED,
+    Running = KRO_STATE_RUNNING,
+    Paused = KRO_STATE_PAUSED,
+    /// The acquisition is over and its buffers can still be read.
+    Stopped = KRO_STATE_STOPPED,
 };
 
 /// The mask that holds exactly the given states.

@@ -198,16 +198,16 @@ void SerialConnection::Flush(Status& status)
 void SerialConnection::Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, std::string_view terminator,
                             bool useTerminator, Status& status)
 {
+    const uint32_t wanted = std::exchange(count, 0);
     if (IsError(status))
         return;
 
-    std::fill_n(buffer, count, 0);
+    std::fill_n(buffer, wanted, 0);
     std::string decoded;
     CatchOutOfMemory(status, [&] { decoded = SerialText::Decode(terminator); });
     if (useTerminator && decoded.empty())
         return SetError(status, KRO_ERR_SERIAL_READ);
 
-    const uint32_t wanted = std::exchange(count, 0);
     const SerialPortLock portLock(*this, status);
     if (IsError(status))
         return;

@@ -226,7 +226,8 @@ public:
     void CopyToMerrowImage(void* destination, uint32_t destinationRowPixels, const void* source,
                            const Rect& area, Status& status);
 
-    // The camera's serial line. With suspendAccess, others may use the board during the transfer.
+    // The camera's serial line. With suspendAccess, others may use the board during the transfer. A count
+    // returns the bytes transferred, also after a failure.
 
     void SerialFlush(bool suspendAccess, Status& status);
     void SerialWrite(const uint8_t* buffer, uint32_t& count, uint32_t timeout, bool suspendAccess,

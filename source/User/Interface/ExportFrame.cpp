@@ -1,6 +1,7 @@
 #include "User/Interface/ExportFrame.h"
 
 #include "Shared/Allocation.h"
+#include "User/Board/BoardDirectory.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 
@@ -50,6 +51,18 @@ int32_t WithAcqUnit(uint32_t id, Access /*access*/, FunctionRef<void(VORAAcqUnit
 {
     return HoldingBoard(id, options,
                         [&](BoardRef& board, Status& status) { operation(board.GetAcqUnit(), status); });
+}
+
+int32_t WithDevice(uint32_t serialNumber, FunctionRef<void(VORADeviceHandle, Status&)> operation,
+                   const FrameOptions& options) noexcept
+{
+    return Guarded(options, [&](Status& status) {
+        const VORADeviceHandle device = LookUpDevice(serialNumber, status);
+        if (!IsError(status))
+            operation(device, status);
+        else if (status == KRO_ERR_DEVICE_NOT_FOUND)
+            status = options.unknownId;
+    });
 }
 
 } // namespace zkvora

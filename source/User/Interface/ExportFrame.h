@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Shared/FunctionRef.h"
+#include "Shared/Records/VORADeviceHandle.h"
 #include "Shared/Status.h"
 
 namespace zkvora {
@@ -31,6 +32,10 @@ int32_t WithBoard(uint32_t id, Access access, FunctionRef<void(BoardRef&, Status
                   const FrameOptions& options = {}) noexcept;
 int32_t WithAcqUnit(uint32_t id, Access access, FunctionRef<void(VORAAcqUnit&, Status&)> operation,
                     const FrameOptions& options = {}) noexcept;
+
+/// For an export that names a board by its serial number, which then stands for the id. No board is held.
+int32_t WithDevice(uint32_t serialNumber, FunctionRef<void(VORADeviceHandle, Status&)> operation,
+                   const FrameOptions& options = {}) noexcept;
 
 template <class... Pointers>
 constexpr bool AnyNull(const Pointers... pointers)

@@ -158,9 +158,9 @@ void PulseRateToTicks(double delay, double width, uint32_t* delayTicks, uint32_t
 {
     if (!delayTicks || !widthTicks || !timebase)
         return SetError(status, KRO_ERR_INVALID_ARGUMENT);
-    if (delay < 0.0)
+    if (delay < 0.0 || std::isnan(delay))
         return SetError(status, KRO_ERR_INVALID_PULSE_DELAY);
-    if (width < 0.0)
+    if (width < 0.0 || std::isnan(width))
         return SetError(status, KRO_ERR_INVALID_PULSE_WIDTH);
 
     for (const Clock& clock : kClocks) {

@@ -19,7 +19,8 @@ constexpr Conversion conversionTable[] = {
 };
 
 /// By line number. The gap is taken by the internal signals.
-constexpr uint32_t kLegacyKOLBSignals[] = {4, 5, 6, 7, 12, 13, 14};
+constexpr uint32_t kLegacyKOLBSignals[] = {KRO_LINE_KOLB_0, KRO_LINE_KOLB_1, KRO_LINE_KOLB_2, KRO_LINE_KOLB_3,
+                                           KRO_LINE_KOLB_4, KRO_LINE_KOLB_5, KRO_LINE_KOLB_6};
 
 struct PGGates {
     TriggerPinType type;
@@ -72,6 +73,17 @@ Signal FromLegacySignal(uint32_t number, Status& status)
     if (number <= KRO_INTERNAL_IMMEDIATE)
         return {KRO_SIGNAL_INTERNAL, number};
     SetError(status, KRO_ERR_INVALID_SIGNAL_TYPE);
+    return {};
+}
+
+Signal FromLegacyLine(uint32_t number, Status& status)
+{
+    Status ignored = KRO_SUCCESS;
+    const Signal signal = FromLegacySignal(number, ignored);
+    if (signal.type == KRO_SIGNAL_EXTERNAL || signal.type == KRO_SIGNAL_KOLB)
+        return signal;
+    if (number != KRO_LINE_NONE)
+        SetError(status, KRO_ERR_INVALID_TRIGGER_LINE);
     return {};
 }
 

@@ -26,6 +26,15 @@ struct Signal {
 /// The reverse. A number beyond the last internal signal is an error.
 Signal FromLegacySignal(uint32_t number, Status& status);
 
+/// The same for a number that must name a line, or else be KRO_LINE_NONE.
+Signal FromLegacyLine(uint32_t number, Status& status);
+
+/// The module's polarity for a KRO_POLARITY_ value, whose sense is the opposite.
+constexpr Polarity ToPolarity(uint32_t polarity)
+{
+    return polarity == KRO_POLARITY_ACTIVE_HIGH ? Polarity::ActiveHigh : Polarity::ActiveLow;
+}
+
 /// The trigger map's name for a line as a source. An output or the software trigger is an error.
 ThirdGenTriggerSourceType ToTriggerSourceType(TriggerPinType type, Status& status);
 

@@ -40,14 +40,16 @@ TEST(PulseRate, PicksTheFinestClockThatFits)
         {85.0, 1.1e-8, KRO_SUCCESS, {4'250'000'000, 1, KRO_PULSE_TIMEBASE_50MHZ}},
         {0.0, 85.9, KRO_SUCCESS, {0, 8'590'000, KRO_PULSE_TIMEBASE_100KHZ}},
         {50'000.0, 0.0, KRO_ERR_PULSE_TOO_LONG, {0, 0, KRO_PULSE_TIMEBASE_100KHZ}},
-        {NAN, 0.0, KRO_ERR_PULSE_TOO_LONG, {0, 0, KRO_PULSE_TIMEBASE_100KHZ}},
+        {NAN, 0.0, KRO_ERR_INVALID_PULSE_DELAY, {}},
+        {0.0, NAN, KRO_ERR_INVALID_PULSE_WIDTH, {}},
         {-1.0, -1.0, KRO_ERR_INVALID_PULSE_DELAY, {}},
         {1.0, -1.0, KRO_ERR_INVALID_PULSE_WIDTH, {}},
     };
     for (const auto& c : cases) {
         std::array<uint32_t, 3> out{};
-        EXPECT_EQ(StatusOf([&](Status& s) { PulseRateToTicks(c.delay, c.width, &out[0], &out[1], &out[2], s); }),
-                  c.outcome);
+        EXPECT_EQ(
+            StatusOf([&](Status& s) { PulseRateToTicks(c.delay, c.width, &out[0], &out[1], &out[2], s); }),
+            c.outcome);
         EXPECT_EQ(out, c.ticksAndTimebase) << &c - cases;
     }
 }
@@ -115,10 +117,11 @@ TEST_F(Pulses, ARefusedSecondPulseLeavesTheFirstRunning)
     const PulseRef second = OnLine(1);
     EXPECT_EQ(Start(second), KRO_ERR_TRIGGER_ROUTING);
     EXPECT_FALSE(second->StopAll());
-    EXPECT_EQ(StatusOf([&](Status& s) {
-                  Board().GetTriggerDriveList().Drive({0, TriggerPinType::External, 1, KRO_DRIVE_ASSERTED}, s);
-              }),
-              KRO_ERR_TRIGGER_ROUTING);
+    EXPECT_EQ(
+        StatusOf([&](Status& s) {
+            Board().GetTriggerDriveList().Drive({0, TriggerPinType::External, 1, KRO_DRIVE_ASSERTED}, s);
+        }),
+        KRO_ERR_TRIGGER_ROUTING);
     EXPECT_EQ(RouteOfExternal(1), kUserCounter0);
     EXPECT_TRUE(bus.WritesTo(UserCounterControl::C0_Offset).empty());
 

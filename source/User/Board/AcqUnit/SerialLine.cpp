@@ -58,21 +58,26 @@ void VORAAcqUnit::SerialFlush(bool suspendAccess, Status& status)
 void VORAAcqUnit::SerialWrite(const uint8_t* buffer, uint32_t& count, uint32_t timeout, bool suspendAccess,
                               Status& status)
 {
+    const uint32_t wanted = std::exchange(count, 0);
     if (!RequireSerialPort(status))
         return;
-    UseSerialPort(suspendAccess, status,
-                  [&](SerialConnection& connection) { connection.Write(buffer, count, timeout, status); });
+    UseSerialPort(suspendAccess, status, [&](SerialConnection& connection) {
+        count = wanted;
+        connection.Write(buffer, count, timeout, status);
+    });
 }
 
 void VORAAcqUnit::SerialRead(uint8_t* buffer, uint32_t& count, uint32_t timeout, bool useTerminator,
                              bool suspendAccess, Status& status)
 {
+    const uint32_t wanted = std::exchange(count, 0);
     if (!RequireSerialPort(status))
         return;
     std::string terminator;
     CatchOutOfMemory(
         status, [&] { terminator = GetAttributeValue<std::string>(KRO_ATTR_SERIAL_TERM_STRING, status); });
     UseSerialPort(suspendAccess, status, [&](SerialConnection& connection) {
+        count = wanted;
         connection.Read(buffer, count, timeout, terminator, useTerminator, status);
     });
 }

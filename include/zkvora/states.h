@@ -1,0 +1,15 @@
+/* A session's states, in the order in which an acquisition passes them. */
+#ifndef ZKVORA_STATES_H
+#define ZKVORA_STATES_H
+
+#define KRO_STATE_CREATED 0x1u
+#define KRO_STATE_PREINITIALIZED 0x10u
+#define KRO_STATE_INITIALIZED 0x100u
+#define KRO_STATE_VALIDATED 0x1000u
+#define KRO_STATE_BOARD_CONFIGURED 0x8000u
+#define KRO_STATE_ACQUISITION_CONFIGURED 0x20000u
+#define KRO_STATE_RUNNING 0x100000u
+#define KRO_STATE_PAUSED 0x1000000u
+#define KRO_STATE_STOPPED 0x10000000u
+
+#endif

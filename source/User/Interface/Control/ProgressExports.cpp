@@ -1,0 +1,157 @@
+// A session's state and progress, the waits for one fixed signal, and attribute files.
+
+#include "Shared/File.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
+#include "User/Interface/ExportFrame.h"
+
+#include <zkvora/private.h>
+
+using namespace zkvora;
+
+namespace {
+
+constexpr FrameOptions kInAnyState{.acceptCreated = true};
+
+/// None while nothing has been acquired, whatever the reason.
+BufferNumber GetLastBufferIfAny(VORAAcqUnit& unit)
+{
+    Status status = KRO_SUCCESS;
+    const BufferNumber last = unit.GetLastBufferNum(status);
+    return IsError(status) || !unit.GetBufferList() ? BufferNumber::None() : last;
+}
+
+uint32_t FindElementOf(BufferNumber number, const BufferList& list, Status& status)
+{
+    const uint32_t activeCount = std::max(list.GetLastIndex(), 1u);
+    return list.FindElementIndex(number.Value() % activeCount, status);
+}
+
+int32_t WaitOneFrameFor(KroSessionId session, uint32_t signal)
+{
+    uint32_t timeout = 0;
+    const Status status = kroGetAttribute(session, KRO_ATTR_FRAMEWAIT_MSEC, &timeout);
+    return IsError(status) ? status : kroSessionWaitSignal(session, signal, KRO_SIGNAL_STATE_HIGH, timeout);
+}
+
+} // namespace
+
+int32_t zkvorauChangeExecutionState(KroSessionId session, uint32_t state)
+{
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) { unit.ChangeExecutionState(ExecutionState{state}, status); },
+        kInAnyState);
+}
+
+int32_t zkvorauGetExecutionState(KroSessionId session, uint32_t* state)
+{
+    if (!state)
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status&) { *state = static_cast<uint32_t>(unit.GetExecutionState()); },
+        kInAnyState);
+}
+
+int32_t kroSessionStatus_v2(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferNumber,
+                            uint32_t* lastBufferIndex)
+{
+    if (AnyNull(acquiring, lastBufferNumber, lastBufferIndex))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        const BufferNumber last = GetLastBufferIfAny(unit);
+        *lastBufferNumber = last.Value();
+        *lastBufferIndex =
+            last.IsNone() ? KRO_BUFFER_NONE : FindElementOf(last, *unit.GetBufferList(), status);
+        if (!IsError(status))
+            status = kroGetAttribute(session, KRO_ATTR_ACQ_IN_PROGRESS, acquiring);
+    });
+}
+
+int32_t kroSessionStatus(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferIndex)
+{
+    uint32_t lastBufferNumber = 0;
+    return kroSessionStatus_v2(session, acquiring, &lastBufferNumber, lastBufferIndex);
+}
+
+int32_t zkvorauWaitForBufferAcquired(KroSessionId session, uint32_t timeout, uint32_t bufferNumber)
+{
+    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
+        unit.WaitForBufferAcquired(BufferNumber(bufferNumber), timeout, /*failIfLost=*/true, status);
+    });
+}
+
+int32_t zkvorauWaitForBufferTransferred(KroSessionId session, uint32_t bufferNumber)
+{
+    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
+        const auto timeout = unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
+        unit.WaitForBufferTransferred(BufferNumber(bufferNumber), timeout, /*failIfLost=*/true, status);
+    });
+}
+
+int32_t kroSessionWaitAqdone(KroSessionId session)
+{
+    return kroSessionWaitSignal(session, KRO_INTERNAL_ACQUISITION_DONE, KRO_SIGNAL_STATE_RISING,
+                                KRO_WAIT_FOREVER);
+}
+
+int32_t kroSessionWait(KroSessionId session)
+{
+    return kroSessionWaitAqdone(session);
+}
+
+int32_t kroWaitFrameStart(KroSessionId session)
+{
+    return WaitOneFrameFor(session, KRO_INTERNAL_FRAME_START);
+}
+
+int32_t kroWaitFrameDone(KroSessionId session)
+{
+    return WaitOneFrameFor(session, KRO_INTERNAL_FRAME_DONE);
+}
+
+int32_t kroSessionWaitVblank(KroSessionId session)
+{
+    return kroWaitFrameDone(session);
+}
+
+int32_t kroWaitBuffComplete(KroSessionId session)
+{
+    return WaitOneFrameFor(session, KRO_INTERNAL_BUFFER_COMPLETE);
+}
+
+int32_t zkvorauWriteAttributes(KroSessionId session, const char* path)
+{
+    if (!path)
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        if (unit.IsAcquiring())
+            return SetError(status, KRO_ERR_ACQUIRING);
+        File file = OpenFile(path, "w");
+        if (!file)
+            return SetError(status, KRO_ERR_FILE_WRITE);
+        unit.GetBoard().WriteAttributes(file.get(), status);
+        unit.WriteAttributes(file.get(), status);
+        if (!CloseWrittenFile(std::move(file)))
+            SetError(status, KRO_ERR_FILE_WRITE);
+    });
+}
+
+int32_t zkvorauReadAttributes(KroSessionId session, const char* path)
+{
+    if (!path)
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) {
+            if (unit.GetExecutionState() != ExecutionState::Preinitialized)
+                return SetError(status, KRO_ERR_NOT_PREINITIALIZED);
+            const File file = OpenFile(path, "r");
+            if (!file)
+                return SetError(status, KRO_ERR_FILE_READ);
+            unit.GetBoard().ReadAttributes(file.get(), status);
+            unit.ReadAttributes(file.get(), status);
+        },
+        kInAnyState);
+}
