@@ -2,6 +2,8 @@
 #include "Kernel/Interface/KernelStub.h"
 #include "Module/Version.h"
 
+#include <zkvora/zkvora.h>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -42,6 +44,42 @@ TEST(Library, ProcessMayExitRightAfterLoadingIt)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::exit(dlopen(ZKVORA_LIBRARY_PATH, RTLD_NOW) ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
+uint32_t MustNotBeCalled(uint32_t, int32_t, KRO_SIGNAL_TYPE, uint32_t, void*)
+{
+    std::abort();
+}
+
+#define CALL(function, ...) reinterpret_cast<decltype(&function)>(dlsym(library, #function))(__VA_ARGS__)
+
+/// Leaves a ring running and a wait pending that nothing will end.
+bool StartWork(void* library)
+{
+    KroInterfaceId id = 0;
+    void* buffers[3] = {};
+    return library && CALL(kroInterfaceOpen, "boardIndex:0", &id) == KRO_SUCCESS &&
+           CALL(kroSessionWaitSignalAsync2, id, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_RISING,
+                MustNotBeCalled, nullptr) == KRO_SUCCESS &&
+           CALL(kroRingSetup, id, 3, buffers, 0, true) == KRO_SUCCESS &&
+           CALL(kroSessionWaitBuffer, id, 1, 30'000) == KRO_SUCCESS;
+}
+
+TEST(Library, UnloadsUnderARunningRingAndAPendingWait)
+{
+    for (int round = 0; round < 2; ++round) {
+        void* library = dlopen(ZKVORA_LIBRARY_PATH, RTLD_NOW);
+        ASSERT_TRUE(StartWork(library));
+        EXPECT_EQ(dlclose(library), 0);
+        EXPECT_EQ(dlopen(ZKVORA_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+}
+
+TEST(Library, ProcessMayExitUnderARunningRingAndAPendingWait)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::exit(StartWork(dlopen(ZKVORA_LIBRARY_PATH, RTLD_NOW)) ? 0 : 1),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST(Library, ExportsItsVersionRecord)

@@ -1,0 +1,125 @@
+#include "RampCamera.h"
+
+#include <atomic>
+#include <future>
+
+namespace zkvora::test {
+namespace {
+
+class BufferLists : public RampCamera {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RampCamera::SetUp());
+        ASSERT_EQ(kroCreateBufList(2, &list), KRO_SUCCESS);
+    }
+
+    KroBufferListId list = 0;
+};
+
+TEST_F(BufferLists, BuffersAreSizedByTheirSession)
+{
+    void* buffer = &list;
+    EXPECT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, 0, &buffer), KRO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 64 * 20 - 1, &buffer), KRO_ERR_BUFFER_TOO_SMALL);
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_ONBOARD, 0, &buffer), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+
+    void* loose = nullptr;
+    ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, 1, &loose), KRO_SUCCESS);
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &buffer), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(buffer), KRO_ERR_UNKNOWN_BUFFER);
+    EXPECT_EQ(kroDisposeBuffer(loose), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(nullptr), KRO_SUCCESS);
+}
+
+TEST_F(BufferLists, ItemsKeepTheirWidthsAndTheirRules)
+{
+    void* address = nullptr;
+    EXPECT_EQ(kroSetBufferElement2(list, 1, KRO_ITEM_IMAGE, &address), KRO_SUCCESS);
+    EXPECT_EQ(kroGetBufferElement(list, 1, KRO_ITEM_IMAGE, &address), KRO_SUCCESS);
+    EXPECT_EQ(address, &address);
+    EXPECT_EQ(
+        kroSetBufferElement2(list, 1, KRO_ITEM_ADDRESS_64, uint64_t{reinterpret_cast<uintptr_t>(&list)}),
+        KRO_SUCCESS);
+    EXPECT_EQ(kroGetBufferElement(list, 1, KRO_ITEM_ADDRESS, &address), KRO_SUCCESS);
+    EXPECT_EQ(address, &list);
+
+    constexpr uint32_t kUntouched = 77;
+    const struct {
+        uint32_t element, item;
+        int32_t written, read;
+        uint32_t value;
+    } cases[] = {
+        {0, KRO_ITEM_USER_WORD, 0, 0, 256},
+        {0, KRO_ITEM_DRIVER_FREES, 0, 0, 1},
+        {9, KRO_ITEM_BUFFER_SIZE, 0, 0, 256},
+        {9, KRO_ITEM_NUM_ELEMENTS, 0, 0, 2},
+        {2, KRO_ITEM_COMMAND, KRO_ERR_INVALID_ELEMENT, KRO_ERR_INVALID_ELEMENT, 0},
+        {0, KRO_ITEM_ACTUAL_HEIGHT, KRO_ERR_ATTRIBUTE_NOT_SETTABLE, KRO_ERR_BUFFER_OVERWRITTEN, 0},
+        {0, KRO_ITEM_ADDRESS_64, KRO_ERR_INVALID_ELEMENT_ITEM, KRO_ERR_INVALID_ELEMENT_ITEM, kUntouched},
+    };
+    for (const auto& c : cases) {
+        uint32_t words[2] = {kUntouched, kUntouched};
+        EXPECT_EQ(kroSetBufferElement(list, c.element, c.item, 256), c.written) << std::hex << c.item;
+        EXPECT_EQ(kroGetBufferElement(list, c.element, c.item, words), c.read) << std::hex << c.item;
+        EXPECT_EQ(std::pair(words[0], words[1]), std::pair(c.value, kUntouched)) << std::hex << c.item;
+    }
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_ERR_INVALID_BUFFER_LIST);
+}
+
+TEST_F(BufferLists, AListBuiltByHandIsAcquiredIntoAndCleared)
+{
+    Use({.rowPixels = 72});
+    Bytes buffer = Blank();
+    EXPECT_EQ(zkvorauValidate(session), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, buffer.data()), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionConfigure(session, list), KRO_ERR_BUFFER_TOO_SMALL);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, 72 * 20), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigure(session, list), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionAcquire(session, false, nullptr), KRO_SUCCESS);
+    EXPECT_EQ(buffer, Image(0));
+
+    uint32_t number = 9;
+    EXPECT_EQ(zkvorauSessionGetOnboardBuffer(session, 0, &number, buffer.data()),
+              KRO_ERR_ACQUIRING_TO_SYSTEM_MEMORY);
+    EXPECT_EQ(kroSessionClearBuffer(session, 1, 7), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroSessionClearBuffer(session, 0, 0x107), KRO_SUCCESS);
+    Bytes cleared = Blank();
+    for (uint32_t row = 0; row < 20; ++row)
+        std::fill_n(&cleared[row * 72], 64, 7);
+    EXPECT_EQ(buffer, cleared);
+}
+
+TEST_F(BufferLists, DisposingOfABufferRacesAnAcquisitionSafely)
+{
+    std::atomic<void*> victim = nullptr;
+    std::atomic<bool> over = false;
+    const auto disposer = std::async(std::launch::async, [&] {
+        while (!over) {
+            kroDisposeBuffer(victim.exchange(nullptr));
+            std::this_thread::yield();
+        }
+    });
+    Bytes copy = Blank();
+    for (int round = 0; round < 20; ++round) {
+        void* snapped = nullptr;
+        EXPECT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+        victim = snapped;
+
+        void* ring[2] = {};
+        EXPECT_EQ(kroRingSetup(session, 2, ring, 0, true), KRO_SUCCESS);
+        victim = ring[0];
+        EXPECT_TRUE(Eventually([&] { return victim == nullptr; }));
+        EXPECT_EQ(kroSessionCopyBuffer(session, 0, copy.data(), true), KRO_SUCCESS);
+        EXPECT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    }
+    over = true;
+}
+
+} // namespace
+} // namespace zkvora::test

@@ -1,0 +1,147 @@
+#include "RampCamera.h"
+
+#include <zkvora/host.h>
+
+#include <future>
+
+namespace zkvora::test {
+namespace {
+
+class Ring : public RampCamera {
+protected:
+    /// The number of the image that a copy delivers, which is checked, or the error.
+    int32_t Copy(uint32_t number, uint32_t mode = KRO_OVERWRITE_FAIL)
+    {
+        Bytes copy = Blank();
+        uint32_t actual = 0;
+        const int32_t result =
+            kroSessionCopyBufferByNumber(session, number, copy.data(), mode, &actual, &index);
+        EXPECT_EQ(copy, result == KRO_SUCCESS ? Image(actual) : Blank()) << number;
+        return result == KRO_SUCCESS ? static_cast<int32_t>(actual) : result;
+    }
+
+    void Hold(uint32_t number)
+    {
+        uint32_t actual = 0;
+        ASSERT_EQ(kroExtractBuffer_dotNET(session, number, &actual, &index), KRO_SUCCESS);
+        ASSERT_EQ(actual, number);
+    }
+
+    uint32_t index = 0;
+};
+
+TEST_F(Ring, PastItsWrapEveryOverwriteModeChoosesAlikeRunningAndStopped)
+{
+    StartTriggeredRing(4);
+    Trigger(10);
+    for (const char* state : {"running", "stopped"}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(Copy(7), 7);
+        EXPECT_EQ(index, 3u);
+        EXPECT_EQ(Copy(4, KRO_OVERWRITE_GET_OLDEST), 6);
+        EXPECT_EQ(Copy(4, KRO_OVERWRITE_GET_NEXT_ITERATION), 8);
+        EXPECT_EQ(Copy(4, KRO_OVERWRITE_FAIL), KRO_ERR_BUFFER_OVERWRITTEN);
+        EXPECT_EQ(Copy(4, KRO_OVERWRITE_GET_NEWEST), 9);
+        EXPECT_EQ(Copy(KRO_BUFFER_OLDEST), 6);
+        EXPECT_EQ(Copy(KRO_BUFFER_LATEST), 9);
+        EXPECT_EQ(Copy(7, 4), KRO_ERR_BUFFER_OVERWRITTEN);
+
+        Bytes byIndex = Blank();
+        Bytes byNumber = Blank();
+        EXPECT_EQ(kroSessionCopyBuffer(session, 4, byIndex.data(), false), KRO_ERR_BUFFER_OVERWRITTEN);
+        EXPECT_EQ(kroSessionCopyArea(session, 3, 1, 2, 3, 4, byIndex.data(), 5, false), KRO_SUCCESS);
+        EXPECT_EQ(kroSessionCopyAreaByNumber(session, 7, 1, 2, 3, 4, byNumber.data(), 5, KRO_OVERWRITE_FAIL,
+                                             nullptr, nullptr),
+                  KRO_SUCCESS);
+        EXPECT_EQ(byIndex, Image(7, {18, 11, 4, 3, 5}));
+        EXPECT_EQ(byNumber, byIndex);
+        ASSERT_EQ(kroSessionEndAcquisition(session), KRO_SUCCESS);
+    }
+    EXPECT_EQ(Copy(10), KRO_ERR_BUFFER_NOT_AVAILABLE);
+    EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    EXPECT_EQ(index, 1u);
+}
+
+TEST_F(Ring, HeldBufferSurvivesAWrapAndTheLostFramesAreListed)
+{
+    sim::Camera().SetPacing(sim::Pacing::Stepped);
+    StartTriggeredRing(3);
+    Trigger(2);
+    Hold(1);
+    Trigger(4);
+    EXPECT_EQ(memory[1], Image(1));
+
+    uint32_t lost[3] = {99, 99, 99};
+    EXPECT_EQ(kroSessionGetLostFramesList(session, lost, 3), KRO_SUCCESS);
+    EXPECT_EQ(std::vector(lost, lost + 3), (std::vector{4u, 4u, 99u}));
+    EXPECT_EQ(kroSessionReleaseBuffer(session), KRO_SUCCESS);
+    Trigger();
+    EXPECT_EQ(Copy(KRO_BUFFER_LATEST), 4);
+}
+
+TEST_F(Ring, ABufferHeldAcrossAnAbortDoesNotHinderTheNextRing)
+{
+    StartTriggeredRing(2);
+    Trigger();
+    Hold(0);
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionReleaseBuffer(session), KRO_SUCCESS);
+
+    StartTriggeredRing(2);
+    Trigger(3);
+    EXPECT_EQ(Copy(KRO_BUFFER_LATEST), 2);
+}
+
+TEST_F(Ring, WithASpareAStoppedRingStillNamesTheRightBuffers)
+{
+    Set(KRO_ATTR_SKIP_ON_EXTRACT, 1);
+    StartTriggeredRing(4);
+    for (int32_t number = 0; number < 5; ++number) {
+        Trigger();
+        ASSERT_EQ(Copy(number), number);
+    }
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    for (const int32_t number : {2, 3, 4})
+        EXPECT_EQ(Copy(number), number);
+
+    // The shuffle outlives the run. Here image 2's buffer goes back into the ring and is filled again.
+    ASSERT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS);
+    Trigger(3);
+    ASSERT_EQ(Copy(2), 2);
+    ASSERT_EQ(Copy(0), 0);
+    Trigger();
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    EXPECT_EQ(Copy(1), 1);
+    EXPECT_EQ(Copy(2), KRO_ERR_BUFFER_OVERWRITTEN);
+    EXPECT_EQ(Copy(3), 3);
+}
+
+TEST_F(Ring, WaitingForTheNextImageBlocksUntilItComes)
+{
+    StartTriggeredRing(3);
+    Trigger();
+    EXPECT_EQ(kroSessionWaitBuffer(session, 0, 0), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionWaitBuffer(session, 1, 1), KRO_ERR_TIMEOUT);
+
+    Bytes grabbed = Blank();
+    Bytes copied = Blank();
+    void* buffer = grabbed.data();
+    auto grab = std::async(std::launch::async, kroGrab, session, &buffer, true);
+    auto copy = std::async(std::launch::async, kroSessionCopyBuffer, session, 1, copied.data(), true);
+    EXPECT_TRUE(AwaitWaits(3));
+    Trigger();
+    EXPECT_EQ(grab.get(), KRO_SUCCESS);
+    EXPECT_EQ(copy.get(), KRO_SUCCESS);
+    EXPECT_EQ(grabbed, Image(1));
+    EXPECT_EQ(copied, Image(1));
+}
+
+TEST_F(Ring, CopiesFromAFreeRunningRingAreNeverTorn)
+{
+    ASSERT_EQ(kroRingSetup(session, 3, Buffers(3).data(), 0, true), KRO_SUCCESS);
+    for (int round = 0; round < 100; ++round)
+        ASSERT_GE(Copy(round % 2 ? KRO_BUFFER_NEXT : KRO_BUFFER_OLDEST), 0);
+}
+
+} // namespace
+} // namespace zkvora::test

@@ -1,0 +1,191 @@
+#include "RampCamera.h"
+#include "support/Allocations.h"
+
+#include <zkvora/host.h>
+
+namespace zkvora::test {
+namespace {
+
+/// Packed; with gaps and offsets; and with an X offset that pushes the last row beyond the reported size.
+class EveryLayout : public RampCamera, public testing::WithParamInterface<Placement> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RampCamera::SetUp());
+        Use(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Acquiring, EveryLayout,
+                         testing::Values(Placement{}, Placement{.rowPixels = 80, .xOffset = 8, .yOffset = 2},
+                                         Placement{.xOffset = 128, .yOffset = 1}));
+
+TEST_P(EveryLayout, SnapGivesTheRamp)
+{
+    for (void* buffer : Buffers(2))
+        ASSERT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+    EXPECT_EQ(memory[0], Image(0));
+    EXPECT_EQ(memory[1], Image(0));
+
+    void* own = nullptr;
+    ASSERT_EQ(kroSnap(session, &own), KRO_SUCCESS);
+    EXPECT_EQ(PixelsOf(own), Image(0));
+}
+
+TEST_P(EveryLayout, AreaSnapOnAConfiguredSessionGivesTheAreaAndRestoresTheRegion)
+{
+    std::vector<void*> buffers = Buffers(3);
+    ASSERT_EQ(kroRingSetup(session, 1, buffers.data(), 0, false), KRO_SUCCESS);
+    ASSERT_EQ(kroSnapArea(session, &buffers[1], 100, 32, 5, 16, 24), KRO_SUCCESS);
+    EXPECT_EQ(memory[1], Image(0, {32, 100, 16, 5, 24, placement.xOffset, placement.yOffset}));
+
+    EXPECT_LT(kroSnapArea(session, &buffers[2], 0, 0, 5000, 16, 0), 0);
+    ASSERT_EQ(kroSnap(session, &buffers[2]), KRO_SUCCESS);
+    EXPECT_EQ(memory[2], Image(0));
+}
+
+TEST_P(EveryLayout, GrabGivesTheLatestImage)
+{
+    UseSoftwareTrigger();
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    Trigger(5);
+
+    std::vector<void*> buffers = Buffers(2);
+    ASSERT_EQ(kroGrab(session, &buffers[0], false), KRO_SUCCESS);
+    EXPECT_EQ(memory[0], Image(4));
+    ASSERT_EQ(kroGrabArea(session, &buffers[1], false, 17, 61, 9, 9, 11), KRO_SUCCESS);
+    EXPECT_EQ(memory[1], Image(4, {16 + 61, 10 + 17, 3, 3, 11, placement.xOffset, placement.yOffset}));
+
+    void* own = nullptr;
+    ASSERT_EQ(kroGrab(session, &own, false), KRO_SUCCESS);
+    EXPECT_EQ(PixelsOf(own), Image(4));
+}
+
+TEST_P(EveryLayout, SequenceFillsTheCallersBuffersAndItsOwn)
+{
+    std::vector<void*> buffers = Buffers(4);
+    buffers[2] = nullptr;
+    const uint32_t skips[4] = {};
+    ASSERT_EQ(kroSequenceSetup(session, 4, buffers.data(), skips, true, false), KRO_SUCCESS);
+    for (const uint32_t index : {0, 1, 3})
+        EXPECT_EQ(memory[index], Image(index));
+    EXPECT_EQ(PixelsOf(buffers[2]), Image(2));
+}
+
+TEST_P(EveryLayout, RingIsExaminedInPlaceAndCopied)
+{
+    StartTriggeredRing(3);
+    Trigger(5);
+    uint32_t number = 0;
+    void* buffer = nullptr;
+    ASSERT_EQ(kroSessionExamineBuffer(session, KRO_BUFFER_LATEST, &number, &buffer), KRO_SUCCESS);
+    EXPECT_EQ(number, 4u);
+    EXPECT_EQ(buffer, memory[1].data());
+    EXPECT_EQ(kroSessionReleaseBuffer(session), KRO_SUCCESS);
+
+    Bytes copy = Blank();
+    ASSERT_EQ(kroSessionCopyBuffer(session, 2, copy.data(), false), KRO_SUCCESS);
+    EXPECT_EQ(copy, Image(2));
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    EXPECT_EQ(memory, (std::vector{Image(3), Image(4), Image(2)}));
+}
+
+using Setups = RampCamera;
+
+TEST_F(Setups, TheSnapBufferIsKeptUntilItIsTooSmall)
+{
+    void* buffers[3] = {};
+    ASSERT_EQ(kroSnap(session, &buffers[0]), KRO_SUCCESS);
+    ASSERT_EQ(kroSnap(session, &buffers[1]), KRO_SUCCESS);
+    EXPECT_EQ(buffers[0], buffers[1]);
+    Use({.height = 40});
+    ASSERT_EQ(kroSnap(session, &buffers[2]), KRO_SUCCESS);
+    EXPECT_EQ(PixelsOf(buffers[2]), Image(0));
+    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_ERR_UNKNOWN_BUFFER);
+}
+
+TEST_F(Setups, ARunningSessionRefusesThemAndRunsOn)
+{
+    StartTriggeredRing(2);
+    void* buffer = nullptr;
+    const uint32_t skip = 0;
+    EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(kroSnapArea(session, &buffer, 0, 0, 8, 8, 0), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(kroGrabSetup(session, true), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(kroSequenceSetup(session, 1, &buffer, &skip, true, true), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(buffer, nullptr);
+    Trigger();
+    EXPECT_EQ(memory[0], Image(0));
+
+    EXPECT_EQ(kroSessionConfigure(session, Get(KRO_ATTR_CURRENT_BUFLIST)), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(kroSessionWaitBuffer(session, 1, 0), KRO_ERR_BUFFER_NOT_AVAILABLE);
+}
+
+TEST_F(Setups, BadArgumentsAreRefused)
+{
+    void* buffer = nullptr;
+    EXPECT_EQ(kroRingSetup(session, 0, &buffer, 0, true), KRO_ERR_EMPTY_BUFFER_LIST);
+    EXPECT_EQ(kroRingSetup(session, 1, nullptr, 0, true), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroSequenceSetup(session, 1, &buffer, nullptr, true, true), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroRingSetup_dotNET(session, 1, &buffer, 0, true, 7), KRO_ERR_INVALID_BUFFER_LIST);
+    EXPECT_EQ(kroGrabArea(session, &buffer, false, 0, 0, 0x10000, 8, 0x10000), KRO_ERR_BUFFER_TOO_SMALL);
+    Set(KRO_ATTR_YOFF_BUFFER, 0x04000000);
+    EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(kroRingSetup(session, 1, &buffer, 0, true), KRO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(buffer, nullptr);
+}
+
+TEST_F(Setups, TheSessionDisposesOfItsOwnListButNotOfTheCallers)
+{
+    void* buffers[2] = {};
+    uint32_t index = 0;
+    ASSERT_EQ(kroRingSetup(session, 2, buffers, 0, false), KRO_SUCCESS);
+    const KroBufferListId own = Get(KRO_ATTR_CURRENT_BUFLIST);
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    EXPECT_EQ(index, KRO_BUFFER_NONE);
+    EXPECT_EQ(kroMemLock(own), KRO_ERR_INVALID_BUFFER_LIST);
+    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_ERR_UNKNOWN_BUFFER);
+
+    KroBufferListId callers = 0;
+    ASSERT_EQ(kroCreateBufList(2, &callers), KRO_SUCCESS);
+    ASSERT_EQ(kroRingSetup_dotNET(session, 2, Buffers(2).data(), 0, true, callers), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    EXPECT_EQ(kroMemUnlock(callers), KRO_SUCCESS);
+}
+
+TEST_F(Setups, ASnapThatTimesOutLeavesTheSessionUsable)
+{
+    UseSoftwareTrigger();
+    Set(KRO_ATTR_FRAMEWAIT_MSEC, 5);
+    void* buffer = nullptr;
+    EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_TIMEOUT);
+    EXPECT_EQ(buffer, nullptr);
+
+    uint32_t index = 0;
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    Set(KRO_ATTR_FRAMEWAIT_MSEC, 60'000);
+    EXPECT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+}
+
+TEST_F(Setups, ASequenceSurvivesEachFailedAllocation)
+{
+    int32_t result = 0;
+    void* buffers[2] = {};
+    const uint32_t skips[2] = {};
+    const auto check = [&](bool struck) {
+        if (result != KRO_SUCCESS) {
+            EXPECT_TRUE(struck && result == KRO_ERR_OUT_OF_MEMORY) << std::hex << result;
+            std::ranges::copy(Buffers(2), buffers);
+            ASSERT_EQ(kroSequenceSetup(session, 2, buffers, skips, true, false), KRO_SUCCESS);
+        }
+        EXPECT_EQ(PixelsOf(buffers[1]), Image(1));
+
+        // A physical-memory map that could not grow stays failed until the module starts again.
+        std::ranges::fill(buffers, nullptr);
+        SetUp();
+    };
+    FailEachAllocation([&] { result = kroSequenceSetup(session, 2, buffers, skips, true, false); }, check);
+}
+
+} // namespace
+} // namespace zkvora::test

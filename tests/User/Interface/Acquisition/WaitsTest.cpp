@@ -1,0 +1,193 @@
+#include "RampCamera.h"
+
+#include <atomic>
+#include <functional>
+#include <future>
+
+namespace zkvora::test {
+namespace {
+
+/// What the callback does, and what it has seen. The older callback gets no user data from an acquisition.
+std::function<uint32_t()> react;
+std::atomic<uint32_t> calls;
+std::atomic<int32_t> lastStatus;
+std::atomic<uint32_t> lastSignal;
+
+uint32_t OldCallback(uint32_t, int32_t status, uint32_t signal, void*)
+{
+    const uint32_t again = react();
+    lastStatus = status;
+    lastSignal = signal;
+    ++calls;
+    return again;
+}
+
+uint32_t NewCallback(uint32_t session, int32_t status, KRO_SIGNAL_TYPE, uint32_t identifier, void* userData)
+{
+    EXPECT_EQ(userData, &calls);
+    return OldCallback(session, status, identifier, nullptr);
+}
+
+class Waits : public RampCamera {
+protected:
+    Waits()
+    {
+        react = [] { return 1; };
+        calls = 0;
+    }
+
+    static bool AwaitCalls(uint32_t count)
+    {
+        return Eventually([&] { return calls == count; });
+    }
+
+    std::future<int32_t> WaitFor(KRO_SIGNAL_TYPE type, uint32_t identifier)
+    {
+        return std::async(std::launch::async, kroSessionWaitSignal2, session, type, identifier,
+                          KRO_SIGNAL_STATE_RISING, KRO_WAIT_FOREVER);
+    }
+
+    void ExpectTheCameraToOpenAndSnap()
+    {
+        Open();
+        Use({});
+        void* buffer = nullptr;
+        ASSERT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+        EXPECT_EQ(PixelsOf(buffer), Image(0));
+    }
+
+    const uint32_t noSkips[2] = {};
+    uint32_t index = 0;
+};
+
+TEST_F(Waits, EachSignalEndsItsWait)
+{
+    auto running = WaitFor(KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_RUNNING);
+    auto done = WaitFor(KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE);
+    auto edge = WaitFor(KRO_SIGNAL_ISO_IN, 1);
+    EXPECT_TRUE(AwaitWaits(3));
+    sim::Camera().SetIsolatedInput(1, true);
+    EXPECT_EQ(edge.get(), KRO_SUCCESS);
+    StartTriggeredRing(2);
+    EXPECT_EQ(running.get(), KRO_SUCCESS);
+
+    for (const uint32_t signal :
+         {KRO_INTERNAL_FRAME_START, KRO_INTERNAL_FRAME_DONE, KRO_INTERNAL_BUFFER_COMPLETE}) {
+        auto frame = WaitFor(KRO_SIGNAL_INTERNAL, signal);
+        EXPECT_TRUE(AwaitWaits(3));
+        Trigger();
+        EXPECT_EQ(frame.get(), KRO_SUCCESS);
+    }
+    EXPECT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    EXPECT_EQ(done.get(), KRO_SUCCESS);
+}
+
+TEST_F(Waits, SignalsThatTheCameraLacksAreRefused)
+{
+    EXPECT_EQ(kroSessionWaitSignal2(session, KRO_SIGNAL_SCALED_ENCODER, 0, 0, 0),
+              KRO_ERR_INVALID_SIGNAL_TYPE);
+    EXPECT_EQ(kroSessionWaitSignal2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, 0, 0),
+              KRO_ERR_INVALID_TRIGGER_LINE);
+    EXPECT_EQ(kroSessionWaitSignal(session, 13, 0, 0), KRO_ERR_INVALID_TRIGGER_LINE);
+    EXPECT_EQ(kroSessionWaitSignal(session, KRO_INTERNAL_IMMEDIATE, 0, 0), KRO_ERR_INVALID_SIGNAL_TYPE);
+    EXPECT_EQ(kroSessionWaitSignal(session, KRO_INTERNAL_ACQUISITION_RUNNING, 0, 1), KRO_ERR_TIMEOUT);
+    EXPECT_EQ(kroSessionWaitSignalAsync(session, 17, 0, OldCallback, nullptr), KRO_ERR_INVALID_SIGNAL_TYPE);
+    EXPECT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_SCALED_ENCODER, 0, 0, NewCallback, &calls),
+              KRO_ERR_INVALID_SIGNAL_TYPE);
+
+    EXPECT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 9, 0, NewCallback, &calls), KRO_SUCCESS);
+    ASSERT_TRUE(AwaitCalls(1));
+    EXPECT_EQ(lastStatus, KRO_ERR_INVALID_TRIGGER_LINE);
+}
+
+TEST_F(Waits, ASequenceCallsBackOnceAtItsEnd)
+{
+    ASSERT_EQ(kroSequenceSetup(session, 2, Buffers(2).data(), noSkips, false, false), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionAcquire(session, true, OldCallback), KRO_SUCCESS);
+    ASSERT_TRUE(AwaitCalls(1));
+    EXPECT_EQ(lastSignal, KRO_INTERNAL_ACQUISITION_DONE);
+    EXPECT_EQ(lastStatus, KRO_SUCCESS);
+    EXPECT_EQ(memory[1], Image(1));
+    StopModule();
+    EXPECT_EQ(calls, 1u);
+}
+
+TEST_F(Waits, ARingCallsBackForEachBufferAndTheCallbackMayClose)
+{
+    UseSoftwareTrigger();
+    react = [&] { return calls != 2 || kroClose(interfaceId, true) == KRO_SUCCESS; };
+    ASSERT_EQ(kroRingSetup(session, 2, Buffers(2).data(), 0, false), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionAcquire(session, true, OldCallback), KRO_SUCCESS);
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(AwaitCalls(frame) && AwaitWaits(2));
+        Trigger();
+    }
+    ASSERT_TRUE(AwaitCalls(4));
+    EXPECT_EQ(lastSignal, KRO_INTERNAL_BUFFER_COMPLETE);
+    EXPECT_EQ(lastStatus, KRO_ERR_INVALID_INTERFACE);
+    ExpectTheCameraToOpenAndSnap();
+}
+
+TEST_F(Waits, AbortReleasesBlockedCallers)
+{
+    UseSoftwareTrigger();
+    ASSERT_EQ(kroSequenceSetup(session, 2, Buffers(2).data(), noSkips, false, false), KRO_SUCCESS);
+    auto acquire = std::async(std::launch::async, kroSessionAcquire, session, false, nullptr);
+    EXPECT_TRUE(AwaitWaits(2));
+    auto wait = std::async(std::launch::async, kroSessionWaitBuffer, session, 1, KRO_WAIT_FRAME_TIMEOUT);
+    EXPECT_TRUE(AwaitWaits(3));
+    EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    EXPECT_EQ(acquire.get(), KRO_SUCCESS);
+    EXPECT_EQ(wait.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
+
+    UseSoftwareTrigger();
+    void* buffer = nullptr;
+    auto snap = std::async(std::launch::async, kroSnap, session, &buffer);
+    EXPECT_TRUE(AwaitWaits(2));
+    EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    EXPECT_EQ(snap.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
+}
+
+TEST_F(Waits, CloseReleasesBlockedCallersAndTheCameraOpensAgain)
+{
+    UseSoftwareTrigger();
+    void* buffers[2] = {};
+    auto snap = std::async(std::launch::async, kroSnapArea, session, &buffers[0], 0, 0, 8, 16, 0);
+    EXPECT_TRUE(AwaitWaits(2));
+    auto grab = std::async(std::launch::async, kroGrab, session, &buffers[1], true);
+    auto edge = WaitFor(KRO_SIGNAL_ISO_IN, 0);
+    EXPECT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 1, 0, NewCallback, &calls), KRO_SUCCESS);
+    EXPECT_TRUE(AwaitWaits(5));
+
+    EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    ExpectTheCameraToOpenAndSnap();
+    EXPECT_LT(snap.get(), 0);
+    EXPECT_EQ(grab.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
+    EXPECT_EQ(edge.get(), KRO_ERR_NOT_INITIALIZED);
+    ASSERT_TRUE(AwaitCalls(1));
+    EXPECT_EQ(lastStatus, KRO_ERR_NOT_INITIALIZED);
+}
+
+TEST_F(Waits, ThreadsThatFightOverOneSessionAllGetAnAnswer)
+{
+    const auto repeat = [](auto action) {
+        return std::async(std::launch::async, [action] {
+            for (int round = 0; round < 30; ++round)
+                action();
+        });
+    };
+    std::vector<void*> buffers = Buffers(3);
+    const std::future<void> threads[] = {
+        repeat([&] { kroSnap(session, &buffers[0]); }),
+        repeat([&] { kroSnapArea(session, &buffers[1], 10, 16, 20, 64, 0); }),
+        repeat([&] { kroGrabSetup(session, true), kroGrab(session, &buffers[2], true); }),
+        repeat([&] { kroSessionWaitBuffer(session, 0, 1), kroSessionAbort(session, &index); }),
+    };
+    for (const auto& thread : threads)
+        thread.wait();
+    EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    ExpectTheCameraToOpenAndSnap();
+}
+
+} // namespace
+} // namespace zkvora::test
