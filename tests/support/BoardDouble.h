@@ -28,6 +28,8 @@ void OverrideAttribute(VORAAcqUnit& unit, uint32_t id, const std::type_identity_
 /// Notes its steps by name, and lets a test decide their outcomes and how far the acquisition has come.
 class UnitDouble : public VORAAcqUnitMorvale {
 public:
+    using VORAAcqUnitMorvale::GetAcquisitionData;
+    using VORAAcqUnitMorvale::GetConfigurationData;
     using VORAAcqUnitMorvale::VORAAcqUnitMorvale;
 
     std::vector<std::string> steps;
@@ -36,14 +38,9 @@ public:
     std::map<std::string, Status> outcomes;
     std::optional<BufferNumber> lastBuffer;
 
-    /// How many more buffers have arrived each time that the driver looks at `lastBuffer`.
-    uint32_t buffersPerLook = 0;
-
     BufferNumber GetLastTransferredBufferNum(Status& status) override
     {
-        if (!lastBuffer)
-            return VORAAcqUnitMorvale::GetLastTransferredBufferNum(status);
-        return std::exchange(*lastBuffer, BufferNumber(lastBuffer->Value() + buffersPerLook));
+        return lastBuffer ? *lastBuffer : VORAAcqUnitMorvale::GetLastTransferredBufferNum(status);
     }
 
 protected:

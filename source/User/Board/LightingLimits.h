@@ -2,6 +2,8 @@
 
 #include "Shared/Status.h"
 
+#include <zkvora/attributes.h>
+
 #include <cstdint>
 
 namespace zkvora {
@@ -11,11 +13,11 @@ struct LightRecord;
 
 /// What decides the largest lighting current.
 enum class LightingCoercion : uint32_t {
-    None = 0,              ///< The lighting is off, or the head's record is unusable.
-    HardwareMaximum = 1,   ///< The camera cannot drive more.
-    DutyCycleExceeded = 2, ///< Strobes come too often for the head, so its continuous limit applies.
-    StrobeBeyondCurve = 3, ///< Strobes last longer than the head's curve covers; likewise.
-    HeadLimit = 4,         ///< The head's continuous limit or its curve.
+    None = KRO_COERCION_NONE,
+    HardwareMaximum = KRO_COERCION_HARDWARE,
+    DutyCycleExceeded = KRO_COERCION_DUTY_CYCLE,
+    StrobeBeyondCurve = KRO_COERCION_STROBE_DURATION,
+    HeadLimit = KRO_COERCION_HEAD,
 };
 
 struct LightingLimit {

@@ -59,7 +59,6 @@ public:
     AcquisitionTriggerList& GetAcquisitionTriggers() const { return *acquisitionTriggers_; }
     ROI& GetROI() const { return *roi_; }
     bool HasAcquisitionTriggers() const { return acquisitionTriggers_ != nullptr; }
-    bool HasROI() const { return roi_ != nullptr; }
 
     /// Makes the destructor free the buffers that were allocated for this session.
     void MarkClosing() { closing_ = true; }
@@ -234,7 +233,6 @@ public:
                      Status& status);
     void SerialRead(uint8_t* buffer, uint32_t& count, uint32_t timeout, bool useTerminator,
                     bool suspendAccess, Status& status);
-    uint32_t GetSerialConnectionId() const { return serialConnectionId_; }
 
     /// The report of the last serial camera action. It is stored on an error status too.
     const std::string& GetSerialText() const { return serialText_; }

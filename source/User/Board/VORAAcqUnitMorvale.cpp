@@ -87,16 +87,6 @@ FrameRateMode VORAAcqUnitMorvale::GetFrameRateMode() const
                                                            : FrameRateMode::FreeRunning;
 }
 
-uint32_t VORAAcqUnitMorvale::CalcExposureSteps(double exposure) const
-{
-    return RoundToSteps(exposure - sensor_.exposureOffset, sensor_.exposureStep);
-}
-
-uint32_t VORAAcqUnitMorvale::CalcExposureWindow(double exposure, double rampUpDelay) const
-{
-    return SaturatingCast<uint32_t>(rampUpDelay + exposure - sensor_.exposureOffset);
-}
-
 uint32_t VORAAcqUnitMorvale::CalcFramePeriodTicks(double frameRate)
 {
     return SaturatingCast<uint32_t>(std::ceil(kTicksPerSecond / frameRate));
@@ -156,14 +146,14 @@ void VORAAcqUnitMorvale::GetConfigurationData(ConfigurationData& data, Status& s
         .gain = GetU32(KRO_ATTR_SENSOR_GAIN, status) + eepromGainOffset_,
         .brightness = GetU32(KRO_ATTR_SENSOR_BRIGHTNESS, status),
         .binning = GetU32(KRO_ATTR_SENSOR_BINNING, status),
-        .exposureSteps = CalcExposureSteps(exposure),
+        .exposureSteps = RoundToSteps(exposure - sensor_.exposureOffset, sensor_.exposureStep),
         .lightingMode = GetU32(KRO_ATTR_LIGHTING_MODE, status),
         .lightingCurrentCode = CalcStrobedCurrentLimit(GetDouble(KRO_ATTR_LIGHTING_CURRENT, status)),
         .rampUpSteps = RoundToSteps(rampUpDelay, sensor_.exposureStep),
         .strobe5V = GetU32(KRO_ATTR_LIGHTING_EXT_STROBE_5V_TTL, status),
         .strobe24V = GetU32(KRO_ATTR_LIGHTING_EXT_STROBE_24V, status),
         .framePeriodTicks = CalcFramePeriodTicks(GetDouble(KRO_ATTR_FRAME_RATE_INTERNAL, status)),
-        .exposureWindowMs = CalcExposureWindow(exposure, rampUpDelay),
+        .exposureWindowMs = SaturatingCast<uint32_t>(rampUpDelay + exposure - sensor_.exposureOffset),
     };
 }
 

@@ -46,8 +46,6 @@ public:
 
     // Settings in the units of MorvaleConfigurationData.
 
-    uint32_t CalcExposureSteps(double exposure) const;
-    uint32_t CalcExposureWindow(double exposure, double rampUpDelay) const;
     static uint32_t CalcFramePeriodTicks(double frameRate);
 
     /// The code, 0 to 95, of a lighting current.

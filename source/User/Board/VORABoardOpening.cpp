@@ -3,6 +3,7 @@
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
 #include "Shared/Text.h"
+#include "User/Board/BoardDirectory.h"
 #include "User/Board/BoardRegistry.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoardMorvale.h"
@@ -36,9 +37,8 @@ void GiveDeviceBack(VORADeviceHandle device)
 uint32_t GetSerialNumberAt(uint32_t index, Status& status)
 {
     std::vector<uint32_t> serialNumbers;
-    if (index < Kernel::GetDeviceCount(status))
-        CatchOutOfMemory(status, [&] { serialNumbers.resize(index + 1); });
-    if (!serialNumbers.empty() && Kernel::GetSerialNumbers(serialNumbers.data(), index + 1, status) > index)
+    CatchOutOfMemory(status, [&] { serialNumbers = GetBoardSerialNumbers(status); });
+    if (index < serialNumbers.size())
         return serialNumbers[index];
     SetError(status, KRO_ERR_INVALID_INTERFACE);
     return 0;

@@ -1,3 +1,5 @@
+#include "Shared/Eeprom.h"
+#include "Shared/Records/ConfigurationData.h"
 #include "User/CameraFile/DataDirectory.h"
 #include "User/TriggerDrive/TriggerSettings.h"
 #include "support/BoardDouble.h"
@@ -25,6 +27,11 @@ LightRecord Head()
 
 class MorvaleUnit : public OpenedDouble {
 protected:
+    void PrepareCamera() override
+    {
+        sim::Camera().SetEeprom16(static_cast<uint32_t>(EepromOffset::GainOffset), 0x0102);
+    }
+
     Status Load(const LightRecord& head)
     {
         return StatusOf([&](Status& status) { Unit().LoadLightingLimits(head, status); });
@@ -42,6 +49,22 @@ TEST_F(MorvaleUnit, TimingFollowsTheSensorMode)
     EXPECT_EQ(Unit().GetMaxFrameRate(), 114.0);
     ASSERT_EQ(Set(KRO_ATTR_SENSOR_PARTIAL_SCAN_INTERNAL, 1), KRO_SUCCESS);
     EXPECT_EQ(Unit().GetSensorMode(), kFullFrame);
+}
+
+TEST_F(MorvaleUnit, SettingsReachTheKernelInTheHardwaresUnits)
+{
+    Override(KRO_ATTR_SENSOR_EXPOSURE, 10.0);
+    Override(KRO_ATTR_LIGHTING_RAMPUP_DELAY, 0.156);
+    Override(KRO_ATTR_FRAME_RATE_INTERNAL, 60.0);
+    OverrideAttribute(Unit(), KRO_ATTR_SENSOR_GAIN, 5);
+
+    ConfigurationData data;
+    ASSERT_EQ(StatusOf([&](Status& s) { Unit().GetConfigurationData(data, s); }), KRO_SUCCESS);
+    EXPECT_EQ(data.morvale.gain, 0x0107u);
+    EXPECT_EQ(data.morvale.exposureSteps, 320u);
+    EXPECT_EQ(data.morvale.rampUpSteps, 5u);
+    EXPECT_EQ(data.morvale.framePeriodTicks, 833334u);
+    EXPECT_EQ(data.morvale.exposureWindowMs, 10u);
 }
 
 TEST_F(MorvaleUnit, BufferTriggerOutranksAFixedFrameRate)

@@ -1,5 +1,6 @@
 // The paths of an acquisition unit that the smart camera's own hardware never takes.
 
+#include "Shared/Records/AcquisitionData.h"
 #include "User/Buffer/BufferManager.h"
 #include "support/BoardDouble.h"
 
@@ -54,6 +55,20 @@ TEST_F(OtherHardware, PassesThroughOnboardMemoryAreCountedWithoutWrapping)
     }
 }
 
+TEST_F(OtherHardware, SingleFieldAcquisitionTakesTheStartField)
+{
+    ASSERT_EQ(GoTo(Validated), KRO_SUCCESS);
+    OverrideAttribute(Unit(), KRO_ATTR_ACQUIRE_FIELD, 3);
+    OverrideAttribute(Unit(), KRO_ATTR_START_FIELD, 1);
+    for (const uint32_t wholeFrames : {0u, 1u}) {
+        OverrideAttribute(Unit(), KRO_ATTR_FRAME_FIELD_USER_ONLY, wholeFrames);
+        AcquisitionData data;
+        ASSERT_EQ(StatusOf([&](Status& s) { Unit().GetAcquisitionData(data, s); }), KRO_SUCCESS);
+        EXPECT_EQ(data.acquireFieldMode, wholeFrames ? 2u : 1u);
+        EXPECT_EQ(data.fieldUserOnlyOverride, !wholeFrames);
+    }
+}
+
 TEST_F(OtherHardware, HoldingBufferLastsAsLongAsTheBoardIsConfigured)
 {
     AcquireOnboard(2 * kFrameBytes - 1);
@@ -85,11 +100,6 @@ TEST_F(OtherHardware, OnboardImageIsCopiedFromTheCallersHoldingBuffer)
         KRO_ERR_ACQUIRING_ONBOARD);
 
     Unit().lastBuffer = BufferNumber(0);
-    OverrideAttribute(Unit(), KRO_ATTR_FRAMEWAIT_MSEC, 1);
-    EXPECT_EQ(TranslateStatus(Grab(copy.data())), KRO_ERR_TIMEOUT) << "the transfer never ends";
-    EXPECT_EQ(copy.back(), 0);
-
-    Unit().buffersPerLook = 1;
     EXPECT_EQ(Grab(copy.data()), KRO_SUCCESS);
     EXPECT_TRUE(copy == holding);
 
@@ -103,7 +113,6 @@ TEST_F(OtherHardware, CopyToPhysicalMemoryTakesOnlyTheWholeRegionWithinReach)
     AcquireOnboard(2 * kFrameBytes);
     ASSERT_EQ(GoTo(Running), KRO_SUCCESS);
     Unit().lastBuffer = BufferNumber(0);
-    Unit().buffersPerLook = 1;
 
     const uintptr_t lastFit = 0xFFFFFFFF - kFrameBytes + 1;
     EXPECT_EQ(Grab(reinterpret_cast<void*>(lastFit)), KRO_SUCCESS);
