@@ -5,7 +5,7 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/zkvora)
 install(DIRECTORY include/zkvora TYPE INCLUDE)
 install(TARGETS zkvora EXPORT zkvora INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # An application links only the module, which finds these beside itself.
-install(TARGETS zkplatform zksim)
+install(TARGETS zkplatform zksim zkmrwsvc)
 
 install(EXPORT zkvora NAMESPACE zkvora:: FILE zkvoraConfig.cmake DESTINATION ${package_dir})
 write_basic_package_version_file(zkvoraConfigVersion.cmake COMPATIBILITY SameMajorVersion)

@@ -570,4 +570,42 @@ KRO_API int32_t kroSetCameraAttributeString(KroSessionId session, const char* na
 
 /* ---- Saving, display and colour ---- */
 
+/*
+ * The image-services library does this work and gives the errors; without it they give
+ * KRO_ERR_SERVICE_UNAVAILABLE. The arguments of the Bayer and plot functions are passed on unchanged, and are
+ * named as the library that comes with the simulator reads them.
+ */
+
+/** Writes one of the session's images, KRO_ATTR_ROWPIXELS wide, to a ".png" or ".bmp" file. Blocks. */
+KRO_API int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer, const char* fileName);
+
+/* The colours of a mosaic's top left four pixels, row by row. */
+#define KRO_BAYER_RGGB 0u
+#define KRO_BAYER_GRBG 1u
+#define KRO_BAYER_GBRG 2u
+#define KRO_BAYER_BGGR 3u
+
+/** Fills three tables of 2^bits words each for kroBayerColorDecode. A gain of 1.0 keeps the level. */
+KRO_API int32_t kroCalculateBayerColorLUT(uint32_t* red, uint32_t* green, uint32_t* blue, uintptr_t bits,
+                                          double redGain, double greenGain, double blueGain);
+/** Turns a mosaic of bytes, or of 16-bit words above 8 bits, into 0x00RRGGBB words. */
+KRO_API int32_t kroBayerColorDecode(void* destination, const void* source, uintptr_t height, uintptr_t width,
+                                    uintptr_t destinationRowPixels, uintptr_t sourceRowPixels,
+                                    const uint32_t* red, const uint32_t* green, const uint32_t* blue,
+                                    uintptr_t pattern, uintptr_t bits, uintptr_t reserved);
+
+/**
+ * Draw a buffer in a window or, the DC forms, a drawing context; the shorter forms pass 0 for the last word.
+ * KRO_ERR_PLOT_FAILED; KRO_ERR_INVALID_PLOT_TARGET, always where there is no display.
+ */
+KRO_API int32_t kroPlot2(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4,
+                         uintptr_t word5, uintptr_t word6, uintptr_t word7, uintptr_t word8, uintptr_t word9);
+KRO_API int32_t kroPlot(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4, uintptr_t word5,
+                        uintptr_t word6, uintptr_t word7, uintptr_t word8);
+KRO_API int32_t kroPlotDC2(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4,
+                           uintptr_t word5, uintptr_t word6, uintptr_t word7, uintptr_t word8,
+                           uintptr_t word9);
+KRO_API int32_t kroPlotDC(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4,
+                          uintptr_t word5, uintptr_t word6, uintptr_t word7, uintptr_t word8);
+
 #endif

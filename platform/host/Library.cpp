@@ -46,6 +46,8 @@ public:
         handle_ = dlopen((OwnDirectory() + fileName).c_str(), RTLD_NOW);
         if (!handle_)
             handle_ = dlopen(fileName.c_str(), RTLD_NOW);
+        if (handle_)
+            lookup_ = reinterpret_cast<FunctionLookup>(dlsym(handle_, "libFindFunction"));
     }
 
     ~SharedLibrary() override
@@ -55,7 +57,10 @@ public:
     }
 
     bool IsLoaded() const { return handle_ != nullptr; }
-    void* getFunction(const char* name) noexcept override { return dlsym(handle_, name); }
+    void* getFunction(const char* name) noexcept override
+    {
+        return lookup_ ? lookup_(name) : dlsym(handle_, name);
+    }
 
 private:
     /// With its final slash.
@@ -68,6 +73,7 @@ private:
     }
 
     void* handle_ = nullptr;
+    FunctionLookup lookup_ = nullptr;
 };
 
 iLib* Load(const char* name)

@@ -20,7 +20,7 @@ void LoadOnce()
     SyncLock lock(loadLock);
     if (zkmrwsvcLoadCount != 0)
         return;
-    zkmrwsvcLib = libLoad({.name = "zkmrwsvc"}, nullptr);
+    zkmrwsvcLib = libLoad({.name = zkmrwsvc::kLibraryName}, nullptr);
     ++zkmrwsvcLoadCount;
 }
 
@@ -39,6 +39,18 @@ void ForgetMerrowServices()
     if (iLib* library = std::exchange(zkmrwsvcLib, nullptr))
         libUnload(library);
     zkmrwsvcLoadCount = 0;
+}
+
+void* ImageServices::GetFirstPixel(void* image, Status& status)
+{
+    constexpr Status kNoAnswer = -1;
+    if (IsError(status))
+        return nullptr;
+    void* pixel = nullptr;
+    const Status result = GetImagePixel(image, 0, 0, &pixel);
+    if (result != 0 || !pixel)
+        SetError(status, IsError(result) && result != kNoAnswer ? result : KRO_ERR_SERVICE_UNAVAILABLE);
+    return pixel;
 }
 
 } // namespace zkvora

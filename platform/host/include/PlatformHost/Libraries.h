@@ -12,3 +12,7 @@ void AnnounceLibrary(const char* name, FunctionLookup lookup);
 void WithdrawLibrary(const char* name);
 
 } // namespace zkvora::host
+
+/// A shared library that defines this is asked for its functions in place of the system's loader, so that a
+/// look-up never waits for the loader's lock while the module is being unloaded.
+extern "C" void* libFindFunction(const char* name);

@@ -6,43 +6,33 @@ namespace zkvora {
 
 namespace {
 
-using LockFunction = Status(void** images, uint32_t* flags, uint32_t count);
-
 constexpr uint32_t kLockForWriting = 1;
 
-template <typename Signature, typename... Arguments>
-Status CallServices(const char* name, Arguments... arguments)
-{
-    Signature* function = GetMerrowServicesFunction<Signature>(name);
-    return function ? function(arguments...) : KRO_ERR_SERVICE_UNAVAILABLE;
-}
-
-Status SetLock(const char* name, void* image)
+Status SetLock(decltype(ImageServices::LockImage)& function, void* image)
 {
     uint32_t flags = kLockForWriting;
-    return CallServices<LockFunction>(name, &image, &flags, 1u);
+    return function(&image, &flags, 1u);
 }
 
 } // namespace
 
 bool LockedImage::IsImage(void* destination)
 {
-    auto* isImage = GetMerrowServicesFunction<int32_t(void*)>("IsImage");
-    return isImage && isImage(destination) != 0;
+    return ImageServices::IsImage.CallOr(0, destination) != 0;
 }
 
 LockedImage::LockedImage(void* image, Status& status) : image_(image)
 {
     if (IsError(status))
         return;
-    MergeStatus(status, SetLock("LockImage", image_));
+    MergeStatus(status, SetLock(ImageServices::LockImage, image_));
     locked_ = !IsError(status);
 }
 
 LockedImage::~LockedImage()
 {
     if (locked_)
-        SetLock("UnlockImage", image_);
+        SetLock(ImageServices::UnlockImage, image_);
 }
 
 void LockedImage::Reshape(uint32_t width, uint32_t height, uint32_t imageType, uint32_t bitDepth,
@@ -50,21 +40,13 @@ void LockedImage::Reshape(uint32_t width, uint32_t height, uint32_t imageType, u
 {
     if (IsError(status))
         return;
-    MergeStatus(status, CallServices<Status(void*, uint32_t, uint32_t, uint32_t)>(
-                            "ResizeAndCastImage", image_, width, height, imageType));
-    CallServices<Status(void*, uint32_t)>("SetBitDepth", image_, bitDepth);
+    ImageServices::ResizeAndCastImage.Call(status, image_, width, height, imageType);
+    ImageServices::SetBitDepth(image_, bitDepth);
 }
 
 void* LockedImage::GetFirstPixel(Status& status) const
 {
-    if (IsError(status))
-        return nullptr;
-    void* pixel = nullptr;
-    const Status result =
-        CallServices<Status(void*, uint32_t, uint32_t, void**)>("GetImagePixel", image_, 0u, 0u, &pixel);
-    if (result != 0 || !pixel)
-        SetError(status, IsError(result) && result != -1 ? result : KRO_ERR_SERVICE_UNAVAILABLE);
-    return pixel;
+    return ImageServices::GetFirstPixel(image_, status);
 }
 
 uint32_t LockedImage::GetLineWidth() const
