@@ -1,0 +1,76 @@
+#include "Endurance.h"
+
+#include "Camera.h"
+#include "support/Allocations.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace zkvora::bench {
+namespace {
+
+constexpr double kMiB = 1024 * 1024;
+
+double ResidentBytes()
+{
+    double size = 0;
+    double resident = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+void ReportLongRun()
+{
+    constexpr uint32_t kRing = 4;
+    constexpr int kFrames = 100'000;
+    Camera camera;
+    camera.StartRing(kRing);
+    for (int frame = 0; frame < 100; ++frame)
+        camera.TakeNextFrame();
+
+    const double before = ResidentBytes() - kRing * kFrameBytes;
+    const uint64_t allocationsBefore = test::AllocationCount();
+    for (int frame = 0; frame < kFrames; ++frame)
+        camera.TakeNextFrame();
+    const auto allocations = static_cast<double>(test::AllocationCount() - allocationsBefore);
+    const double after = ResidentBytes() - kRing * kFrameBytes;
+
+    std::printf("Heap allocations per frame in a running ring: %g\n", allocations / kFrames);
+    std::printf(
+        "Resident memory of this process beyond the image buffers: %.2f MiB, and %.2f MiB %d frames later\n",
+        before / kMiB, after / kMiB, kFrames);
+}
+
+void ReportTopRate()
+{
+    constexpr double kSeconds = 10;
+    Camera camera(sim::Pacing::Timed);
+    double rate = 0;
+    Require(kroSetAttribute(camera.session, KRO_ATTR_SENSOR_PARTIAL_SCAN, KRO_PARTIAL_SCAN_QUARTER),
+            "partial scan");
+    Require(kroSetAttribute2(camera.session, KRO_ATTR_SENSOR_EXPOSURE, 1.0), "exposure");
+    Require(kroGetAttribute(camera.session, KRO_ATTR_FRAME_RATE, &rate), "frame rate");
+
+    camera.StartRing(16);
+    const auto frames = static_cast<uint64_t>(rate * kSeconds);
+    uint64_t taken = 0;
+    for (; sim::Camera().FramesWritten() < frames; ++taken)
+        camera.TakeNextFrame();
+
+    uint32_t lost = 0;
+    Require(kroGetAttribute(camera.session, KRO_ATTR_LOST_FRAMES, &lost), "lost frames");
+    std::printf("Frames lost in %g s at %g frames/s: %u (%llu examined)\n", kSeconds, rate, lost,
+                static_cast<unsigned long long>(taken));
+}
+
+} // namespace
+
+void ReportEndurance()
+{
+    ReportLongRun();
+    ReportTopRate();
+}
+
+} // namespace zkvora::bench

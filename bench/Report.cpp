@@ -1,0 +1,107 @@
+// Runs the timings, and prints the median of each beside its floor. With options of Google Benchmark's, such
+// as --benchmark_filter, it runs only what they choose.
+#include "Camera.h"
+#include "Endurance.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace zkvora::bench {
+namespace {
+
+class Medians : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                nanoseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    /// NaN for a timing that was not run.
+    double operator[](const std::string& name) const
+    {
+        const auto found = nanoseconds_.find(name);
+        return found != nanoseconds_.end() ? found->second : NAN;
+    }
+
+private:
+    std::map<std::string, double> nanoseconds_;
+};
+
+std::string Time(double nanoseconds)
+{
+    const bool milli = nanoseconds >= 1e6;
+    const bool micro = nanoseconds >= 1e3;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g %s",
+                  nanoseconds / (milli   ? 1e6
+                                 : micro ? 1e3
+                                         : 1),
+                  milli   ? "ms"
+                  : micro ? "us"
+                          : "ns");
+    return text;
+}
+
+void PrintRow(const char* figure, double time, double floor, double ratio, const char* bound, double target)
+{
+    if (std::isnan(ratio))
+        return;
+    const bool met = *bound == '<' ? ratio <= target : ratio >= target;
+    std::printf("%-48s %10s %10s %7.2fx  %s %.3gx%s\n", figure, Time(time).c_str(), Time(floor).c_str(),
+                ratio, bound, target, met ? "" : "  MISSED");
+}
+
+void PrintCost(const char* figure, double time, double floor, double target)
+{
+    PrintRow(figure, time, floor, time / floor, "<=", target);
+}
+
+void PrintTable(const Medians& m)
+{
+    std::printf("\n%-48s %10s %10s %8s  %s\n", "Figure", "Median", "Floor", "Ratio", "Target");
+    PrintCost("kroGetAttribute / mutex lock and unlock", m["GetAttribute"], m["MutexLockAndUnlock"], 16);
+    PrintCost("Copy from a stopped ring / memcpy", m["CopyFrame"], m["MemcpyFrame"], 1.3);
+    PrintCost("Last pixel to caller at 60 Hz / wake-up", m["FrameLatency"], m["WakeUpAt60Hz"], 2.5);
+    PrintCost("Examine and release / memcpy + wake-up", m["ExamineAndRelease"],
+              m["MemcpyFrame"] + m["WakeUpBackToBack"], 4);
+    PrintCost("The same, 4096 small buffers / 4", m["ExamineAndReleaseSmall/4096"],
+              m["ExamineAndReleaseSmall/4"], 1.2);
+    PrintRow("Two cameras / one (ratio of frame rates)", m["TwoCameras"], m["ExamineAndRelease"],
+             m["ExamineAndRelease"] / m["TwoCameras"], ">=", 1.7);
+    PrintCost("Parse a file ten times as long / short", m["Parse/Long"], m["Parse/Short"], 12);
+    std::printf("\nA second open and close: %s\nA paced snap: %s\n", Time(m["SecondOpen"]).c_str(),
+                Time(m["PacedSnap"]).c_str());
+}
+
+} // namespace
+} // namespace zkvora::bench
+
+int main(int argc, char** argv)
+{
+    using namespace zkvora;
+    const bool everything = argc == 1;
+    benchmark::Initialize(&argc, argv);
+
+    uint32_t cameras = 0;
+    bench::Require(kroGetNumBoards(&cameras), "kroGetNumBoards");
+    if (cameras < 2 || !std::getenv("ZKVORA_ROOT")) {
+        std::fputs("bench: run it through ./dev bench\n", stderr);
+        return EXIT_FAILURE;
+    }
+
+    // First, while the process has not yet grown with the timings' own data.
+    if (everything)
+        bench::ReportEndurance();
+    bench::Medians medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
+    bench::PrintTable(medians);
+}

@@ -1,0 +1,255 @@
+// Each figure beside the floor that it is compared with. Report.cpp pairs them by name.
+#include "Camera.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace zkvora::bench {
+namespace {
+
+using benchmark::State;
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr int kRepetitions = 7;
+
+void Repeated(benchmark::internal::Benchmark* timing)
+{
+    timing->Repetitions(kRepetitions)->MinTime(0.1)->UseRealTime();
+}
+
+/// For what takes a frame time to sample: each repetition is the median of its samples.
+void Sampled(benchmark::internal::Benchmark* timing)
+{
+    timing->Repetitions(kRepetitions)->Iterations(1)->UseManualTime();
+}
+
+template <class Sample>
+void ReportMedian(State& state, Sample sample)
+{
+    std::array<Seconds, 15> samples;
+    for ([[maybe_unused]] const auto iteration : state) {
+        std::ranges::generate(samples, sample);
+        std::ranges::sort(samples);
+        state.SetIterationTime(samples[samples.size() / 2].count());
+    }
+}
+
+void MutexLockAndUnlock(State& state)
+{
+    std::mutex mutex;
+    for ([[maybe_unused]] const auto iteration : state)
+        const std::lock_guard guard(mutex);
+}
+BENCHMARK(MutexLockAndUnlock)->Apply(Repeated);
+
+void GetAttribute(State& state)
+{
+    const Camera camera;
+    uint32_t gain = 0;
+    for ([[maybe_unused]] const auto iteration : state)
+        Require(kroGetAttribute(camera.session, KRO_ATTR_SENSOR_GAIN, &gain), "kroGetAttribute");
+}
+BENCHMARK(GetAttribute)->Apply(Repeated);
+
+template <class Copy>
+void CopyFromStoppedRing(State& state, Copy copy)
+{
+    constexpr uint32_t kRing = 4;
+    Camera camera;
+    camera.StartRing(kRing);
+    Require(kroSessionWaitBuffer(camera.session, kRing, 1000), "kroSessionWaitBuffer");
+    Require(kroSessionStopAcquisition(camera.session), "kroSessionStopAcquisition");
+
+    alignas(64) static uint8_t destination[kFrameBytes];
+    uint32_t index = 0;
+    for ([[maybe_unused]] const auto iteration : state) {
+        copy(camera, index++ % kRing, destination);
+        benchmark::DoNotOptimize(destination);
+    }
+}
+
+void MemcpyFrame(State& state)
+{
+    CopyFromStoppedRing(state, [](Camera& camera, uint32_t index, void* to) {
+        std::memcpy(to, camera.buffers[index], kFrameBytes);
+    });
+}
+BENCHMARK(MemcpyFrame)->Apply(Repeated);
+
+void CopyFrame(State& state)
+{
+    CopyFromStoppedRing(state, [](Camera& camera, uint32_t index, void* to) {
+        Require(kroSessionCopyBuffer(camera.session, index, to, 0), "kroSessionCopyBuffer");
+    });
+}
+BENCHMARK(CopyFrame)->Apply(Repeated);
+
+/// Two threads that wake each other through a condition variable.
+class Handshake {
+public:
+    void Pass(bool to)
+    {
+        {
+            const std::lock_guard guard(mutex_);
+            turn_ = to;
+            passedAt_ = Clock::now();
+        }
+        changed_.notify_one();
+    }
+
+    /// How long ago the turn was passed.
+    Seconds Await(bool turn)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return turn_ == turn; });
+        return Clock::now() - passedAt_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool turn_ = false;
+    Clock::time_point passedAt_;
+};
+
+void WakeUp(State& state, std::chrono::microseconds pause)
+{
+    ReportMedian(state, [&] {
+        constexpr int kRounds = 3;
+        Handshake handshake;
+        const std::jthread waker([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                handshake.Await(false);
+                std::this_thread::sleep_for(pause);
+                handshake.Pass(true);
+            }
+        });
+        Seconds last{};
+        for (int round = 0; round < kRounds; ++round) {
+            last = handshake.Await(true);
+            handshake.Pass(false);
+        }
+        return last;
+    });
+}
+
+void WakeUpAt60Hz(State& state)
+{
+    WakeUp(state, std::chrono::microseconds(1'000'000 / 60));
+}
+BENCHMARK(WakeUpAt60Hz)->Apply(Sampled);
+
+void WakeUpBackToBack(State& state)
+{
+    WakeUp(state, {});
+}
+BENCHMARK(WakeUpBackToBack)->Apply(Sampled);
+
+void FrameLatency(State& state)
+{
+    Camera camera(sim::Pacing::Timed);
+    camera.StartRing(4);
+    uint32_t number = 0;
+    ReportMedian(state, [&] {
+        Require(kroSessionWaitBuffer(camera.session, number++, 1000), "kroSessionWaitBuffer");
+        const Clock::time_point returned = Clock::now();
+        return Seconds(returned - sim::Camera().LastFrameTime());
+    });
+}
+BENCHMARK(FrameLatency)->Apply(Sampled);
+
+void TakeFrames(State& state, Camera& camera, uint32_t ring)
+{
+    camera.StartRing(ring);
+    for ([[maybe_unused]] const auto iteration : state)
+        camera.TakeNextFrame();
+}
+
+void ExamineAndRelease(State& state)
+{
+    Camera camera;
+    TakeFrames(state, camera, 4);
+}
+BENCHMARK(ExamineAndRelease)->Apply(Repeated);
+
+void ExamineAndReleaseSmall(State& state, uint32_t ring)
+{
+    Camera camera;
+    Require(kroSessionConfigureROI(camera.session, 0, 0, 4, 64), "kroSessionConfigureROI");
+    Require(kroSetAttribute(camera.session, KRO_ATTR_ROWPIXELS, 64), "kroSetAttribute");
+    TakeFrames(state, camera, ring);
+}
+BENCHMARK_CAPTURE(ExamineAndReleaseSmall, 4, 4)->Apply(Repeated);
+BENCHMARK_CAPTURE(ExamineAndReleaseSmall, 4096, 4096)->Apply(Repeated);
+
+/// Reports the time for each frame of either camera.
+void TwoCameras(State& state)
+{
+    Camera first;
+    Camera second(sim::Pacing::Off, 1);
+    first.StartRing(4);
+    second.StartRing(4);
+
+    std::atomic<uint64_t> secondFrames{0};
+    const std::jthread other([&](const std::stop_token& stop) {
+        for (; !stop.stop_requested(); ++secondFrames)
+            second.TakeNextFrame();
+    });
+    for ([[maybe_unused]] const auto iteration : state) {
+        const Clock::time_point start = Clock::now();
+        const uint64_t before = secondFrames;
+        uint64_t frames = 0;
+        for (; Clock::now() - start < Seconds(0.15); ++frames)
+            first.TakeNextFrame();
+        state.SetIterationTime(Seconds(Clock::now() - start).count() /
+                               static_cast<double>(frames + secondFrames - before));
+    }
+}
+BENCHMARK(TwoCameras)->Apply(Sampled);
+
+void Parse(State& state, int attributes)
+{
+    const std::string path = std::string(std::getenv("ZKVORA_ROOT")) + "/parsed.zcd";
+    std::ofstream file(path);
+    file << "CameraFile (6.64) {\n InterfaceInfo (96x2) { BitDepth (8) }\n";
+    for (int i = 0; i < attributes; ++i) {
+        file << " Attribute (Setting " << i << ") { Value (List) {\n"
+             << "  Name (Low) { Action (Interface, 96x2) { SensorData { Gain (0) ExposureTime (1.5) } } }\n"
+             << "  Name (High) { Action (Serial) { Command (GAIN 9\\r) Response (OK\\r) } }\n"
+             << "  Default (Low) Current (Low) } }\n";
+    }
+    file << "}\n" << std::flush;
+
+    for ([[maybe_unused]] const auto iteration : state)
+        Require(zkvorauParse(path.c_str(), nullptr, 0), "zkvorauParse");
+}
+BENCHMARK_CAPTURE(Parse, Short, 50)->Apply(Repeated);
+BENCHMARK_CAPTURE(Parse, Long, 500)->Apply(Repeated);
+
+void SecondOpen(State& state)
+{
+    for ([[maybe_unused]] const auto iteration : state)
+        const Camera camera;
+}
+BENCHMARK(SecondOpen)->Apply(Repeated);
+
+void PacedSnap(State& state)
+{
+    const Camera camera(sim::Pacing::Timed);
+    void* pixels = nullptr;
+    for ([[maybe_unused]] const auto iteration : state)
+        Require(kroSnap(camera.session, &pixels), "kroSnap");
+}
+BENCHMARK(PacedSnap)->Apply(Repeated);
+
+} // namespace
+} // namespace zkvora::bench
