@@ -67,6 +67,8 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
 /**
  * Acquires one image, and blocks until it is there. KRO_ERR_ACQUIRING, KRO_ERR_TIMEOUT after
  * KRO_ATTR_FRAMEWAIT_MSEC, KRO_ERR_BUFFER_NOT_AVAILABLE when it was aborted, and the errors of the settings.
+ * In the session's buffer, each row above the image is longer by the X offset unless KRO_ATTR_ROWPIXELS was
+ * set.
  */
 KRO_API int32_t kroSnap(KroSessionId session, void** buffer);
 
