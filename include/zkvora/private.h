@@ -769,4 +769,47 @@ KRO_API int32_t zkvorauCameraActionSerialConvertEscapeCodes(const char* text, ui
 
 /* ---- Images and lighting ---- */
 
+/**
+ * Gives an image of the image-services library the session's type and this size, where 0 is the region's, and
+ * marks its pixels as an external buffer. KRO_ERR_SERVICE_UNAVAILABLE, and the library's errors.
+ */
+KRO_API int32_t zkvorauReconstructImageAndMarkAsExternal(KroSessionId session, void* image, uint32_t height,
+                                                         uint32_t width, void** pixels, uint32_t* rowPixels);
+
+/** The limits of one lighting head, as a light-configuration file gives them. Every text is terminated. */
+typedef struct {
+    double version;
+    char identity1[64];
+    char identity2[64];
+    char identity3[32];
+    char identity4[32];
+    char signerName[64];
+    char signerPublicKey[1024];
+    char masterSignerName[64];
+    char keyStoreSignature[1024];
+    char digitalSigner[64];
+    char digitalSignature[1024];
+    char binaryBlob[2048]; /* when not empty, it replaces the values below */
+    uint32_t algorithm;
+    double maximumCurrentContinuous;
+    double maximumDutyCycleStrobed; /* in percent */
+    struct {
+        double duration; /* of a strobe, in milliseconds */
+        double current;
+    } curvePoints[32];
+    uint32_t curvePointCount;
+} KroLightRecord;
+
+/**
+ * Puts the limits in force. KRO_ERR_ACQUIRING, KRO_ERR_INVALID_LIGHT_RECORD; KRO_ERR_NOT_SUPPORTED for a
+ * camera that drives no lighting head, and for an id that is not open.
+ */
+KRO_API int32_t zkvorauLoadLightingLimits(KroSessionId session, const KroLightRecord* record);
+
+/**
+ * Snaps an image and proposes the reference voltages of its darkest and brightest percent, leaving the
+ * settings as they were. Blocks. KRO_ERR_NOT_SUPPORTED without an analog input, as on the smart camera.
+ */
+KRO_API int32_t zkvorauAutoExposureNonSamsung(KroSessionId session, double* black, double* white);
+
 #endif

@@ -14,6 +14,7 @@
 #include "User/Board/VORABoard.h"
 #include "User/Buffer/BufferListContainer.h"
 #include "User/Buffer/BufferManager.h"
+#include "User/Interface/Bridges/FendryHelper.h"
 #include "User/ThreadPool/ThreadPool.h"
 #include "User/TriggerDrive/PulseList.h"
 
@@ -35,6 +36,7 @@ void StartUserHalf(Status& status)
 void StopUserHalf()
 {
     ThreadPool::Shutdown();
+    FendryHelper::singleton.Reset();
     PulseList::Clear();
     SerialConnection::RemoveAll();
     BufferListContainer::Shutdown();

@@ -20,6 +20,9 @@ public:
     static constexpr uint32_t UnitNumberOf(uint32_t id) { return (id >> kUnitShift) & kUnitMask; }
     static constexpr bool IsSessionId(uint32_t id) { return (id & kSessionBit) != 0; }
 
+    /// The interface of a session or interface id, whether or not it is still open.
+    static constexpr uint32_t InterfaceIdOf(uint32_t id) { return id & ~kSessionBit; }
+
     constexpr uint32_t GetSerial() const { return serial_; }
 
     constexpr uint32_t InterfaceId(uint32_t unitNumber) const

@@ -100,11 +100,15 @@ bool VORABoard::CanReachHighMemory() const
     return PlatformHasWidePointers() && configurationInfo_.largeAddresses != 0;
 }
 
+bool VORABoard::NeedsLowMemory() const
+{
+    return PlatformHasWidePointers() && configurationInfo_.largeAddresses == 0;
+}
+
 void VORABoard::Set32BitPhysMemLimitEnforcement(bool enable)
 {
-    enforce32BitPhysMemLimit_ = enable && PlatformHasWidePointers() &&
-                                configurationInfo_.largeAddresses == 0 &&
-                                tQSLSysInfo::getPhysicalMemorySize() > kLargestMemoryBelow4GiB;
+    enforce32BitPhysMemLimit_ =
+        enable && NeedsLowMemory() && tQSLSysInfo::getPhysicalMemorySize() > kLargestMemoryBelow4GiB;
 }
 
 uint32_t VORABoard::GetNumIOPins(TriggerPinType type) const

@@ -129,6 +129,8 @@ public:
 
     /// Whether both the platform and the device can address it.
     bool CanReachHighMemory() const;
+    /// Whether the platform can and the device cannot.
+    bool NeedsLowMemory() const;
     bool Is32BitPhysMemLimitEnforced() const { return enforce32BitPhysMemLimit_; }
 
     /// The limit is enforced only where the platform has such memory and the device cannot reach it.

@@ -26,8 +26,8 @@ public:
     /// Forgets the request's entry, if it still has one.
     virtual void RemoveOccurrence(OccurrenceRequest& request) = 0;
 
-    virtual uint32_t GetBufList(uint32_t interfaceId, bool release, Status& status) = 0;
-    virtual HostImageRef GetBufferImage(uint32_t listId, uint32_t index, bool take, Status& status) = 0;
+    virtual uint32_t GetBufList(uint32_t interfaceId) = 0;
+    virtual HostImageRef GetBufferImage(uint32_t listId, uint32_t index, Status& status) = 0;
     virtual void SetBufferExtracted(uint32_t interfaceId, bool extracted, Status& status) = 0;
 
     /// Reserve a host image for the length of a copy into it.

@@ -142,15 +142,14 @@ Status CopyBufferRequest::ExplainMissingBoard(uint32_t interfaceId) const
 {
     if (number_.IsNone())
         return KRO_ERR_BUFFER_OVERWRITTEN;
-    Status dropped = 0;
-    return FindBufferList(host_.GetBufList(interfaceId, false, dropped)) ? KRO_ERR_INVALID_INTERFACE
-                                                                         : KRO_ERR_INVALID_BUFFER_LIST;
+    return FindBufferList(host_.GetBufList(interfaceId)) ? KRO_ERR_INVALID_INTERFACE
+                                                         : KRO_ERR_INVALID_BUFFER_LIST;
 }
 
 void ExamineBufferRequest::Work(Status& status)
 {
     const uint32_t interfaceId = InterfaceOf(id_, status);
-    const uint32_t listId = host_.GetBufList(interfaceId, false, status);
+    const uint32_t listId = host_.GetBufList(interfaceId);
     if (IsError(status))
         return;
 
@@ -164,7 +163,7 @@ void ExamineBufferRequest::Work(Status& status)
     if (IsError(status))
         return;
     host_.SetBufferExtracted(interfaceId, true, status);
-    results_.image = host_.GetBufferImage(listId, results_.index, false, status);
+    results_.image = host_.GetBufferImage(listId, results_.index, status);
 }
 
 } // namespace zkvora

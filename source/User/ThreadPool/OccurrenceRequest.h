@@ -35,6 +35,7 @@ public:
     uint32_t GetId() const { return id_; }
     uint32_t GetOccurrence() const { return occurrence_; }
     bool KeepsResults() const { return keepResults_; }
+    bool Repeats() const { return repeats_; }
     const Results& GetResults() const { return results_; }
 
     void Perform() final;

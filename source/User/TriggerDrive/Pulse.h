@@ -18,6 +18,7 @@ public:
     Pulse(const PulseConfig& config, Status& status);
 
     uint32_t GetPublicId() const { return publicId_; }
+    uint32_t GetTimebase() const { return config_.timebase; }
     uint32_t GetOldDriverPulse() const { return 0; }
 
     /// The pulse leaves the list when the last unit that runs it is closed.

@@ -27,8 +27,8 @@ public:
         return true;
     }
 
-    uint32_t GetBufList(uint32_t, bool, Status&) override { return 0; }
-    HostImageRef GetBufferImage(uint32_t, uint32_t, bool, Status&) override { return nullptr; }
+    uint32_t GetBufList(uint32_t) override { return 0; }
+    HostImageRef GetBufferImage(uint32_t, uint32_t, Status&) override { return nullptr; }
     void SetBufferExtracted(uint32_t, bool, Status&) override {}
     void AddImage(uint32_t, void*, uint32_t, uint32_t, uint32_t, uint32_t, Status&) override {}
     void RemoveImage(uint32_t, void*, Status&) override {}
@@ -58,7 +58,8 @@ protected:
         Script script_;
     };
 
-    Status Submit(Kind kind, Script script = [] { return KRO_SUCCESS; })
+    Status Submit(
+        Kind kind, Script script = [] { return KRO_SUCCESS; })
     {
         Status status = 0;
         OccurrenceRequest::Submit(std::make_unique<Scripted>(*this, kind, std::move(script)), status);
@@ -106,11 +107,10 @@ TEST_F(Occurrences, AnUnloadEndsRequestsWithoutFiringAndRefusesNewOnes)
 TEST_F(Occurrences, ACopyWithoutADestinationStillFires)
 {
     Status status = 0;
-    OccurrenceRequest::Submit(std::make_unique<CopyBufferRequest>(OccurrenceRequest::Target{host, 1, 2},
-                                                                  BufferNumber(0), Rect(),
-                                                                  CopyBufferRequest::Destination{},
-                                                                  OverwriteMode::GetNewest),
-                              status);
+    OccurrenceRequest::Submit(
+        std::make_unique<CopyBufferRequest>(OccurrenceRequest::Target{host, 1, 2}, BufferNumber(0), Rect(),
+                                            CopyBufferRequest::Destination{}, OverwriteMode::GetNewest),
+        status);
     ASSERT_TRUE(Eventually([&] { return host.fired == 1; }));
     EXPECT_EQ(host.lastStatus, KRO_ERR_INVALID_ARGUMENT);
 }
