@@ -467,7 +467,10 @@ KRO_API int32_t kroIsNewStyleInterface(KroInterfaceId id, uint32_t* isNewStyle);
 /** The bytes that a buffer for an interface name or an error text must have. */
 #define KRO_TEXT_SIZE 255
 
-/** Lists names for kroInterfaceOpen. Start at index 0, and go on until KRO_ERR_NO_MORE_INTERFACES. */
+/**
+ * Lists names for kroInterfaceOpen. Start at index 0, and go on until KRO_ERR_NO_MORE_INTERFACES. The first
+ * call writes the interface files that are missing, which it can do only while no camera is open.
+ */
 KRO_API int32_t kroInterfaceQueryNames(uint32_t index, char* name);
 
 /** The camera carries no error texts: every status gives one sentence that says so. */

@@ -38,6 +38,13 @@ public:
     std::map<std::string, Status> outcomes;
     std::optional<BufferNumber> lastBuffer;
 
+    UserLUT* userLut = nullptr;
+
+    UserLUT* GetUserLUT(Status& status) const override
+    {
+        return userLut ? userLut : VORAAcqUnitMorvale::GetUserLUT(status);
+    }
+
     BufferNumber GetLastTransferredBufferNum(Status& status) override
     {
         return lastBuffer ? *lastBuffer : VORAAcqUnitMorvale::GetLastTransferredBufferNum(status);

@@ -1,0 +1,219 @@
+#include "User/Board/UserLUT.h"
+#include "support/Allocations.h"
+#include "support/BoardDouble.h"
+#include "support/OpenCamera.h"
+#include "support/Paths.h"
+
+#include <zkvora/host.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zkvora::test {
+namespace {
+
+constexpr uint32_t kNoSuchAttribute = 1;
+constexpr uint32_t kClosedId = 0x87654321;
+
+class AttributeExports : public OpenCamera {
+protected:
+    std::vector<KroAttributeKey> Keys() const
+    {
+        uint32_t count = 0;
+        EXPECT_EQ(zkvorauGetAttributeKeys(session, nullptr, &count), KRO_SUCCESS);
+        std::vector<KroAttributeKey> keys(count);
+        EXPECT_EQ(zkvorauGetAttributeKeys(session, keys.data(), &count), KRO_SUCCESS);
+        EXPECT_EQ(count, keys.size());
+        return keys;
+    }
+
+    template <class T>
+    T GetAs(uint32_t attribute) const
+    {
+        T value{};
+        EXPECT_EQ(kroGetAttribute(session, attribute, &value), KRO_SUCCESS);
+        return value;
+    }
+};
+
+TEST_F(AttributeExports, EachCallingFormTakesItsValueByType)
+{
+    EXPECT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 1234u), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_YOFF_BUFFER), 1234u);
+    EXPECT_EQ(kroSetAttribute(interfaceId, KRO_ATTR_YOFF_BUFFER, 77), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_YOFF_BUFFER), 77u);
+
+    const double exposure = 4.0;
+    EXPECT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 8.0), KRO_SUCCESS);
+    EXPECT_NEAR(GetAs<double>(KRO_ATTR_SENSOR_EXPOSURE), 8.0, 0.1);
+    EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, reinterpret_cast<uintptr_t>(&exposure)),
+              KRO_SUCCESS);
+    EXPECT_NEAR(GetAs<double>(KRO_ATTR_SENSOR_EXPOSURE), exposure, 0.1);
+
+    OverrideAttribute<String>(VORABoard::LookupAndAcquire(session).GetAcqUnit(), KRO_ATTR_SERIAL_TERM_STRING,
+                              "");
+    EXPECT_EQ(kroSetAttribute2(session, KRO_ATTR_SERIAL_TERM_STRING, "end"), KRO_SUCCESS);
+    EXPECT_STREQ((GetAs<std::array<char, 4>>(KRO_ATTR_SERIAL_TERM_STRING).data()), "end");
+
+    const Rect region = Rect::Of({.left = 16, .top = 8, .width = 64, .height = 32});
+    EXPECT_EQ(kroSetAttributeFromVoidPtr(session, KRO_ATTR_USER_RECT_INTERNAL, &region), KRO_SUCCESS);
+    EXPECT_EQ(GetAs<Rect>(KRO_ATTR_USER_RECT_INTERNAL), region);
+}
+
+TEST_F(AttributeExports, AnAddressIsPassedAsItselfOnEveryBuild)
+{
+    const auto address = reinterpret_cast<uintptr_t>(this);
+    EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR, address), KRO_SUCCESS);
+    EXPECT_EQ(GetAs<uintptr_t>(KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR), address);
+    EXPECT_EQ(kroSetAttribute2(session, KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR, address + 8), KRO_SUCCESS);
+    EXPECT_EQ(GetAs<uintptr_t>(KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR), address + 8);
+}
+
+TEST_F(AttributeExports, TheHostFormsPassABoolAsOneByte)
+{
+    using Bytes = std::array<uint8_t, 4>;
+    Bytes bytes = {0, 9, 9, 9};
+    EXPECT_EQ(kroSetAttribute_FD(session, KRO_ATTR_LED_PASS, bytes.data()), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_LED_PASS), 0u);
+    EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_LED_PASS, 1), KRO_SUCCESS);
+    EXPECT_EQ(kroGetAttribute_FD(session, KRO_ATTR_LED_PASS, bytes.data()), KRO_SUCCESS);
+    EXPECT_EQ(bytes, (Bytes{1, 9, 9, 9}));
+    EXPECT_EQ(kroSetAttribute_FD(session, KRO_ATTR_LED_PASS, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroGetAttribute_FD(session, KRO_ATTR_LED_PASS, nullptr), KRO_ERR_INVALID_ARGUMENT);
+}
+
+TEST_F(AttributeExports, ChecksComeInTheirOrder)
+{
+    uint32_t word = 0;
+    const char* name = nullptr;
+    EXPECT_EQ(kroGetAttribute(kClosedId, KRO_ATTR_LUT, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroGetAttribute(kClosedId, KRO_ATTR_LUT, &word), KRO_ERR_INVALID_INTERFACE);
+    EXPECT_EQ(kroGetAttribute(session, kNoSuchAttribute, nullptr), KRO_ERR_UNKNOWN_ATTRIBUTE);
+    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_LUT, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroSetAttribute2(kClosedId, KRO_ATTR_LUT, 0u), KRO_ERR_INVALID_INTERFACE);
+    EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, 0), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauGetAttributeName(kClosedId, KRO_ATTR_LUT, &name), KRO_ERR_INVALID_HANDLE);
+    EXPECT_EQ(zkvorauGetAttributeName(session, kNoSuchAttribute, &name), KRO_ERR_UNKNOWN_ATTRIBUTE);
+    EXPECT_EQ(zkvorauGetAttributeName(session, KRO_ATTR_LUT, &name), KRO_SUCCESS);
+    EXPECT_STREQ(name, "KRO_ATTR_LUT");
+    EXPECT_EQ(zkvorauGetAttributeDisplayName(session, KRO_ATTR_LUT, &name), KRO_SUCCESS);
+    EXPECT_STREQ(name, "Lookup Table Type");
+}
+
+TEST_F(AttributeExports, AStoredNumberIsReadWithoutAllocating)
+{
+    const uint64_t before = AllocationCount();
+    Get(KRO_ATTR_YOFF_BUFFER);
+    Get(KRO_ATTR_GETSERIAL);
+    EXPECT_EQ(AllocationCount(), before);
+}
+
+TEST_F(AttributeExports, EveryAttributeWritesOnlyItsOwnSizeAndTakesItsValueBack)
+{
+    constexpr uint8_t kGuard = 0xA5;
+    const std::map<uint32_t, size_t> sizes = {{KRO_TYPE_UINT32, 4},     {KRO_TYPE_DOUBLE, 8},
+                                              {KRO_TYPE_64_WORDS, 256}, {KRO_TYPE_RECTANGLE, 24},
+                                              {KRO_TYPE_32_WORDS, 128}, {KRO_TYPE_UINT64, 8}};
+    std::vector<void*> ring(3);
+    for (const bool running : {false, true}) {
+        if (running) {
+            sim::Camera().SetPacing(sim::Pacing::Stepped);
+            ASSERT_EQ(kroRingSetup(session, 3, ring.data(), 0, true), KRO_SUCCESS);
+            sim::Camera().Step();
+        }
+        for (const KroAttributeKey& key : Keys()) {
+            const char* name = nullptr;
+            ASSERT_EQ(zkvorauGetAttributeName(session, key.id, &name), KRO_SUCCESS);
+            std::vector<uint8_t> value(600, kGuard);
+            if (kroGetAttribute(session, key.id, value.data()) != KRO_SUCCESS)
+                continue;
+            const size_t size = key.type == KRO_TYPE_STRING
+                                    ? std::strlen(reinterpret_cast<char*>(value.data())) + 1
+                                    : sizes.at(key.type);
+            EXPECT_EQ(value[size], kGuard) << name;
+            EXPECT_NE(kroSetAttributeFromVoidPtr(session, key.id, value.data()), KRO_ERR_INTERNAL) << name;
+        }
+    }
+    EXPECT_EQ(Get(KRO_ATTR_ACQ_IN_PROGRESS), 1u);
+}
+
+TEST_F(AttributeExports, KeyListsRespectTheirRoom)
+{
+    uint32_t total = 0;
+    uint32_t ordinary = 0;
+    ASSERT_EQ(zkvorauGetAvailableAttributeKeyCount(session, KRO_ACCESS_ALL, &total), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauGetAvailableAttributeKeyCount(session, KRO_ACCESS_ORDINARY, &ordinary), KRO_SUCCESS);
+    EXPECT_LT(ordinary, total);
+    for (const uint32_t room : {0u, 3u, total + 1}) {
+        std::vector<uint32_t> ids(room + 1);
+        uint32_t count = room;
+        EXPECT_EQ(zkvorauGetAvailableAttributeKeys(session, KRO_ACCESS_ALL, ids.data(), &count), KRO_SUCCESS);
+        ASSERT_EQ(count, std::min(room, total));
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.begin() + count));
+        EXPECT_EQ(ids[count], 0u);
+    }
+
+    KroAttributeKey keys[2] = {};
+    uint32_t count = 1;
+    EXPECT_EQ(zkvorauGetAttributeKeys(session, keys, &count), KRO_SUCCESS);
+    EXPECT_EQ(count, Keys().size());
+    EXPECT_EQ(keys[0].id, KRO_ATTR_INTERFACE_TYPE);
+    EXPECT_EQ(keys[1].id, 0u);
+    uint32_t type = 0;
+    EXPECT_EQ(zkvorauGetAttributeType(session, KRO_ATTR_LED_PASS, &type), KRO_SUCCESS);
+    EXPECT_EQ(type, KRO_TYPE_BOOL);
+}
+
+TEST_F(AttributeExports, AFileRestoresTheValuesOnAFreshSessionThatThenAcquires)
+{
+    const char* const path = "/c/attributes.txt";
+    WriteTextFile(path, "");
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 6.0), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 64), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauWriteAttributes(session, path), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauWriteAttributes(session, "/c/no/such/directory"), KRO_ERR_FILE_WRITE);
+    EXPECT_EQ(zkvorauWriteAttributes(session, "/dev/full"), KRO_ERR_FILE_WRITE);
+    ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+
+    Open();
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadAttributes(session, path), KRO_ERR_NOT_PREINITIALIZED);
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadAttributes(session, "/c/missing"), KRO_ERR_FILE_READ);
+    EXPECT_EQ(zkvorauReadAttributes(session, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(zkvorauReadAttributes(session, path), KRO_SUCCESS);
+    EXPECT_NEAR(GetAs<double>(KRO_ATTR_SENSOR_EXPOSURE), 6.0, 0.1);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_LEFT), 16u);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 64u);
+
+    void* image = nullptr;
+    ASSERT_EQ(kroSnap(session, &image), KRO_SUCCESS);
+    EXPECT_EQ(*static_cast<uint8_t*>(image), sim::RampPixel(16, 8, 0));
+}
+
+using UserLookUpTable = OpenedDouble;
+
+TEST_F(UserLookUpTable, IsLoadedIntoTheSelectedPlanesOfAUnitThatHasOne)
+{
+    const KroSessionId id = Unit().GetInterfaceId();
+    const uint8_t narrow[] = {1, 2};
+    const uint16_t wide[] = {300, 400};
+    EXPECT_EQ(kroSessionSetUserLUT8bit(kClosedId, KRO_LUT_PLANE_ALL, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroSessionSetUserLUT8bit(id, KRO_LUT_PLANE_ALL, narrow), KRO_ERR_INVALID_OPERATION);
+
+    std::vector<uint32_t> entries(6);
+    UserLUT lut(2, 3, entries.data());
+    Unit().userLut = &lut;
+    OverrideAttribute(Unit(), KRO_ATTR_LUT_COMPONENT_NUM_RED, 2);
+    EXPECT_EQ(kroSessionSetUserLUT8bit(id, KRO_LUT_PLANE_3, narrow), KRO_ERR_INVALID_LUT);
+    EXPECT_EQ(kroSessionSetUserLUT8bit(id, KRO_LUT_PLANE_0 | KRO_LUT_PLANE_1, narrow), KRO_ERR_INVALID_LUT);
+    EXPECT_EQ(Get(KRO_ATTR_LUT), KRO_LUT_NORMAL);
+    EXPECT_EQ(kroSessionSetUserLUT8bit(id, KRO_LUT_PLANE_ALL, narrow), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionSetUserLUT16bit(id, KRO_LUT_PLANE_RED, wide), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionSetUserLUT16bit(id, KRO_LUT_PLANE_0, wide), KRO_SUCCESS);
+    EXPECT_EQ(entries, (std::vector<uint32_t>{300, 400, 1, 2, 300, 400}));
+    EXPECT_EQ(Get(KRO_ATTR_LUT), KRO_LUT_USER);
+}
+
+} // namespace
+} // namespace zkvora::test

@@ -1,0 +1,107 @@
+#include "support/OpenCamera.h"
+
+#include <array>
+
+namespace zkvora::test {
+namespace {
+
+/// Top, left, height and width.
+using Area = std::array<uint32_t, 4>;
+
+constexpr Area kWholeImage = {0, 0, 480, 640};
+
+class RegionExports : public OpenCamera {
+protected:
+    Area Region() const
+    {
+        Area a{};
+        EXPECT_EQ(kroSessionGetROI(session, &a[0], &a[1], &a[2], &a[3]), KRO_SUCCESS);
+        return a;
+    }
+
+    Area Window() const
+    {
+        return {Get(KRO_ATTR_ACQWINDOW_TOP_USER_ONLY), Get(KRO_ATTR_ACQWINDOW_LEFT_USER_ONLY),
+                Get(KRO_ATTR_ACQWINDOW_HEIGHT), Get(KRO_ATTR_ACQWINDOW_WIDTH)};
+    }
+
+    int32_t Fit(uint32_t mode, Area& a) const
+    {
+        return kroSessionFitROI(session, mode, a[0], a[1], a[2], a[3], &a[0], &a[1], &a[2], &a[3]);
+    }
+
+    int32_t FitWindow(Area& a) const
+    {
+        return zkvorauSessionFitAcqWindow(session, KRO_FIT_SMALLER, false, a[0], a[1], a[2], a[3], &a[0],
+                                          &a[1], &a[2], &a[3]);
+    }
+
+    uint32_t BufferSize() const
+    {
+        uint32_t size = 0;
+        EXPECT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+        return size;
+    }
+};
+
+TEST_F(RegionExports, TheRegionDecidesTheImageAndItsBufferSize)
+{
+    EXPECT_EQ(Region(), kWholeImage);
+    for (const auto set : {kroSessionConfigureROI, kroSessionSetROI, zkvorauSessionConfigureROIInternal}) {
+        ASSERT_EQ(set(session, 10, 32, 100, 64), KRO_SUCCESS);
+        EXPECT_EQ(Region(), (Area{10, 32, 100, 64}));
+        Area a{};
+        EXPECT_EQ(zkvorauSessionGetROIInternal(session, &a[0], nullptr, nullptr, &a[3]), KRO_SUCCESS);
+        EXPECT_EQ(a, (Area{10, 0, 0, 64}));
+
+        const uint32_t rowPixels = Get(KRO_ATTR_ROWPIXELS);
+        ASSERT_EQ(BufferSize(), 100 * rowPixels);
+        void* image = nullptr;
+        ASSERT_EQ(kroSnap(session, &image), KRO_SUCCESS);
+        EXPECT_EQ(static_cast<uint8_t*>(image)[99 * rowPixels + 63], sim::RampPixel(32 + 63, 10 + 99, 0));
+
+        ASSERT_EQ(set(session, 0, 0, 480, 640), KRO_SUCCESS);
+        EXPECT_EQ(Region(), kWholeImage);
+    }
+    ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_YOFF_BUFFER, 10), KRO_SUCCESS);
+    EXPECT_EQ(BufferSize(), 490u * 640);
+}
+
+TEST_F(RegionExports, AFitGivesARegionThatCanBeAcquiredAndAppliesNothing)
+{
+    for (const uint32_t mode : {KRO_FIT_LARGER, KRO_FIT_SMALLER, 7u}) {
+        Area a = {5, 32, 50, 101};
+        ASSERT_EQ(Fit(mode, a), KRO_SUCCESS);
+        EXPECT_EQ(a[3] > 101, mode == KRO_FIT_LARGER) << a[3];
+        EXPECT_EQ(Region(), kWholeImage);
+
+        ASSERT_EQ(kroSessionConfigureROI(session, a[0], a[1], a[2], a[3]), KRO_SUCCESS);
+        void* image = nullptr;
+        EXPECT_EQ(kroSnap(session, &image), KRO_SUCCESS);
+        EXPECT_EQ(Region(), a);
+        ASSERT_EQ(kroSessionConfigureROI(session, 0, 0, 480, 640), KRO_SUCCESS);
+    }
+    Area outside = {1000, 1000, 8, 8};
+    EXPECT_LT(Fit(KRO_FIT_SMALLER, outside), 0);
+    EXPECT_EQ(outside, Area{});
+}
+
+TEST_F(RegionExports, FittingAWindowLeavesTheSessionAsItWas)
+{
+    ASSERT_EQ(kroSessionConfigureROI(session, 200, 320, 100, 64), KRO_SUCCESS);
+    const Area window = Window();
+    Area proposal = {4, 16, 50, 101};
+    EXPECT_EQ(FitWindow(proposal), KRO_SUCCESS);
+    EXPECT_LT(proposal[3], 101u);
+    EXPECT_EQ(Window(), window);
+
+    const Area outside = {5000, 5000, 8, 8};
+    proposal = outside;
+    EXPECT_LT(FitWindow(proposal), 0);
+    EXPECT_EQ(proposal, outside);
+    EXPECT_EQ(Window(), window);
+    EXPECT_EQ(Region(), (Area{200, 320, 100, 64}));
+}
+
+} // namespace
+} // namespace zkvora::test

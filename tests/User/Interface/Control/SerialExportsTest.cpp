@@ -1,0 +1,96 @@
+#include "support/OpenCamera.h"
+#include "support/OpenedFrameGrabber.h"
+
+namespace zkvora::test {
+namespace {
+
+using CameraWithoutSerialPort = OpenCamera;
+
+TEST_F(CameraWithoutSerialPort, RefusesEveryTransferWithACountOfZero)
+{
+    char buffer[4] = {};
+    uint32_t size = sizeof buffer;
+    EXPECT_EQ(kroSessionSerialWrite(0, nullptr, &size, 0), KRO_ERR_INVALID_INTERFACE);
+    EXPECT_EQ(kroSessionSerialWrite(session, nullptr, &size, 0), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroSessionSerialWrite(session, buffer, &size, 0), KRO_ERR_NO_SERIAL_PORT);
+    EXPECT_EQ(std::exchange(size, 4), 0u);
+    EXPECT_EQ(kroSessionSerialRead(session, buffer, &size, 0), KRO_ERR_NO_SERIAL_PORT);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(kroSessionSerialFlush(session), KRO_ERR_NO_SERIAL_PORT);
+
+    KroSerialConnectionId id = 9;
+    const uint32_t serial = sim::Camera().SerialNumber();
+    EXPECT_EQ(zkvorauSerialConnectionOpen(serial + 1, 0, 9600, 1, 8, 0, 0, 0, &id),
+              KRO_ERR_NO_SERIAL_CONNECTION);
+    EXPECT_EQ(zkvorauSerialConnectionOpen(serial, 1, 9600, 1, 8, 0, 0, 0, &id), KRO_ERR_INVALID_ACQ_UNIT);
+    EXPECT_EQ(zkvorauSerialConnectionOpen(serial, 0, 9600, 1, 8, 0, 0, 0, &id), KRO_ERR_NO_SERIAL_PORT);
+    EXPECT_EQ(id, 0u);
+}
+
+using LoopedBackPort = OpenedFrameGrabber;
+
+TEST_F(LoopedBackPort, ASessionReadsUpToItsTerminatorOrItsCount)
+{
+    const KroSessionId id = Unit().GetInterfaceId();
+    OverrideAttribute<Bool32>(Unit(), KRO_ATTR_HAS_SERIAL_PORT, true);
+    OverrideAttribute<String>(Unit(), KRO_ATTR_SERIAL_TERM_STRING, "\\r\\n");
+    for (const uint32_t setting : {KRO_ATTR_UART_BAUD, KRO_ATTR_UART_STOP_BITS, KRO_ATTR_UART_DATA_BITS, KRO_ATTR_UART_PARITY, KRO_ATTR_UART_TEST_MODE_ENABLE, KRO_ATTR_UART_DTR_STATIC_HIGH, KRO_ATTR_UART_RTS_STATIC_HIGH})
+        OverrideAttribute(Unit(), setting, 0);
+    ASSERT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
+
+    char answer[10];
+    const auto exchange = [&](auto read, uint32_t timeout, Status outcome) {
+        uint32_t size = 6;
+        EXPECT_EQ(kroSessionSerialWrite(id, "OK\r\nXY", &size, KRO_WAIT_FOREVER), KRO_SUCCESS);
+        size = sizeof answer;
+        EXPECT_EQ(read(id, answer, &size, timeout), outcome);
+        EXPECT_STREQ(answer, "OK\r\nXY");
+        return size;
+    };
+    EXPECT_EQ(exchange(kroSessionSerialRead, KRO_WAIT_FOREVER, KRO_SUCCESS), 4u);
+    EXPECT_EQ(exchange(kroSessionSerialReadBytes, 5, KRO_ERR_SERIAL_READ_TIMEOUT), 6u);
+    EXPECT_EQ(kroSessionSerialFlush(id), KRO_SUCCESS);
+
+    OverrideAttribute<String>(Unit(), KRO_ATTR_SERIAL_TERM_STRING, "\\xA");
+    uint32_t size = sizeof answer;
+    EXPECT_EQ(kroSessionSerialRead(id, answer, &size, 0), KRO_ERR_SERIAL_READ);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST_F(LoopedBackPort, AConnectionOfTheCallersOwnLastsUntilItIsClosed)
+{
+    KroSerialConnectionId id = 0;
+    ASSERT_EQ(zkvorauSerialConnectionOpen(fake.serialNumber, 1, 19200, 1, 8, 0, 0, 0, &id), KRO_SUCCESS);
+    uint32_t size = 5;
+    EXPECT_EQ(zkvorauSerialConnectionWrite(id, "hello", &size, KRO_WAIT_FOREVER), KRO_SUCCESS);
+    char answer[3] = {};
+    size = 2;
+    EXPECT_EQ(zkvorauSerialConnectionRead(id, answer, &size, KRO_WAIT_FOREVER), KRO_SUCCESS);
+    EXPECT_STREQ(answer, "he");
+    EXPECT_EQ(zkvorauSerialConnectionGetNumBytesReceived(id, &size), KRO_SUCCESS);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(zkvorauSerialConnectionFlush(id), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauSerialConnectionGetNumBytesReceived(id, &size), KRO_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(zkvorauSerialConnectionClose(id), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauSerialConnectionClose(id), KRO_ERR_NO_SERIAL_CONNECTION);
+}
+
+TEST_F(LoopedBackPort, TheLastErrorIsCutToTheCallersRoom)
+{
+    Status status = KRO_SUCCESS;
+    Unit().SetSerialText("no answer", status);
+    char text[8] = "unused";
+    const auto show = [&](char* buffer, uint32_t size) {
+        EXPECT_EQ(zkvorauShowSerialError(Unit().GetInterfaceId(), buffer, &size), KRO_SUCCESS);
+        return size;
+    };
+    EXPECT_EQ(show(nullptr, 0), 10u);
+    EXPECT_EQ(show(text, 0), 0u);
+    EXPECT_STREQ(text, "unused");
+    EXPECT_EQ(show(text, 5), 5u);
+    EXPECT_STREQ(text, "no a");
+}
+
+} // namespace
+} // namespace zkvora::test
