@@ -139,8 +139,11 @@ TEST_F(OtherHardware, VariableHeightCopyEndsWithTheAcquiredLines)
 TEST_F(OtherHardware, SerialLineNeedsAPortAndTellsTheModulesOwnCodes)
 {
     uint8_t bytes[4] = {};
-    uint32_t count = sizeof bytes;
-    const auto read = [&](Status& s) { Unit().SerialRead(bytes, count, 0, false, true, s); };
+    uint32_t count = 0;
+    const auto read = [&](Status& s) {
+        count = sizeof bytes;
+        Unit().SerialRead(bytes, count, 0, false, true, s);
+    };
     EXPECT_EQ(StatusOf(read), KRO_ERR_NO_SERIAL_PORT);
 
     OverrideAttribute<Bool32>(Unit(), KRO_ATTR_HAS_SERIAL_PORT, true);

@@ -43,7 +43,7 @@ TEST_F(SerialLine, AReadEndsAtItsTerminatorItsCountOrItsTimeOut)
         {"abcdef", 4, "\\r", KRO_WAIT_FOREVER, "abcd", KRO_ERR_SERIAL_READ},
         {"ab", 4, "\\r", 5, "ab", KRO_ERR_SERIAL_READ_TIMEOUT},
         {"ab", 2, nullptr, 0, "ab", KRO_SUCCESS},
-        {"ab", 2, "\\q", 0, {"\0\0", 2}, KRO_ERR_SERIAL_READ},
+        {"ab", 2, "\\q", 0, "", KRO_ERR_SERIAL_READ},
     };
     const SerialConnectionRef connection = Open();
 
