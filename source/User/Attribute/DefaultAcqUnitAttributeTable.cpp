@@ -46,7 +46,6 @@ constexpr StateMasks kWriteOnly = {.get = kNever, .set = kAlways};
 
 /// An override that holds no value.
 constexpr uint32_t kUnset = 0xFFFFFFFF;
-constexpr Rect kUnsetRect = Rect::Of({.left = kUnset, .top = kUnset, .width = kUnset, .height = kUnset});
 
 template <typename M>
 AttributeRow Row(NamedId id, const char* displayName, uint32_t access, StateMasks masks, const M& manager)
@@ -229,7 +228,7 @@ ZKVORA_MODULE_STATIC const AttributeRow rows[] = {
     Row(NAMED(KRO_ATTR_MIN_COUNTER_RECT_WIDTH), "Counter Rectangle Minumum Width",
         kAccessInternal, kReadOnly, Number(8)),
     Row(NAMED(KRO_ATTR_USER_RECT_INTERNAL), "User Rectangle Internal",
-        kAccessInternal, kSetWhileIdle, Simple<Rect>(kUnsetRect)),
+        kAccessInternal, kSetWhileIdle, Simple<Rect>(kUnsetUserRect)),
 
     // Pixel format and rows
     Row(NAMED(KRO_ATTR_BITSPERPIXEL), "Bits Per Pixel",

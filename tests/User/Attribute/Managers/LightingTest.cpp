@@ -1,0 +1,156 @@
+#include "LiveCamera.h"
+#include "Shared/Eeprom.h"
+#include "Shared/Registers/ThirdGenTriggerMap.h"
+#include "User/CameraFile/DataDirectory.h"
+#include "support/Paths.h"
+
+#include <cmath>
+
+namespace zkvora::test {
+namespace {
+
+// The simulated camera drives 50 to 400, and in strobes up to 800, which is level 95.
+constexpr uint8_t kLevel50 = 6;
+constexpr uint8_t kLevel200 = 24;
+constexpr uint8_t kLevel300 = 36;
+constexpr uint8_t kLevel600 = 72;
+
+class Lighting : public LiveCamera {
+protected:
+    /// A head that takes 300 for good, and 600 in strobes of up to 10 ms.
+    void DescribeHead()
+    {
+        Set<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS, 300.0);
+        Set<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, 600.0);
+        Set<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, 10.0);
+        Set<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, 100.0);
+    }
+
+    static uint8_t Level() { return sim::Camera().Lighting().level; }
+};
+
+class CameraWithoutLighting : public LiveCamera {
+    void PrepareCamera() override
+    {
+        LiveCamera::PrepareCamera();
+        sim::Camera().SetEeprom16(static_cast<uint32_t>(EepromOffset::ReducedIo), 1);
+        for (const auto offset :
+             {EepromOffset::MinCurrent, EepromOffset::MaxStrobedCurrent, EepromOffset::LightingRampUp})
+            sim::Camera().SetEeprom16(static_cast<uint32_t>(offset), kUnprogrammedEepromWord);
+    }
+};
+
+TEST_F(Lighting, TheCamerasLimitsComeFromItsEeprom)
+{
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_ABS_MAX_CONTINUOUS_CURRENT), 400.0);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_ABS_MAX_STROBED_CURRENT), 800.0);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_ABS_MAX_STROBE_DUTY_CYCLE_AT_MAX_CURRENT), 40.0);
+}
+
+TEST_F(CameraWithoutLighting, HasDefaultLimitsAndRefusesToLight)
+{
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_MIN_CURRENT), 50.0);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_ABS_MAX_STROBED_CURRENT), 65535.0);
+    EXPECT_DOUBLE_EQ(Get<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY), 0.156);
+    Start();
+    ExpectRefused(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS, KRO_ERR_INVALID_LIGHTING_MODE);
+}
+
+TEST_F(Lighting, ModeAndCurrentGoLiveWithinTheHeadsLimits)
+{
+    DescribeHead();
+    Start();
+    ExpectRefused(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    EXPECT_EQ(Set<double>(KRO_ATTR_LIGHTING_CURRENT, 200.0), KRO_SUCCESS);
+    EXPECT_EQ(Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS), KRO_SUCCESS);
+    EXPECT_TRUE(sim::Camera().Lighting().armed && sim::Camera().Lighting().continuous);
+    EXPECT_EQ(Level(), kLevel200);
+    EXPECT_EQ(Written<FPGA::TriggerDelayCounterDelay>(), Words{}) << "steady light costs no time";
+
+    for (const double current : {49.0, 301.0, std::nan("")})
+        ExpectRefused<double>(KRO_ATTR_LIGHTING_CURRENT, current, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    ExpectRefused<double>(KRO_ATTR_LIGHTING_CURRENT, KRO_LIGHTING_CURRENT_AUTOMATIC,
+                          KRO_ERR_ATTRIBUTE_NOT_SETTABLE);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT), 200.0);
+
+    EXPECT_EQ(Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED), KRO_SUCCESS);
+    EXPECT_EQ(Set<double>(KRO_ATTR_LIGHTING_CURRENT, 600.0), KRO_SUCCESS);
+    EXPECT_FALSE(sim::Camera().Lighting().continuous);
+    EXPECT_EQ(Level(), kLevel600);
+    EXPECT_NEAR(FramePeriod(), 4.99708 + kFrameOverhead + kReadout, 2 * kTick);
+    ExpectRefused<double>(KRO_ATTR_SENSOR_EXPOSURE, 20.0, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    ExpectRefused(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS, KRO_ERR_INVALID_LIGHTING_CURRENT);
+}
+
+TEST_F(Lighting, AnAutomaticCurrentYieldsToALongerExposureAndSaysWhy)
+{
+    DescribeHead();
+    Set<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 600.0);
+    Set<double>(KRO_ATTR_LIGHTING_CURRENT, KRO_LIGHTING_CURRENT_AUTOMATIC);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT), 0.0) << "the lighting is off";
+    Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED);
+    Start();
+    EXPECT_EQ(Level(), kLevel600);
+    EXPECT_EQ(Get(KRO_ATTR_LIGHTING_CURRENT_COERCION), KRO_COERCION_NONE);
+
+    EXPECT_EQ(Set<double>(KRO_ATTR_SENSOR_EXPOSURE, 20.0), KRO_SUCCESS);
+    EXPECT_EQ(Level(), kLevel300);
+    EXPECT_EQ(Get(KRO_ATTR_LIGHTING_CURRENT_COERCION), KRO_COERCION_STROBE_DURATION);
+
+    EXPECT_EQ(Set<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 1.0), KRO_SUCCESS);
+    EXPECT_EQ(Level(), kLevel50);
+}
+
+TEST_F(Lighting, ACurrentEqualToTheStoredDesiredOneStillReachesTheHardware)
+{
+    DescribeHead();
+    Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS);
+    Set<double>(KRO_ATTR_LIGHTING_CURRENT, 300.0);
+    Set<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 200.0);
+    Start();
+    EXPECT_EQ(Level(), kLevel300);
+    EXPECT_EQ(Set<double>(KRO_ATTR_LIGHTING_CURRENT, 200.0), KRO_SUCCESS);
+    EXPECT_EQ(Level(), kLevel200);
+}
+
+TEST_F(Lighting, AStrobeOutputSlowsAFreeRunAndYieldsToAFixedRate)
+{
+    Start();
+    const auto routeOf = [](uint32_t offset) {
+        return sim::Camera().WritesTo(Registers::ThirdGenTriggerMap::WindowOffset + offset);
+    };
+    ExpectRefused(KRO_ATTR_LIGHTING_EXT_STROBE_24V, KRO_STROBE_FALLING, KRO_ERR_INVALID_STROBE_MODE);
+    EXPECT_EQ(Set(KRO_ATTR_LIGHTING_EXT_STROBE_24V, KRO_STROBE_RISING), KRO_SUCCESS);
+    EXPECT_NE(routeOf(Registers::ThirdGenTriggerMap::LightingStrobe24V::Offset), Words{});
+    EXPECT_EQ(routeOf(Registers::ThirdGenTriggerMap::LightingStrobe5V::Offset), Words{});
+    EXPECT_NEAR(FramePeriod(), 4.99708 + kFrameOverhead + kReadout, 2 * kTick);
+
+    EXPECT_EQ(Set(KRO_ATTR_LIGHTING_EXT_STROBE_24V, KRO_STROBE_OFF), KRO_SUCCESS);
+    EXPECT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, 60.0), KRO_SUCCESS);
+    ExpectRefused(KRO_ATTR_LIGHTING_EXT_STROBE_5V_TTL, KRO_STROBE_RISING, KRO_ERR_INVALID_FRAME_RATE);
+}
+
+TEST_F(Lighting, ANamedHeadBringsLimitsThatCannotBeChanged)
+{
+    Status status = KRO_SUCCESS;
+    Board().GetAttributeMap().SetValue<String>(KRO_ATTR_INTERFACE_NAME, "kro0", status);
+    WriteTextFile(GetInterfaceFileDirectory(status) + "/kro0.zld", "[Lumo::Ring::Red::A]\n"
+                                                                   "MaximumCurrentContinuous = 120\n"
+                                                                   "MaximumDutyCycleStrobed = 10\n"
+                                                                   "LightingCurvePoints = (2,500)\n");
+    EXPECT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "Lumo::Bar::Red::A"), KRO_ERR_LIGHT_HEAD_NOT_FOUND);
+    EXPECT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "Lumo::Ring::Red::A"), KRO_SUCCESS);
+    EXPECT_EQ(Get<String>(KRO_ATTR_LIGHTING_HEAD), "Lumo::Ring::Red::A");
+    DescribeHead();
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS), 120.0);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE), 10.0);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DURATION), 2.0);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED), 500.0);
+
+    EXPECT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "OTHER"), KRO_SUCCESS);
+    EXPECT_EQ(Get<String>(KRO_ATTR_LIGHTING_HEAD), "");
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS), 50.0);
+}
+
+} // namespace
+} // namespace zkvora::test
