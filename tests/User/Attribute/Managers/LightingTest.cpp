@@ -133,11 +133,11 @@ TEST_F(Lighting, AStrobeOutputSlowsAFreeRunAndYieldsToAFixedRate)
 TEST_F(Lighting, ANamedHeadBringsLimitsThatCannotBeChanged)
 {
     Status status = KRO_SUCCESS;
-    Board().GetAttributeMap().SetValue<String>(KRO_ATTR_INTERFACE_NAME, "kro0", status);
-    WriteTextFile(GetInterfaceFileDirectory(status) + "/kro0.zld", "[Lumo::Ring::Red::A]\n"
-                                                                   "MaximumCurrentContinuous = 120\n"
-                                                                   "MaximumDutyCycleStrobed = 10\n"
-                                                                   "LightingCurvePoints = (2,500)\n");
+    const auto name = Board().GetAttributeValue<String>(KRO_ATTR_INTERFACE_NAME, status);
+    WriteTextFile(GetInterfaceFileDirectory(status) + "/" + name + ".zld", "[Lumo::Ring::Red::A]\n"
+                                                                           "MaximumCurrentContinuous = 120\n"
+                                                                           "MaximumDutyCycleStrobed = 10\n"
+                                                                           "LightingCurvePoints = (2,500)\n");
     EXPECT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "Lumo::Bar::Red::A"), KRO_ERR_LIGHT_HEAD_NOT_FOUND);
     EXPECT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "Lumo::Ring::Red::A"), KRO_SUCCESS);
     EXPECT_EQ(Get<String>(KRO_ATTR_LIGHTING_HEAD), "Lumo::Ring::Red::A");
