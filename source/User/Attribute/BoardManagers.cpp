@@ -43,7 +43,7 @@ uint32_t LightingCapabilities(const Fittings& fittings)
 
 uint32_t ExtendedIOCapabilities(const Fittings& fittings)
 {
-    constexpr uint32_t kOnEveryModel = 0x5;
+    constexpr uint32_t kOnEveryModel = KRO_IO_CAP_TRIGGER_DELAY | KRO_IO_CAP_SOFTWARE_TRIGGER;
     const bool hasEncoder =
         (fittings.upperModel || fittings.encoderOption) && !fittings.reducedIo && !fittings.reducedModel;
     return kOnEveryModel | (hasEncoder ? KRO_IO_CAP_ENCODER : 0);

@@ -1,20 +1,21 @@
 #include "Shared/ModuleStatic.h"
+#include "Shared/Records/TapGeometry.h"
 #include "User/Attribute/AcqUnitAttribute.h"
 #include "User/Attribute/DefaultTableRow.h"
 #include "User/Attribute/DerivedValueManagers.h"
 #include "User/Attribute/Managers/AcquisitionStatusManagers.h"
 #include "User/Attribute/Managers/BufferManagers.h"
 #include "User/Attribute/Managers/EncoderManagers.h"
-#include "User/Attribute/Managers/ExposureManagers.h"
-#include "User/Attribute/Managers/FrameRateManagers.h"
-#include "User/Attribute/Managers/GainManagers.h"
 #include "User/Attribute/Managers/IdentityManagers.h"
 #include "User/Attribute/Managers/ImageFormatManagers.h"
 #include "User/Attribute/Managers/InterlaceManagers.h"
-#include "User/Attribute/Managers/LightingControlManagers.h"
-#include "User/Attribute/Managers/LightingCurrentManagers.h"
-#include "User/Attribute/Managers/SensorGeometryManagers.h"
-#include "User/Attribute/Managers/SensorModeManagers.h"
+#include "User/Attribute/Managers/Morvale/ExposureManagers.h"
+#include "User/Attribute/Managers/Morvale/FrameRateManagers.h"
+#include "User/Attribute/Managers/Morvale/GainManagers.h"
+#include "User/Attribute/Managers/Morvale/LightingControlManagers.h"
+#include "User/Attribute/Managers/Morvale/LightingCurrentManagers.h"
+#include "User/Attribute/Managers/Morvale/SensorGeometryManagers.h"
+#include "User/Attribute/Managers/Morvale/SensorModeManagers.h"
 #include "User/Attribute/Managers/TapManagers.h"
 #include "User/Attribute/Managers/WindowManagers.h"
 #include "User/Attribute/RedirectingManagers.h"
@@ -46,6 +47,8 @@ constexpr StateMasks kWriteOnly = {.get = kNever, .set = kAlways};
 
 /// An override that holds no value.
 constexpr uint32_t kUnset = 0xFFFFFFFF;
+
+constexpr auto kFromLeftTop = static_cast<uint32_t>(TapDirection::LeftTop);
 
 template <typename M>
 AttributeRow Row(NamedId id, const char* displayName, uint32_t access, StateMasks masks, const M& manager)
@@ -428,21 +431,21 @@ ZKVORA_MODULE_STATIC const AttributeRow rows[] = {
     Row(NAMED(KRO_ATTR_TAP_7_VALID_RECT), "Tap 7 Valid Rectangle",
         kAccessInternal, kSetBeforeUse, Only(Rect(), KRO_ERR_INVALID_TAP_7_RECT)),
     Row(NAMED(KRO_ATTR_TAP_0_DIRECTION), "Tap 0 Direction",
-        kAccessInternal, kSetBeforeUse, Number(1)),
+        kAccessInternal, kSetBeforeUse, Number(kFromLeftTop)),
     Row(NAMED(KRO_ATTR_TAP_1_DIRECTION), "Tap 1 Direction",
-        kAccessInternal, kSetBeforeUse, Number(1)),
+        kAccessInternal, kSetBeforeUse, Number(kFromLeftTop)),
     Row(NAMED(KRO_ATTR_TAP_2_DIRECTION), "Tap 2 Direction",
-        kAccessInternal, kSetBeforeUse, Number(1)),
+        kAccessInternal, kSetBeforeUse, Number(kFromLeftTop)),
     Row(NAMED(KRO_ATTR_TAP_3_DIRECTION), "Tap 3 Direction",
-        kAccessInternal, kSetBeforeUse, Number(1)),
+        kAccessInternal, kSetBeforeUse, Number(kFromLeftTop)),
     Row(NAMED(KRO_ATTR_TAP_4_DIRECTION), "Tap 4 Direction",
-        kAccessInternal, kSetBeforeUse, Only(1u, KRO_ERR_INVALID_TAP_DIRECTION)),
+        kAccessInternal, kSetBeforeUse, Only(kFromLeftTop, KRO_ERR_INVALID_TAP_DIRECTION)),
     Row(NAMED(KRO_ATTR_TAP_5_DIRECTION), "Tap 5 Direction",
-        kAccessInternal, kSetBeforeUse, Only(1u, KRO_ERR_INVALID_TAP_DIRECTION)),
+        kAccessInternal, kSetBeforeUse, Only(kFromLeftTop, KRO_ERR_INVALID_TAP_DIRECTION)),
     Row(NAMED(KRO_ATTR_TAP_6_DIRECTION), "Tap 6 Direction",
-        kAccessInternal, kSetBeforeUse, Only(1u, KRO_ERR_INVALID_TAP_DIRECTION)),
+        kAccessInternal, kSetBeforeUse, Only(kFromLeftTop, KRO_ERR_INVALID_TAP_DIRECTION)),
     Row(NAMED(KRO_ATTR_TAP_7_DIRECTION), "Tap 7 Direction",
-        kAccessInternal, kSetBeforeUse, Only(1u, KRO_ERR_INVALID_TAP_DIRECTION)),
+        kAccessInternal, kSetBeforeUse, Only(kFromLeftTop, KRO_ERR_INVALID_TAP_DIRECTION)),
     Row(NAMED(KRO_ATTR_TAP_0_DATALANES), "Tap 0 Data Lanes",
         kAccessInternal, kSetBeforeUse, MonoTapDatalane(0)),
     Row(NAMED(KRO_ATTR_TAP_1_DATALANES), "Tap 1 Data Lanes",

@@ -15,6 +15,21 @@ uint32_t LinesOfTap(uint32_t interleave, uint32_t phase, uint32_t count, uint32_
     return count / interleave + (linesUntilTap < count % interleave ? 1 : 0);
 }
 
+/// The active taps of an interleaved group take turns over one and the same rectangle.
+void RequireOneTapRect(std::span<const TapData> group, Status& status)
+{
+    for (const TapData& tap : group) {
+        if (!tap.tapRect.IsEmpty() && tap.tapRect != group.front().tapRect)
+            SetError(status, KRO_ERR_INVALID_ROI);
+    }
+}
+
+uint32_t CountActive(std::span<const TapData> group)
+{
+    return static_cast<uint32_t>(
+        std::ranges::count_if(group, [](const TapData& tap) { return !tap.tapRect.IsEmpty(); }));
+}
+
 } // namespace
 
 void PixelInterleavedLayout::CalcTapRects(Status& status)
@@ -62,10 +77,7 @@ void TapDemystifyAdjacent::PrepareLayout(Status& status)
 void TapDemystifyAdjacent::CalcTapRects(Status& status)
 {
     PixelInterleavedLayout::CalcTapRects(status);
-    for (const TapData& tap : Taps()) {
-        if (!tap.tapRect.IsEmpty() && tap.tapRect != Taps().front().tapRect)
-            SetError(status, KRO_ERR_INVALID_ROI);
-    }
+    RequireOneTapRect(Taps(), status);
 }
 
 void TapDemystifyAdjacent::CalcQuadRects()
@@ -94,18 +106,15 @@ void TapDemystifySplitAdjacent::PrepareLayout(Status& status)
 void TapDemystifySplitAdjacent::CalcTapRects(Status& status)
 {
     PixelInterleavedLayout::CalcTapRects(status);
-    for (const std::span<TapData> half : {LeftTaps(), RightTaps()}) {
-        if (std::ranges::any_of(half,
-                                [&](const TapData& tap) { return tap.tapRect != half.front().tapRect; }))
-            SetError(status, KRO_ERR_INVALID_ROI);
-    }
+    RequireOneTapRect(LeftTaps(), status);
+    RequireOneTapRect(RightTaps(), status);
 }
 
 void TapDemystifySplitAdjacent::CalcQuadRects()
 {
     TapGeometry& geometry = Geometry();
-    // The taps of a half agree, so whichever half is active has one active tap in every pair.
-    geometry.bytesPerPixel *= geometry.xInterleave;
+    // Decimation drops the same taps from both halves, so every active half has the same number left.
+    geometry.bytesPerPixel *= std::max(CountActive(LeftTaps()), CountActive(RightTaps()));
 
     const QuadData left = MergeTaps(LeftTaps());
     QuadData right = MergeTaps(RightTaps());

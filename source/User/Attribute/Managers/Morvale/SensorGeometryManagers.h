@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "User/Attribute/Managers/SensorGeometryManagers.h"
+#include "User/Attribute/Managers/Morvale/SensorGeometryManagers.h"
 
 #include "User/Board/VORAAcqUnitMorvale.h"
 

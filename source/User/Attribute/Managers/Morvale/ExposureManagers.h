@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 /// The exposure time and its bounds. The sensor exposes for a whole number of steps plus a fixed offset.
 namespace zkvora::AttributeManagers {

@@ -1,7 +1,7 @@
-#include "User/Attribute/Managers/ExposureManagers.h"
+#include "User/Attribute/Managers/Morvale/ExposureManagers.h"
 
 #include "Shared/SaturatingCast.h"
-#include "User/Attribute/Managers/LiveChange.h"
+#include "User/Attribute/Managers/Morvale/LiveChange.h"
 
 namespace zkvora::AttributeManagers {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 /// When the sensor starts its frames: as fast as it can, at a fixed rate, or on a trigger.
 namespace zkvora::AttributeManagers {

@@ -1,7 +1,7 @@
-#include "User/Attribute/Managers/SensorModeManagers.h"
+#include "User/Attribute/Managers/Morvale/SensorModeManagers.h"
 
-#include "User/Attribute/Managers/LiveChange.h"
-#include "User/Attribute/Managers/WindowRefit.h"
+#include "User/Attribute/Managers/Morvale/LiveChange.h"
+#include "User/Attribute/Managers/Morvale/WindowRefit.h"
 
 #include <cmath>
 

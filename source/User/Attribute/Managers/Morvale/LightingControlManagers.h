@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 /// How the smart camera switches its lighting, and which head is attached. A strobe lowers the maximum frame
 /// rate, so a live change may also change the frame period, or be refused for the sake of a fixed rate.

@@ -1,9 +1,9 @@
-#include "User/Attribute/Managers/LightingControlManagers.h"
+#include "User/Attribute/Managers/Morvale/LightingControlManagers.h"
 
 #include "Shared/Eeprom.h"
 #include "Shared/SaturatingCast.h"
 #include "Shared/Text.h"
-#include "User/Attribute/Managers/LiveChange.h"
+#include "User/Attribute/Managers/Morvale/LiveChange.h"
 
 namespace zkvora::AttributeManagers {
 namespace {

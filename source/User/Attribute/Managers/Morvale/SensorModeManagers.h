@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 /// Binning and partial scan. Each step of either halves the number of lines that the sensor delivers.
 namespace zkvora::AttributeManagers {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 /// The sensor's analog gain and its black level.
 namespace zkvora::AttributeManagers {

@@ -8,7 +8,7 @@
 /// What the smart camera's managers share when they change a setting.
 namespace zkvora::AttributeManagers {
 
-/// Attribute files keep six decimals, so a limit that was saved and read again may be off by this much.
+/// Camera files keep six decimals, so a limit that was saved and read again may be off by this much.
 inline constexpr double kRoundingAllowance = 1e-6;
 
 /// Stores the value and runs `putInForce`; an error puts the old value back. The value is stored first

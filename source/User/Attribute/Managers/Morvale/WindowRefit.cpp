@@ -1,4 +1,4 @@
-#include "User/Attribute/Managers/WindowRefit.h"
+#include "User/Attribute/Managers/Morvale/WindowRefit.h"
 
 #include "Shared/Allocation.h"
 #include "Shared/SaturatingCast.h"

@@ -1,4 +1,4 @@
-#include "User/Attribute/Managers/LiveChange.h"
+#include "User/Attribute/Managers/Morvale/LiveChange.h"
 
 namespace zkvora::AttributeManagers {
 

@@ -1,7 +1,7 @@
-#include "User/Attribute/Managers/LightingCurrentManagers.h"
+#include "User/Attribute/Managers/Morvale/LightingCurrentManagers.h"
 
 #include "Shared/Eeprom.h"
-#include "User/Attribute/Managers/LiveChange.h"
+#include "User/Attribute/Managers/Morvale/LiveChange.h"
 
 namespace zkvora::AttributeManagers {
 namespace {

@@ -1,6 +1,6 @@
-#include "User/Attribute/Managers/GainManagers.h"
+#include "User/Attribute/Managers/Morvale/GainManagers.h"
 
-#include "User/Attribute/Managers/LiveChange.h"
+#include "User/Attribute/Managers/Morvale/LiveChange.h"
 
 namespace zkvora::AttributeManagers {
 

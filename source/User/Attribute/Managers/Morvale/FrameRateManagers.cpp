@@ -1,7 +1,7 @@
-#include "User/Attribute/Managers/FrameRateManagers.h"
+#include "User/Attribute/Managers/Morvale/FrameRateManagers.h"
 
 #include "Shared/SaturatingCast.h"
-#include "User/Attribute/Managers/LiveChange.h"
+#include "User/Attribute/Managers/Morvale/LiveChange.h"
 #include "User/TriggerDrive/AcquisitionTriggerList.h"
 
 #include <algorithm>

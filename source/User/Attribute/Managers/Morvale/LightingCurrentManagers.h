@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 /// The current that the smart camera drives through its lighting head, and the limits on it.
 namespace zkvora::AttributeManagers {

@@ -1,4 +1,4 @@
-#include "User/Attribute/Managers/MorvaleManager.h"
+#include "User/Attribute/Managers/Morvale/MorvaleManager.h"
 
 #include "User/Board/VORAAcqUnitMorvale.h"
 
