@@ -35,5 +35,13 @@ TEST(ImageServices, FailedLoadIsNotTriedAgainUntilTheNextStart)
     host::WithdrawLibrary("zkmrwsvc");
 }
 
+// This program is not linked with the library.
+TEST(ImageServices, LibraryIsFoundWithoutAnySetUp)
+{
+    ForgetMerrowServices();
+    EXPECT_EQ(ImageServices::IsImage(reinterpret_cast<void*>(1)), 0);
+    ForgetMerrowServices();
+}
+
 } // namespace
 } // namespace zkvora

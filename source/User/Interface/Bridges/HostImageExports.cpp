@@ -124,7 +124,7 @@ void* CompensateBufferOffsets(const VORAAcqUnit& unit, const Reconstruction& ima
 {
     const size_t offset = size_t{Read(unit, KRO_ATTR_YOFF_BUFFER, status)} * image.rowPixels +
                           Read(unit, KRO_ATTR_XOFF_BUFFER, status);
-    if (offset == 0 || Read(unit, KRO_ATTR_COPY_TO_PHYS, status) != 0)
+    if (offset == 0 || unit.GetAttributeValue<Bool32>(KRO_ATTR_COPY_TO_PHYS, status))
         return image.pixels;
     const size_t bytes = offset * Read(unit, KRO_ATTR_BYTESPERPIXEL, status);
     return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(image.pixels) - bytes);

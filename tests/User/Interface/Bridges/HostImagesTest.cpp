@@ -1,0 +1,225 @@
+#include "PlatformHost/Overrides.h"
+#include "Simulator/Dsp.h"
+#include "User/Board/VORABoard.h"
+#include "User/Interface/Bridges/HostProgram.h"
+#include "User/Interrupt/UserModeInterruptHandler.h"
+
+#include <future>
+
+namespace zkvora::test {
+namespace {
+
+constexpr char kNewest[] = "Gen_ReconstructImageAndMarkAsExternal2";
+constexpr char kOlder[] = "Gen_ReconstructImageAndMarkAsExternal";
+
+class HostImages : public HostProgram {
+protected:
+    Status Extract(uint32_t wanted, ProgramImage& image)
+    {
+        return kroExtractBuffer_FD(session, wanted, KRO_OVERWRITE_FAIL, &image, &number, &width, &height);
+    }
+
+    Status CopyArea(std::vector<int32_t> edges, ProgramImage& image)
+    {
+        edges.insert(edges.begin(), static_cast<int32_t>(edges.size()));
+        void* block = edges.data();
+        return kroCopyAcquiredBuffer_FD(session, 1, KRO_OVERWRITE_FAIL, &block, &image, &number, &index);
+    }
+
+    auto BlockInGrab(ProgramImage& image)
+    {
+        const auto waits = [&] {
+            return VORABoard::LookupAndAcquire(session)->GetInterruptHandler().GetNumQueuedWaits();
+        };
+        const auto before = waits();
+        auto grab = std::async(std::launch::async,
+                               [&] { return kroGrabAcquire_FD(session, false, &image, &number); });
+        EXPECT_TRUE(Eventually([&] { return waits() > before; }));
+        return grab;
+    }
+
+    uint32_t number = 0, index = 0, width = 0, height = 0;
+};
+
+TEST_F(HostImages, RingRunsIntoThemAndAnExtractedOneIsHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRing());
+    ProgramImage got;
+    for (uint32_t n = 0; n < 9; ++n) {
+        sim::Camera().Step();
+        ASSERT_EQ(Extract(n, got), KRO_SUCCESS);
+        EXPECT_EQ(std::tuple(number, width, height), std::tuple(n, kWidth, kHeight));
+        EXPECT_EQ(got.image, buffers[n % 4].image);
+        EXPECT_EQ(sim::runtime::ReadString(got.name), "buffer " + std::to_string(n % 4));
+        EXPECT_TRUE(got.ShowsRamp(n));
+    }
+    sim::Camera().Step(6);
+    EXPECT_TRUE(got.ShowsRamp(8));
+
+    EXPECT_EQ(Extract(KRO_BUFFER_NONE, got), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionReleaseBuffer_FD(session), KRO_SUCCESS);
+    sim::Camera().Step();
+    EXPECT_TRUE(got.ShowsRamp(12));
+    EXPECT_EQ(kroClose_FD(session, true), KRO_SUCCESS);
+    EXPECT_EQ(sim::services::OutstandingMarks(), 0u);
+    EXPECT_EQ(kroMemLock(list), KRO_ERR_INVALID_BUFFER_LIST);
+}
+
+TEST_F(HostImages, StreamingGivesTheExtractedOneItsCopyOnTheDsp)
+{
+    Restart([] { sim::dsp::Configure({.enableImageStreaming = 1, .streamBlockSize = 500}); });
+    OpenForHost();
+    ASSERT_NO_FATAL_FAILURE(StartRing());
+    ProgramImage got;
+    for (uint32_t n = 0; n < 9; ++n) {
+        sim::Camera().Step();
+        ASSERT_EQ(Extract(n, got), KRO_SUCCESS);
+        const std::vector<uint8_t> copy = sim::services::DspCopy(got.image);
+        ASSERT_FALSE(copy.empty());
+        EXPECT_TRUE(got.IsRamp(copy.data(), n));
+    }
+    EXPECT_EQ(kroSessionReleaseBuffer_FD(session), KRO_SUCCESS);
+    EXPECT_TRUE(sim::services::DspCopy(got.image).empty());
+
+    EXPECT_EQ(kroClose_FD(session, true), KRO_SUCCESS);
+    EXPECT_EQ(sim::dsp::AllocatedBlocks(), 0u);
+    EXPECT_EQ(sim::dsp::StrayWrites(), 0u);
+    sim::dsp::Configure({});
+}
+
+TEST_F(HostImages, OlderLibrariesServeWherePointersAreNarrow)
+{
+    host::OverridePointerSize(4);
+    for (const std::string_view alsoHidden : {"", kOlder}) {
+        sim::services::Hide({kNewest, alsoHidden});
+        ASSERT_NO_FATAL_FAILURE(StartRing());
+        sim::Camera().Step();
+        EXPECT_TRUE(buffers[0].ShowsRamp(0));
+        EXPECT_EQ(buffers[0].State().marks, 1u);
+
+        ProgramImage copy("copy", 5);
+        ASSERT_EQ(kroGrabAcquire_FD(session, true, &copy, &number), KRO_SUCCESS);
+        EXPECT_EQ(copy.Fields().border, 5u);
+        EXPECT_TRUE(copy.Fields().width == kWidth && copy.ShowsRamp(0));
+        ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    }
+
+    ProgramImage image("image");
+    sim::services::Hide({kNewest, kOlder, "FD_ReconstructImage"});
+    EXPECT_EQ(kroGrabAcquire_FD(session, true, &image, &number), KRO_ERR_SERVICE_UNAVAILABLE);
+    host::OverridePointerSize(8);
+    sim::services::Hide({kNewest});
+    EXPECT_EQ(kroGrabAcquire_FD(session, true, &image, &number), KRO_ERR_SERVICE_UNAVAILABLE);
+    EXPECT_EQ(image.State().locks, 0);
+    sim::services::Hide({});
+    EXPECT_EQ(kroGrabAcquire_FD(session, true, &image, &number), KRO_SUCCESS);
+    EXPECT_EQ(image.State().mode, zkmrwsvc::kModeLowMemory);
+}
+
+TEST_F(HostImages, RefusedImageLeavesTheListAndItsMarksAsTheyWere)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRing());
+    ProgramImage other("other", 1);
+    ASSERT_EQ(zkmrwsvc::ResizeAndCastImage(other.image, kWidth, kHeight, KRO_IMAGE_U8), KRO_SUCCESS);
+    EXPECT_EQ(kroSetBufferElement_FD(session, 0, &other, 0, 0), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(buffers[0].State().marks, 1u);
+
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    EXPECT_EQ(kroConfigureBuffer_FD(session, 1, &buffers[0], 0, 0), KRO_ERR_IMAGE_ALREADY_IN_LIST);
+    EXPECT_EQ(kroConfigureBuffer_FD(session, 4, &other, 0, 0), KRO_ERR_INVALID_ELEMENT);
+    KroHostImage notAnImage{nullptr, &number};
+    EXPECT_EQ(kroSetBufferElement_FD(session, 0, &notAnImage, 0, 0), KRO_ERR_SERVICES_NOT_AN_IMAGE);
+    EXPECT_EQ(sim::services::OutstandingMarks(), 4u);
+    EXPECT_EQ(kroEnsureEqualBorders_FD(session), KRO_SUCCESS);
+
+    // The library objects to the missing name, but delivers the image.
+    KroHostImage unnamed{nullptr, other.image};
+    EXPECT_EQ(kroSetBufferElement_FD(session, 2, &unnamed, 0, 0), KRO_SUCCESS);
+    EXPECT_EQ(buffers[2].State().marks, 0u);
+    EXPECT_EQ(kroEnsureEqualBorders_FD(session), KRO_ERR_UNEQUAL_BORDERS);
+
+    ProgramImage got;
+    EXPECT_EQ(kroGetImageFromBufList_FD(list, 9, &got), KRO_SUCCESS);
+    EXPECT_EQ(got.image, nullptr);
+    EXPECT_EQ(kroGetImageFromBufList_FD(list, 2, &got), KRO_SUCCESS);
+    EXPECT_EQ(got.image, other.image);
+    EXPECT_EQ(kroGetImageFromBufList_FD(list + 1, 2, &got), KRO_ERR_INVALID_BUFFER_LIST);
+}
+
+TEST_F(HostImages, CopiedAreaIsClippedToTheRegion)
+{
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 2u), KRO_SUCCESS);
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_XOFF_BUFFER, 8u), KRO_SUCCESS);
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    sim::Camera().Step(2);
+
+    const struct {
+        std::vector<int32_t> edges;
+        uint32_t left, top, width, height;
+    } cases[] = {
+        {{10, 5, 30, 9}, 10, 5, 20, 4},
+        {{-3, -3, 8, 2}, 0, 0, 8, 2},
+        {{60, 15, 999, 999}, 60, 15, 12, 5},
+        {{1, 2, 3}, 0, 0, kWidth, kHeight},
+    };
+    ProgramImage image("area");
+    for (const auto& c : cases) {
+        ASSERT_EQ(CopyArea(c.edges, image), KRO_SUCCESS);
+        EXPECT_EQ(std::tuple(number, index, image.Fields().width, image.Fields().height),
+                  std::tuple(1u, 1u, c.width, c.height));
+        EXPECT_TRUE(image.ShowsRamp(1, c.left, c.top));
+    }
+    EXPECT_EQ(CopyArea({30, 5, 10, 9}, image), KRO_ERR_EMPTY_IMAGE);
+    EXPECT_EQ(CopyArea({0, 5, 10, -9}, image), KRO_ERR_EMPTY_IMAGE);
+    EXPECT_EQ(image.State().locks, 0);
+}
+
+TEST_F(HostImages, GrabWithoutTheFlagWaitsForTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRing());
+    sim::Camera().Step(2);
+    ProgramImage image("grab");
+    auto grab = BlockInGrab(image);
+    sim::Camera().Step();
+    ASSERT_EQ(grab.get(), KRO_SUCCESS);
+    EXPECT_EQ(number, 2u);
+    EXPECT_TRUE(image.ShowsRamp(2));
+}
+
+TEST_F(HostImages, StoppingTheProgramDuringABlockedGrabCleansEverythingUp)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRing());
+    sim::Camera().Step();
+    const KroOccurrence unfetched = 1;
+    ASSERT_EQ(kroSessionExamineBufferWithOccur(session, 0, KRO_OVERWRITE_FAIL, &unfetched), KRO_SUCCESS);
+    ASSERT_TRUE(Eventually([] { return sim::runtime::Occurrences(unfetched) == 1; }));
+    ProgramImage image("grab");
+    auto grab = BlockInGrab(image);
+    EXPECT_EQ(sim::runtime::RegisteredCleanups(tCleanupMode::WhenCallIsAborted), 1u);
+
+    buffers.pop_back(); // the program may dispose of an image that the driver still uses
+    sim::runtime::StopProgram();
+    EXPECT_LT(grab.get(), 0);
+    EXPECT_EQ(image.State().locks, 0);
+    EXPECT_EQ(sim::services::OutstandingMarks(), 0u);
+    EXPECT_EQ(kroMemLock(list), KRO_ERR_INVALID_BUFFER_LIST);
+    uint32_t notReady = 0;
+    EXPECT_EQ(kroGetOccurData(&unfetched, &number, &index, nullptr, &notReady), KRO_ERR_OCCURRENCE_NOT_READY);
+    EXPECT_EQ(kroSessionStopAcquisition(session), KRO_ERR_INVALID_INTERFACE);
+    OpenForHost();
+}
+
+TEST_F(HostImages, LibraryImageIsRebuiltToTheRegionUnlessASizeIsGiven)
+{
+    ProgramImage image("plain");
+    void* pixels = nullptr;
+    ASSERT_EQ(zkvorauReconstructImageAndMarkAsExternal(session, image.image, 7, 0, &pixels, &width),
+              KRO_SUCCESS);
+    EXPECT_EQ(std::tuple(image.Fields().width, image.Fields().height, image.Fields().lineWidth),
+              std::tuple(kWidth, 7u, width));
+    EXPECT_EQ(pixels, image.Pixels());
+    EXPECT_EQ(zkmrwsvc::Gen_MarkExternalBuffer(nullptr, false, &pixels), KRO_SUCCESS);
+}
+
+} // namespace
+} // namespace zkvora::test

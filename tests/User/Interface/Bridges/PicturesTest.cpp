@@ -1,0 +1,177 @@
+#include "PlatformHost/Libraries.h"
+#include "PlatformHost/Paths.h"
+#include "User/Interface/Bridges/HostProgram.h"
+#include "User/Interface/Bridges/ReferenceLevels.h"
+
+#include <array>
+#include <cstring>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#include <stb/stb_image.h>
+
+namespace zkvora::test {
+namespace {
+
+class Pictures : public HostProgram {
+protected:
+    Pictures() { options.pacing = sim::Pacing::Off; }
+};
+
+TEST_F(Pictures, SavedBufferOpensWithItsPixels)
+{
+    void* buffer = nullptr;
+    ASSERT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+    for (const char* name : {"/snap.png", "/snap.BMP"}) {
+        const std::string path = host::RootDirectory() + name;
+        ASSERT_EQ(kroSessionSaveBufferEx(session, buffer, path.c_str()), KRO_SUCCESS);
+        int width = 0, height = 0;
+        const std::unique_ptr<uint8_t, void (*)(void*)> pixels(
+            stbi_load(path.c_str(), &width, &height, nullptr, 1), stbi_image_free);
+        ASSERT_TRUE(pixels && width == kWidth && height == kHeight);
+        EXPECT_EQ(std::memcmp(pixels.get(), buffer, kWidth * kHeight), 0);
+    }
+    EXPECT_EQ(kroSessionSaveBufferEx(session, buffer, "/nowhere/snap.png"), KRO_ERR_FILE_ACCESS);
+    EXPECT_EQ(kroSessionSaveBufferEx(0, buffer, "snap.png"), KRO_ERR_INVALID_INTERFACE);
+}
+
+TEST_F(Pictures, MosaicOfOneColourDecodesToThatColour)
+{
+    uint32_t red[256], green[256], blue[256];
+    ASSERT_EQ(kroCalculateBayerColorLUT(red, green, blue, 8, 1.0, 2.0, 0.5), KRO_SUCCESS);
+    const std::pair<uint32_t, std::array<uint8_t, 4>> cases[] = {
+        {KRO_BAYER_RGGB, {0x90, 0x30, 0x30, 0x20}},
+        {KRO_BAYER_GRBG, {0x30, 0x90, 0x20, 0x30}},
+        {KRO_BAYER_GBRG, {0x30, 0x20, 0x90, 0x30}},
+        {KRO_BAYER_BGGR, {0x20, 0x30, 0x30, 0x90}},
+    };
+    for (const auto& [pattern, cell] : cases) {
+        uint8_t mosaic[3][4];
+        for (size_t i = 0; i < 12; ++i)
+            mosaic[i / 4][i % 4] = cell[i / 4 % 2 * 2 + i % 2];
+        std::vector<uint32_t> decoded(9);
+        ASSERT_EQ(kroBayerColorDecode(decoded.data(), mosaic, 3, 3, 3, 4, red, green, blue, pattern, 8, 0),
+                  KRO_SUCCESS);
+        EXPECT_EQ(decoded, std::vector<uint32_t>(9, 0x906010)) << pattern;
+    }
+}
+
+TEST_F(Pictures, PlottingHasNoDisplay)
+{
+    EXPECT_EQ(kroPlot(1, 1, 0, 0, 0, 0, 0, 0), KRO_ERR_INVALID_PLOT_TARGET);
+    EXPECT_EQ(kroPlotDC(1, 0, 0, 0, 0, 0, 0, 0), KRO_ERR_PLOT_FAILED);
+}
+
+TEST_F(Pictures, WithoutTheLibraryOnlyItsExportsFail)
+{
+    Restart([] { host::AnnounceLibrary(zkmrwsvc::kLibraryName, nullptr); });
+    OpenForHost();
+    ProgramImage image("image");
+    void* buffer = nullptr;
+    uint32_t word = 0;
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    ASSERT_EQ(kroGrab(session, &buffer, false), KRO_SUCCESS);
+    EXPECT_EQ(kroGrabAcquire_FD(session, true, &image, &word), KRO_ERR_SERVICE_UNAVAILABLE);
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    for (const Status status : {
+             kroSessionSaveBufferEx(session, buffer, "snap.png"),
+             kroCalculateBayerColorLUT(&word, &word, &word, 8, 1.0, 1.0, 1.0),
+             kroBayerColorDecode(buffer, buffer, 2, 2, 2, 2, &word, &word, &word, 0, 8, 0),
+             kroPlot(1, 1, 0, 0, 0, 0, 0, 0),
+             kroPlotDC(1, 1, 0, 0, 0, 0, 0, 0),
+             kroConfigureBuffer_FD(session, 0, &image, 0, 0),
+             zkvorauReconstructImageAndMarkAsExternal(session, image.image, 0, 0, &buffer, &word),
+         })
+        EXPECT_EQ(status, KRO_ERR_SERVICE_UNAVAILABLE);
+    host::WithdrawLibrary(zkmrwsvc::kLibraryName);
+}
+
+TEST_F(Pictures, SmartCameraHasNoReferenceVoltages)
+{
+    double black = 0, white = 0;
+    EXPECT_EQ(zkvorauAutoExposureNonSamsung(session, &black, &white), KRO_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(sim::Camera().FramesWritten(), 0u);
+}
+
+template <class Component>
+std::vector<uint8_t> Repeated(std::vector<Component> pixel, size_t count = 200)
+{
+    const auto* first = reinterpret_cast<const uint8_t*>(pixel.data());
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i)
+        bytes.insert(bytes.end(), first, first + pixel.size() * sizeof(Component));
+    return bytes;
+}
+
+TEST(ReferenceVoltages, UniformImageGivesLevelsJustBelowItsBrightness)
+{
+    const struct {
+        std::vector<uint8_t> image;
+        PixelFormat format;
+        double brightness;
+    } cases[] = {
+        {Repeated<uint8_t>({100}), {1, 0, 8, 0}, 100},
+        {Repeated<uint16_t>({3000}), {1, 0, 12, 0}, 3000},
+        {Repeated<uint16_t>({0xFFFF}), {1, 0, 10, 0}, 1023},
+        {Repeated<uint8_t>({10, 100, 200, 255}), {3, 1, 8, PixelFormat::kColorRepBgr}, 120},
+        {Repeated<uint16_t>({100, 1000, 2000}), {3, 0, 12, PixelFormat::kColorRepBgr}, 1196},
+        {Repeated<uint8_t>({40, 255, 255}), {3, 0, 8, PixelFormat::kColorRepLuminanceFirst}, 40},
+    };
+    for (const auto& c : cases) {
+        Status status = 0;
+        const ReferenceLevels levels = MeasureReferenceLevels(c.image, c.format, status);
+        const double bins = 1 << c.format.bitsPerComponent;
+        EXPECT_EQ(status, KRO_SUCCESS);
+        EXPECT_NEAR(levels.black * bins, c.brightness - 0.99, 1e-9);
+        EXPECT_NEAR(levels.white * bins, c.brightness - 0.01, 1e-9);
+    }
+    Status status = 0;
+    EXPECT_EQ(MeasureReferenceLevels(Repeated<uint8_t>({100}, 99), {1, 0, 8, 0}, status).black, 0.0);
+}
+
+TEST(ReferenceVoltages, FormatsWithoutABrightnessAreRefused)
+{
+    const std::pair<PixelFormat, Status> cases[] = {
+        {{1, 0, 17, 0}, KRO_ERR_INVALID_BITS_PER_COMPONENT},
+        {{1, 0, 0, 0}, KRO_ERR_NOT_SUPPORTED},
+        {{3, 0, 8, 0}, KRO_ERR_NOT_SUPPORTED},
+        {{0, 0, 8, PixelFormat::kColorRepLuminanceFirst}, KRO_ERR_NOT_SUPPORTED},
+        {{2, 0, 8, PixelFormat::kColorRepBgr}, KRO_ERR_NOT_SUPPORTED},
+    };
+    for (const auto& [format, expected] : cases) {
+        Status status = 0;
+        MeasureReferenceLevels(Repeated<uint8_t>({1}), format, status);
+        EXPECT_EQ(status, expected);
+    }
+}
+
+TEST(Quantize, FewColoursKeepTheirTopFiveBits)
+{
+    const uint32_t pixels[] = {0xFFFFFFFF, 0x123456, 0xBAD, 0xF8F9FA, 0xFFFFFF, 0xBAD};
+    uint32_t palette[256];
+    std::vector<uint8_t> indices(4);
+    ASSERT_EQ(kroQuantize_FD(pixels, 2, 2, 3, palette, indices.data()), KRO_SUCCESS);
+    EXPECT_EQ(indices, (std::vector<uint8_t>{0, 1, 0, 0}));
+    EXPECT_EQ(std::tuple(palette[0], palette[1]), std::tuple(0xF8F8F8u, 0x103050u));
+    EXPECT_EQ(kroQuantize_FD(nullptr, 2, 2, 3, palette, indices.data()), KRO_ERR_INVALID_ARGUMENT);
+}
+
+TEST(Quantize, RareColourTakesTheFirstOfTheNearestEntries)
+{
+    // The most frequent colour and another lie one step of blue to either side of the rare one.
+    std::vector<uint32_t> pixels = {0x000008, 0x000010};
+    for (uint32_t i = 0; i < 256; ++i)
+        pixels.insert(pixels.end(), 2, (i / 16) << 19 | (i % 16) << 4);
+    uint32_t palette[256];
+    std::vector<uint8_t> indices(pixels.size());
+    ASSERT_EQ(
+        kroQuantize_FD(pixels.data(), static_cast<uint32_t>(pixels.size()), 1, 0, palette, indices.data()),
+        KRO_SUCCESS);
+    EXPECT_EQ(indices[0], 0);
+    for (size_t i = 1; i < pixels.size(); ++i)
+        EXPECT_EQ(palette[indices[i]], pixels[i]);
+}
+
+} // namespace
+} // namespace zkvora::test
