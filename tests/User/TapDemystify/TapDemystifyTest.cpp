@@ -199,6 +199,11 @@ TEST_F(Taps, SplitAdjacentTapsFeedOneRegionForEachHalfInUse)
               (Quads{{At(144, 0, 16, 10), 0, 0, 0, 0b0011}, {At(0, 0, 8, 10), 32, 0, 1, 0b1100}}));
     EXPECT_EQ(QuadsOf(At(336, 0, 16, 10)), (Quads{{At(8, 0, 8, 10), 0, 0, 1, 0b1100}}));
     EXPECT_EQ(Geometry().bytesPerPixel, 2u);
+
+    Set(KRO_ATTR_HSCALE, 2);
+    EXPECT_EQ(QuadsOf(At(0, 0, 640, 10)),
+              (Quads{{At(0, 0, 160, 10), 0, 0, 0, 0b0001}, {At(0, 0, 160, 10), 160, 0, 1, 0b0100}}));
+    EXPECT_EQ(Geometry().bytesPerPixel, 1u) << "decimation drops every other tap";
 }
 
 TEST_F(Taps, StackedTapsTakeTurnsFromTheTapWithTheFirstLine)
@@ -219,6 +224,10 @@ TEST_F(Taps, StackedTapsTakeTurnsFromTheTapWithTheFirstLine)
         QuadsOf(At(0, 4, 64, 8)),
         (Quads{
             {mirrored, 0, 3, 0, 1}, {mirrored, 0, 2, 1, 2}, {mirrored, 0, 1, 2, 4}, {mirrored, 0, 0, 3, 8}}));
+
+    Set(KRO_ATTR_VSCALE, 2);
+    EXPECT_EQ(QuadsOf(At(0, 4, 64, 8)), (Quads{{mirrored, 0, 1, 0, 1}, {mirrored, 0, 0, 2, 4}}));
+    EXPECT_EQ(Geometry().vScale, 1u);
 }
 
 TEST_F(Taps, ACameraThatDoesNotMatchItsLayoutIsRefused)

@@ -54,6 +54,7 @@ TEST_F(CameraWithoutLighting, HasDefaultLimitsAndRefusesToLight)
     EXPECT_DOUBLE_EQ(Get<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY), 0.156);
     Start();
     ExpectRefused(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS, KRO_ERR_INVALID_LIGHTING_MODE);
+    ExpectRefused(KRO_ATTR_LIGHTING_EXT_STROBE_5V_TTL, KRO_STROBE_RISING, KRO_ERR_INVALID_STROBE_MODE);
 }
 
 TEST_F(Lighting, ModeAndCurrentGoLiveWithinTheHeadsLimits)

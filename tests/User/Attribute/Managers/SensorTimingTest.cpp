@@ -139,5 +139,25 @@ TEST_F(SensorTiming, TheSoftwareTriggerTakesOneFrameIfItWasConfigured)
     EXPECT_EQ(Get(KRO_ATTR_FRAME_COUNT), 1u);
 }
 
+TEST_F(SensorTiming, TheLowestRateStillFitsThePeriodCounter)
+{
+    Start();
+    EXPECT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, Get<double>(KRO_ATTR_MIN_FRAME_RATE)), KRO_SUCCESS);
+    EXPECT_EQ(Written<FPGA::TriggerDelayCounterDelay>().back(), 4166666667u - 1);
+    ExpectRefused<double>(KRO_ATTR_FRAME_RATE, 0.0, KRO_ERR_INVALID_FRAME_RATE);
+}
+
+TEST_F(SensorTiming, AStoppedUnitStoresWhatItCannotTakeLive)
+{
+    using enum ExecutionState;
+    Start();
+    ASSERT_EQ(GoTo(Stopped), KRO_SUCCESS);
+    EXPECT_EQ(Set(KRO_ATTR_SENSOR_GAIN, 9), KRO_SUCCESS);
+    EXPECT_EQ(State(), Stopped);
+    EXPECT_EQ(Set(KRO_ATTR_SENSOR_GAIN, 512), KRO_SUCCESS);
+    EXPECT_EQ(State(), Initialized);
+    EXPECT_EQ(GoTo(Validated), KRO_ERR_INVALID_GAIN);
+}
+
 } // namespace
 } // namespace zkvora::test
