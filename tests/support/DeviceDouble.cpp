@@ -14,7 +14,9 @@ namespace {
 
 class LoopbackPort final : public SerialUnit {
 public:
-    LoopbackPort(uint32_t acqUnit, std::vector<std::string>& log) : SerialUnit(acqUnit), log_(log) {}
+    LoopbackPort(uint32_t acqUnit, FakeBoard& board)
+        : SerialUnit(acqUnit), board_(board), log_(board.serialLog)
+    {}
 
     uint32_t Read(char* buffer, uint32_t count, Status&) override
     {
@@ -24,7 +26,8 @@ public:
     }
     uint32_t Write(const char* data, uint32_t count, Status&) override
     {
-        received_.append(data, count);
+        const std::string written(data, count);
+        received_ += board_.serialPeer ? board_.serialPeer(written) : written;
         Signal(transmitDone_);
         return count;
     }
@@ -61,6 +64,7 @@ private:
     void EnableInterrupts(Status&) override { log_.push_back("EnableInterrupts"); }
     void ReleaseInterrupts(Status&) override { log_.push_back("ReleaseInterrupts"); }
 
+    FakeBoard& board_;
     std::vector<std::string>& log_;
     std::string received_;
     Token transmitDone_;
@@ -126,7 +130,7 @@ private:
         if (IsError(status))
             return;
         for (uint32_t unit = 0; unit < GetTraits().acqUnitCount; ++unit) {
-            AddUnit(std::make_unique<LoopbackPort>(unit, board_.serialLog), status);
+            AddUnit(std::make_unique<LoopbackPort>(unit, board_), status);
             AddUnit(std::make_unique<PlainTransferUnit>(this, unit, status), status);
         }
         AddUnit(std::make_unique<PlainInterruptUnit>(this, status), status);

@@ -6,6 +6,7 @@
 #include "support/FakeBus.h"
 #include "support/RunningModule.h"
 
+#include <functional>
 #include <string>
 
 namespace zkvora::test {
@@ -37,6 +38,8 @@ public:
 
     /// What the arbitration has asked of the serial ports, such as "Initialize 9600".
     std::vector<std::string> serialLog;
+    /// When set, gives what the ports receive in answer to each write, in place of the echo.
+    std::function<std::string(const std::string& written)> serialPeer;
     /// The device object, while the board is inserted.
     VORADeviceThirdGen* device = nullptr;
 };

@@ -41,6 +41,17 @@ protected:
         return RouteOf(Registers::ThirdGenTriggerMap::TTLOut0To8Start::Offset, line);
     }
 
+    /// Gives the unit the attributes of a serial port, which it opens when it initializes.
+    void EnableSerialPort(const char* terminator)
+    {
+        OverrideAttribute<Bool32>(Unit(), KRO_ATTR_HAS_SERIAL_PORT, true);
+        OverrideAttribute<String>(Unit(), KRO_ATTR_SERIAL_TERM_STRING, terminator);
+        for (const uint32_t setting :
+             {KRO_ATTR_UART_BAUD, KRO_ATTR_UART_STOP_BITS, KRO_ATTR_UART_DATA_BITS, KRO_ATTR_UART_PARITY,
+              KRO_ATTR_UART_TEST_MODE_ENABLE, KRO_ATTR_UART_DTR_STATIC_HIGH, KRO_ATTR_UART_RTS_STATIC_HIGH})
+            OverrideAttribute(Unit(), setting, 0);
+    }
+
     FakeBoard fake;
     FakeBus& bus = fake.bus;
 };

@@ -2,6 +2,9 @@
 
 #include "Shared/Text.h"
 #include "User/Attribute/AttributeValue.h"
+#include "User/CameraFile/Description/BoardModels.h"
+#include "User/CameraFile/Description/InterfaceBuilder.h"
+#include "User/CameraFile/Description/SettingCodes.h"
 #include "User/CameraFile/Language/ParseContext.h"
 
 #include <algorithm>
@@ -168,13 +171,11 @@ void PromoteToVersion640(ParseContext& document, Status& status)
     document.BuildInterface(k9591, k9581, status);
 }
 
-// The 9581's alternative bit mapping has become a setting; older files chose it by the name of the bitstream.
+// Files below version 6.6 choose the 9581's bit mapping by the name of the bitstream.
 void DeriveBitMapping(InterfaceInfo& section, Status& status)
 {
     const auto name = section.GetAttributeValue<String>(KRO_ATTR_ACQUISITION_BITSTREAM, status);
-    const auto contains = [&](const char* word) { return name.find(word) != String::npos; };
-    const bool isAlternative = (contains("_Alt1") || contains("_alt1")) && contains(".dat");
-    section.SetAttributeValue(KRO_ATTR_BIT_MAPPING, uint32_t{isAlternative}, status);
+    section.SetAttributeValue(KRO_ATTR_BIT_MAPPING, InterfaceBuilder::BitMappingOf(name), status);
 }
 
 void PromoteToVersion660(ParseContext& document, Status& status)
@@ -191,11 +192,10 @@ void PromoteToVersion660(ParseContext& document, Status& status)
 
 void PromoteToVersion664(ParseContext& document, Status&)
 {
-    constexpr uint32_t kNoBayerPattern = 0xFFFFFFFF;
     for (uint32_t index = 0; index < document.GetNumInterfaces(); ++index) {
         InterfaceInfo& section = document.GetInterfaceAt(index);
         Status dropped = 0;
-        section.SetAttributeValue(KRO_ATTR_BAYER_PATTERN, kNoBayerPattern, dropped);
+        section.SetAttributeValue<uint32_t>(KRO_ATTR_BAYER_PATTERN, BayerCode::kNone, dropped);
         for (const AttributeId gain :
              {KRO_ATTR_BAYER_RED_GAIN, KRO_ATTR_BAYER_GREEN_GAIN, KRO_ATTR_BAYER_BLUE_GAIN})
             section.SetAttributeValue(gain, 1.0, dropped);

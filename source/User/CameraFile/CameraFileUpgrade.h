@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Shared/Status.h"
-#include "User/CameraFile/Description/BoardModels.h"
 
 namespace zkvora {
 

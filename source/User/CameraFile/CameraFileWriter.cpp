@@ -69,14 +69,16 @@ std::string CameraFileWriter::EscapeText(std::string_view text)
     return escaped;
 }
 
+std::string CameraFileWriter::FormatFinite(double value, int decimals)
+{
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    return FormatFixed(std::isnan(value) ? 0.0 : std::clamp(value, -kLargest, kLargest), decimals);
+}
+
 std::string CameraFileWriter::FormatReal(double value)
 {
-    // The language has no word for an infinity or for what is not a number.
-    constexpr double kLargest = std::numeric_limits<double>::max();
-    value = std::isnan(value) ? 0.0 : std::clamp(value, -kLargest, kLargest);
-
-    std::string fixed = FormatFixed(value);
-    if (ParseDouble(fixed).value == value)
+    std::string fixed = FormatFinite(value);
+    if (!std::isfinite(value) || ParseDouble(fixed).value == value)
         return fixed;
     char shortest[32];
     return {shortest, std::to_chars(shortest, std::end(shortest), value).ptr};

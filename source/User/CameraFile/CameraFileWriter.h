@@ -36,7 +36,10 @@ public:
 
     /// Puts a backslash before every bare ")" and a blank after a final backslash.
     static std::string EscapeText(std::string_view text);
-    /// The "%f" form, or as many digits as it takes when that form would read back as another number.
+    /// "%f" in the "C" form. The language has no word for infinity or NaN: they become the nearest number and
+    /// 0.
+    static std::string FormatFinite(double value, int decimals = 6);
+    /// That form, or as many digits as it takes when that form would read back as another number.
     static std::string FormatReal(double value);
 
 private:

@@ -8,6 +8,8 @@
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/DataDirectory.h"
+#include "User/CameraFile/Description/BoardModels.h"
+#include "User/CameraFile/Description/SettingCodes.h"
 #include "User/CameraFile/InterfaceFileKeys.h"
 
 namespace zkvora {
@@ -19,10 +21,12 @@ constexpr uint32_t kVersion9533 = 10;
 constexpr uint32_t kLastVersionWithOldLockModes = 9;
 
 /// Indexed by the lock mode of those older files.
-constexpr uint32_t newLockModeArray[] = {0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFC, 0xFFFFFFFB};
-constexpr uint32_t kDefaultPixelClock = 2;
+constexpr uint32_t newLockModeArray[] = {LockSelectCode::kStandard, LockSelectCode::kExternalCSync,
+                                         LockSelectCode::kExternal, LockSelectCode::kExternalHV,
+                                         LockSelectCode::kExternalHVHLockOnly};
+constexpr uint32_t kDefaultPixelClock = PixelClockCode::kInternal1X;
 /// The 9521 and the 9571, which have no choice of pixel clock or lock mode.
-constexpr uint32_t kColourBoardBits = 0x800 | 0x8;
+constexpr uint32_t kColourBoardBits = kTypeBit9521 | kTypeBit9571;
 
 bool IsWanted(const InterfaceFileKey& key, bool withSettings)
 {
@@ -154,7 +158,7 @@ void InterfaceFile::ConvertLockMode(Status& status)
 
     if ((ini_.GetNumber(InterfaceSection, "InterfaceTypeEx", status) & kColourBoardBits) != 0) {
         ini_.SetNumber(InterfaceSection, "PCLKSelect", kDefaultPixelClock, status);
-        ini_.SetNumber(InterfaceSection, "SlaveAcqMode", newLockModeArray[0], status);
+        ini_.SetNumber(InterfaceSection, "SlaveAcqMode", LockSelectCode::kStandard, status);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "User/CameraFile/CameraFileUpgrade.h"
 #include "User/CameraFile/CameraFileWriter.h"
 #include "User/CameraFile/DataDirectory.h"
+#include "User/CameraFile/Description/BoardModels.h"
 #include "User/TapDemystify/TapDemystify.h"
 
 namespace zkvora {
@@ -33,7 +34,7 @@ void NewStyleCameraFile::ParseFile(bool headerOnly, Status& status)
         return;
     document_.SetHeaderOnly(headerOnly);
     if (document_.Parse(text) != 0)
-        return SetError(status, KRO_ERR_INVALID_FILE);
+        return SetError(status, document_.RanOutOfMemory() ? KRO_ERR_OUT_OF_MEMORY : KRO_ERR_INVALID_FILE);
     if (document_.GetVersion() > kCameraFileVersion)
         return SetError(status, KRO_ERR_CAMERA_FILE_TOO_NEW);
     if (headerOnly)
@@ -103,7 +104,7 @@ bool NewStyleCameraFile::IsCurrentVersion() const
 
 bool NewStyleCameraFile::MayBeReplacedAfter(Status loadError) const
 {
-    return !IsOutOfMemory(loadError) && !std::string_view(document_.GetErrorText()).ends_with("Out of memory.");
+    return !IsOutOfMemory(loadError);
 }
 
 void NewStyleCameraFile::GetManufacturer(std::string& text, Status& status) const

@@ -17,7 +17,6 @@ using UpdateTarget = AttributeBinderBase::UpdateTarget;
 constexpr uint32_t kCurrentVersion = 10;
 /// Files before the current version served the 9521 with the camera types up to this one, without saying so.
 constexpr uint32_t kLastCameraTypeOf9521 = 3;
-constexpr uint32_t kModeField = 1;
 
 constexpr uint32_t kCameraTypes525Lines[] = {0, 1, 8, 10, 11, 12, 13};
 constexpr uint32_t kCameraTypes625Lines[] = {2, 3, 7, 14, 15, 16, 17};
@@ -77,9 +76,9 @@ void OldStyleCameraFile::PromoteVersion9Keys(Status& status)
 {
     if (ini_.GetNumber(CameraSection, "CameraType", status) <= kLastCameraTypeOf9521) {
         const uint32_t served = ini_.GetNumber(CameraSection, InterfaceTypeKey, status);
-        ini_.SetNumber(CameraSection, InterfaceTypeKey, served | possibleInterfaceTypes[0].bit, status);
+        ini_.SetNumber(CameraSection, InterfaceTypeKey, served | kTypeBit9521, status);
     }
-    if (ini_.GetNumber(CameraSection, "Mode", status) == kModeField &&
+    if (ini_.GetNumber(CameraSection, "Mode", status) == KRO_FRAME_MODE &&
         ini_.FindValue(CameraSection, "StartField"))
         ini_.SetValue(CameraSection, "AcquireField", ini_.GetValue(CameraSection, "StartField", status),
                       status);

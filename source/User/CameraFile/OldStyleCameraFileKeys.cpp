@@ -8,9 +8,9 @@ namespace zkvora {
 namespace {
 
 using enum OldStyleKey::Form;
-constexpr uint32_t k9521 = possibleInterfaceTypes[0].bit;
-constexpr uint32_t k9523 = possibleInterfaceTypes[1].bit;
-constexpr uint32_t k9571 = possibleInterfaceTypes[2].bit;
+constexpr uint32_t k9521 = kTypeBit9521;
+constexpr uint32_t k9523 = kTypeBit9523;
+constexpr uint32_t k9571 = kTypeBit9571;
 constexpr uint32_t kColour = k9521 | k9571;
 constexpr uint32_t kAll = k9521 | k9523 | k9571;
 
@@ -216,7 +216,8 @@ struct Prototypes {
         }
     }
 
-    std::array<std::array<const AttributeBinderBase*, std::size(kKeys)>, std::size(possibleInterfaceTypes)> columns;
+    std::array<std::array<const AttributeBinderBase*, std::size(kKeys)>, std::size(possibleInterfaceTypes)>
+        columns;
 };
 
 ZKVORA_MODULE_STATIC const Prototypes prototypes;

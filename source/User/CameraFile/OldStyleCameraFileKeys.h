@@ -1,6 +1,7 @@
 #pragma once
 
 #include "User/Attribute/AttributeBinder.h"
+#include "User/CameraFile/Description/BoardModels.h"
 #include "User/CameraFile/InterfaceFileKeys.h"
 
 namespace zkvora {
@@ -14,7 +15,8 @@ struct OldStyleBoardKind {
     uint32_t bit;
 };
 
-inline constexpr OldStyleBoardKind possibleInterfaceTypes[] = {{0x9521, 0x800}, {0x9523, 0x2}, {0x9571, 0x8}};
+inline constexpr OldStyleBoardKind possibleInterfaceTypes[] = {
+    {kModel9521, kTypeBit9521}, {kModel9523, kTypeBit9523}, {kModel9571, kTypeBit9571}};
 
 /// One key of an old-style camera file.
 struct OldStyleKey {

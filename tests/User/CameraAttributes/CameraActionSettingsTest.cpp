@@ -13,10 +13,7 @@ TEST_F(ClockAction, SetsTheMasterClockFromItsNumericOwner)
 {
     // The unit's stored attribute serves as the board's clock, which this camera does not have.
     Status status = 0;
-    using Stored = AttributeManagers::Simple<double>;
-    const AcqUnitAttribute<double, Stored> prototype(Stored(0.0), AttributeDescription{},
-                                                     {.get = ~0u, .set = ~0u});
-    Board().GetAttributeMap().Insert(KRO_ATTR_MASTER_CLOCK, prototype.Duplicate(&Unit(), status));
+    Board().GetAttributeMap().Insert(KRO_ATTR_MASTER_CLOCK, MakeStoredAttribute(Unit(), 0.0));
     const auto clock = [&] { return Board().GetAttributeValue<double>(KRO_ATTR_MASTER_CLOCK, status); };
 
     auto& rate = AddNumeric(Unit().GetCameraAttributes(), "Rate", -5);
@@ -45,15 +42,15 @@ TEST_F(InterfaceAction, AppliesOnBoardsThatItsOwnMaskAccepts)
 {
     Status status = 0;
     auto& action = Add<CameraActionInterface>(Unit().GetDefaultActions(), CameraActionType::Interface);
-    action.AddSetting(KRO_ATTR_FRAMEWAIT_MSEC, 4321, status);
+    action.AddSetting(KRO_ATTR_SENSOR_GAIN, 43, status);
     action.SetInterfaceType({0x9500, 0xFF00});
     action.Initialize(status);
-    EXPECT_NE(Get(KRO_ATTR_FRAMEWAIT_MSEC), 4321u);
+    EXPECT_NE(Get(KRO_ATTR_SENSOR_GAIN), 43u);
 
     action.SetInterfaceType({0x9600, 0xFF00});
     EXPECT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
-    EXPECT_EQ(Get(KRO_ATTR_FRAMEWAIT_MSEC), 4321u);
-    EXPECT_EQ(Printed(action), "Action (Interface, 96xx) {\n   FrameTimeout (4321)\n}\n");
+    EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 43u);
+    EXPECT_EQ(Printed(action), "Action (Interface, 96xx) {\n   SensorData {\n      Gain (43)\n   }\n}\n");
 }
 
 TEST_F(InterfaceAction, RefusesWrongTypesAndIndexes)

@@ -6,6 +6,16 @@
 
 namespace zkvora {
 
+// The frame grabbers whose camera files have the ini form.
+inline constexpr uint32_t kModel9521 = 0x9521;
+inline constexpr uint32_t kModel9523 = 0x9523;
+inline constexpr uint32_t kModel9571 = 0x9571;
+
+// Their bits in an "InterfaceTypeEx" mask.
+inline constexpr uint32_t kTypeBit9521 = 0x800;
+inline constexpr uint32_t kTypeBit9523 = 0x2;
+inline constexpr uint32_t kTypeBit9571 = 0x8;
+
 // The frame grabbers between which sections are converted.
 inline constexpr uint32_t kModel9561 = 0x9561;
 inline constexpr uint32_t kModel9573 = 0x9573;

@@ -134,10 +134,7 @@ InterfaceInfo BuildItThirdGenFullCameraLinkFrom9591(const InterfaceInfo& section
     const String bitstream = GetBitstream(copy);
     if (bitstream.empty())
         return copy;
-    const auto contains = [&](const char* text) { return bitstream.find(text) != String::npos; };
-    const bool alternate = (contains("_Alt1") || contains("_alt1")) && contains(".dat");
-    copy.SetAttributeValue<uint32_t>(
-        KRO_ATTR_BIT_MAPPING, alternate ? BitMappingCode::kTenTapAlt1 : BitMappingCode::kStandard, status);
+    copy.SetAttributeValue(KRO_ATTR_BIT_MAPPING, InterfaceBuilder::BitMappingOf(bitstream), status);
     SetBitstream(copy, target, status);
     return copy;
 }
@@ -225,6 +222,13 @@ void InterfaceBuilder::GetAttributeKeys(const InterfaceType& type, Keys& keys, S
         keys.insert(keys.end(), found.begin(), found.end());
     });
     board->CloseAcqUnit(board.GetUnitNumber(), true, status);
+}
+
+uint32_t InterfaceBuilder::BitMappingOf(std::string_view bitstream)
+{
+    const auto contains = [&](const char* text) { return bitstream.find(text) != std::string_view::npos; };
+    const bool alternate = (contains("_Alt1") || contains("_alt1")) && contains(".dat");
+    return alternate ? BitMappingCode::kTenTapAlt1 : BitMappingCode::kStandard;
 }
 
 ThirdGenTapData InterfaceBuilder::GetThirdGenTapDataFromSecondGenBaseCameraLink(const InterfaceInfo& section,

@@ -23,6 +23,9 @@ public:
     /// Appends the keys of a board of that kind and of its first unit, opening one without a device.
     static void GetAttributeKeys(const InterfaceType& type, Keys& keys, Status& status);
 
+    /// The bit mapping that a bitstream's name implies, on boards that have a bitstream for each.
+    static uint32_t BitMappingOf(std::string_view bitstream);
+
     /// Fails when a used tap has no direction, or the layout has no third-generation equivalent.
     static ThirdGenTapData GetThirdGenTapDataFromSecondGenBaseCameraLink(const InterfaceInfo& section,
                                                                          Status& status);

@@ -68,18 +68,18 @@ constexpr Word kYExtractors[] = {
 };
 
 constexpr Word kFirstInSpace[] = {
-    {FieldCode::kEven, "Even"},
+    {KRO_FIELD_EVEN, "Even"},
     {kOtherwise, "Odd"},
 };
 
 constexpr Word kFirstInTime[] = {
-    {FieldCode::kEven, "Even"},
-    {FieldCode::kOdd, "Odd"},
+    {KRO_FIELD_EVEN, "Even"},
+    {KRO_FIELD_ODD, "Odd"},
     {kOtherwise, "Next"},
 };
 
 constexpr Word kInterlaceModes[] = {
-    {InterlaceModeCode::kFrame, "Frame"},
+    {KRO_FRAME_MODE, "Frame"},
     {kOtherwise, "Field"},
 };
 
@@ -95,26 +95,26 @@ constexpr Word kBayerPatterns[] = {
 };
 
 constexpr Word kScanModes[] = {
-    {PartialScanCode::kOff, "Off"},
-    {PartialScanCode::kHalf, "HalfPartial"},
-    {PartialScanCode::kQuarter, "QuarterPartial"},
+    {KRO_PARTIAL_SCAN_OFF, "Off"},
+    {KRO_PARTIAL_SCAN_HALF, "HalfPartial"},
+    {KRO_PARTIAL_SCAN_QUARTER, "QuarterPartial"},
 };
 
 constexpr Word kBinningModes[] = {
-    {BinningCode::kOff, "Off"},
-    {BinningCode::kOneByTwo, "1x2"},
+    {KRO_BINNING_OFF, "Off"},
+    {KRO_BINNING_LINE_PAIRS, "1x2"},
 };
 
 constexpr Word kLightingModes[] = {
-    {LightingCode::kOff, "Off"},
-    {LightingCode::kContinuous, "Continuous"},
-    {LightingCode::kStrobed, "Strobed"},
+    {KRO_LIGHTING_OFF, "Off"},
+    {KRO_LIGHTING_CONTINUOUS, "Continuous"},
+    {KRO_LIGHTING_STROBED, "Strobed"},
 };
 
 constexpr Word kStrobeEdges[] = {
-    {StrobeEdgeCode::kOff, "Off"},
-    {StrobeEdgeCode::kRising, "Rising"},
-    {StrobeEdgeCode::kFalling, "Falling"},
+    {KRO_STROBE_OFF, "Off"},
+    {KRO_STROBE_RISING, "Rising"},
+    {KRO_STROBE_FALLING, "Falling"},
 };
 
 constexpr Row kImageRows[] = {
@@ -435,16 +435,17 @@ private:
         out_.Close();
     }
 
-    // A named light head brings its own limits.
+    // A named light head brings its own limits. An action that names no head must leave the unit's alone.
     void PrintLighting()
     {
         if (!HasAny(kLightingRows) && !HasAny(kLightLimitRows) && !Has<String>(KRO_ATTR_LIGHTING_HEAD))
             return;
         out_.Open("LightingData");
         PrintRows(kLightingRows);
-        const String head = section_.FindAttributeValue<String>(KRO_ATTR_LIGHTING_HEAD).value_or(String());
-        const bool isOther = head.empty() || EqualsIgnoringCase(head, kOtherLightHead);
-        out_.TextStatement("LightHead", isOther ? kOtherLightHead : head);
+        const std::optional<String> head = section_.FindAttributeValue<String>(KRO_ATTR_LIGHTING_HEAD);
+        const bool isOther = !head || head->empty() || EqualsIgnoringCase(*head, kOtherLightHead);
+        if (head)
+            out_.TextStatement("LightHead", isOther ? kOtherLightHead : *head);
         if (isOther)
             PrintRows(kLightLimitRows);
         out_.Close();

@@ -8,8 +8,6 @@
 #include <zkvora/signals.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace zkvora::SectionRows {
 
@@ -94,13 +92,6 @@ Argument FindNumber(std::span<const NumberCode> numbers, std::optional<uint32_t>
     const auto entry =
         std::ranges::find_if(numbers, [&](const NumberCode& each) { return each.code == code; });
     return entry != numbers.end() ? Argument(FormatSigned(entry->number)) : std::nullopt;
-}
-
-std::string FormatFinite(double value, int decimals)
-{
-    using Limits = std::numeric_limits<double>;
-    return FormatFixed(std::isnan(value) ? 0.0 : std::clamp(value, Limits::lowest(), Limits::max()),
-                       decimals);
 }
 
 Argument Signed(const InterfaceInfo& section, const Row& row)
@@ -207,7 +198,8 @@ Argument InterlacedNow(const InterfaceInfo& section, const Row& row)
 
 Argument Real(const InterfaceInfo& section, const Row& row)
 {
-    return FormatSetting<double>(section, row.id, [](double value) { return FormatFinite(value); });
+    return FormatSetting<double>(section, row.id,
+                                 [](double value) { return CameraFileWriter::FormatFinite(value); });
 }
 
 Argument Text(const InterfaceInfo& section, const Row& row)
@@ -257,7 +249,7 @@ Argument FormatTrigger(const AcquisitionTriggerRecord& trigger)
     text = Join(text, trigger.polarity == Polarity::ActiveHigh ? "High" : "Low");
     text = Join(text, FindWord(kTriggerActions, Code(trigger.action)));
     text = Join(text, countsTicks ? std::to_string(SaturatingCast<uint32_t>(trigger.delay))
-                                  : FormatFinite(trigger.delay));
+                                  : CameraFileWriter::FormatFinite(trigger.delay));
     return Join(text, FindWord(kDelayUnits, Code(trigger.units)));
 }
 

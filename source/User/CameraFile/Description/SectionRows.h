@@ -30,8 +30,6 @@ struct Word {
 
 Argument FindWord(std::span<const Word> words, std::optional<uint32_t> code);
 Argument FindNumber(std::span<const NumberCode> numbers, std::optional<uint32_t> code);
-/// "%f" in the "C" form. The language has no word for infinity or NaN: they become the nearest number and 0.
-std::string FormatFinite(double value, int decimals = 6);
 
 // Settings of type uint32_t
 Argument Signed(const InterfaceInfo& section, const Row& row);

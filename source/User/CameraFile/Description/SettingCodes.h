@@ -1,15 +1,26 @@
 #pragma once
 
+#include <zkvora/attributes.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-// The attribute values that the words of an interface section stand for, shared by its reader and writer.
+// The attribute values that the words of an interface section stand for, shared by its reader and writer,
+// where the public header has no complete set of names for them.
 
 namespace zkvora {
 
 namespace LutCode {
-enum : uint32_t { kNormal, kInverse, kLog, kInverseLog, kBinary, kInverseBinary, kUser };
+enum : uint32_t {
+    kNormal = KRO_LUT_NORMAL,
+    kInverse = KRO_LUT_INVERSE,
+    kLog = 2,
+    kInverseLog = 3,
+    kBinary = KRO_LUT_BINARY,
+    kInverseBinary = KRO_LUT_INVERSE_BINARY,
+    kUser = KRO_LUT_USER,
+};
 }
 
 namespace BitMappingCode {
@@ -32,14 +43,6 @@ namespace PixelClockCode {
 enum : uint32_t { kOnboard, kExternal, kInternal1X, kInternal2X };
 }
 
-namespace InterlaceModeCode {
-enum : uint32_t { kField, kFrame };
-}
-
-namespace FieldCode {
-enum : uint32_t { kEven, kOdd, kNext };
-}
-
 namespace ParityCode {
 enum : uint32_t { kNone = 0, kOdd = 1, kEven = 3 };
 }
@@ -58,22 +61,6 @@ enum : uint32_t { kLeft = 0, kLineEnds = 1, kRight = 4 };
 
 namespace YExtractorCode {
 enum : uint32_t { kTop, kColumnEnds };
-}
-
-namespace PartialScanCode {
-enum : uint32_t { kOff, kHalf, kQuarter };
-}
-
-namespace BinningCode {
-enum : uint32_t { kOff, kOneByTwo };
-}
-
-namespace LightingCode {
-enum : uint32_t { kOff, kContinuous, kStrobed };
-}
-
-namespace StrobeEdgeCode {
-enum : uint32_t { kOff, kRising, kFalling };
 }
 
 /// The bits of "DataFPGAControl". Time multiplexing and the medium configuration exclude each other, so the

@@ -6,7 +6,6 @@
 #include "User/CameraAttributes/CameraActionList.h"
 #include "User/CameraAttributes/CameraAttributeList.h"
 #include "User/CameraFile/CameraFileWriter.h"
-#include "User/CameraFile/Description/SectionRows.h"
 #include "User/CameraFile/Language/DocumentBuilder.h"
 #include "User/CameraFile/Language/Lexer.h"
 #include "User/CameraFile/Language/ParseErrors.h"
@@ -63,8 +62,11 @@ ParseContext::~ParseContext() = default;
 int32_t ParseContext::Parse(std::string_view text)
 {
     errorText_.front() = '\0';
+    ranOutOfMemory_ = false;
     const int32_t result = RunParser(text);
     const Status cleanup = headerOnly_ ? 0 : CleanupInterfaceActions();
+    if (IsOutOfMemory(cleanup))
+        NoteLackOfMemory();
     return result == 0 && IsError(cleanup) ? cleanup : result;
 }
 
@@ -87,6 +89,7 @@ int32_t ParseContext::RunParser(std::string_view text)
         return 0;
     } catch (const ParseErrors::Reported&) {
     } catch (const std::bad_alloc&) {
+        NoteLackOfMemory();
         SetError("Out of memory");
     } catch (const std::exception& failure) {
         SetError("%s", failure.what());
@@ -123,10 +126,11 @@ void ParseContext::SetError(const char* format, ...)
 bool ParseContext::SetHeaderText(std::string& field, std::string_view text)
 {
     Status status = 0;
-    CatchOutOfMemory(status, [&] { field = text; });
-    if (IsError(status))
-        SetError("Out of memory.");
-    return !IsError(status);
+    if (CatchOutOfMemory(status, [&] { field = text; }))
+        return true;
+    NoteLackOfMemory();
+    SetError("Out of memory.");
+    return false;
 }
 
 void ParseContext::GetManufacturer(std::string& text, Status& status) const
@@ -141,7 +145,7 @@ void ParseContext::GetModel(std::string& text, Status& status) const
 
 void ParseContext::Print(CameraFileWriter& out) const
 {
-    out.Open("CameraFile (" + SectionRows::FormatFinite(version_, kVersionDecimals) + ")");
+    out.Open("CameraFile (" + CameraFileWriter::FormatFinite(version_, kVersionDecimals) + ")");
     if (analog_.has_value())
         out.Statement("Type", *analog_ ? "Analog" : "Digital");
     out.TextStatement("Manufacturer", manufacturer_);

@@ -47,6 +47,10 @@ public:
     /// Replaces the error text; during a parse it starts with the line number. Needs no memory.
     void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* GetErrorText() const { return errorText_.data(); }
+    /// Tells a parse that failed for lack of memory, which says nothing against the file, from other
+    /// failures.
+    bool RanOutOfMemory() const { return ranOutOfMemory_; }
+    void NoteLackOfMemory() { ranOutOfMemory_ = true; }
 
     // The header. The text setters fail only without memory, which they report in the error text.
 
@@ -105,6 +109,7 @@ private:
     /// Set only while a parse runs.
     const Lexer* lexer_ = nullptr;
     std::array<char, kMaxErrorLength + 1> errorText_{};
+    bool ranOutOfMemory_ = false;
     bool headerOnly_ = false;
 
     double version_;

@@ -1,5 +1,6 @@
 #include "User/CameraFile/Language/ParseErrors.h"
 
+#include "Shared/Allocation.h"
 #include "User/CameraFile/Language/Lexer.h"
 #include "User/CameraFile/Language/ParseContext.h"
 
@@ -44,10 +45,12 @@ void ParseErrors::StopUnless(bool succeeded)
         throw Reported{};
 }
 
-void ParseErrors::StopIfOutOfMemory(Status status)
+void ParseErrors::StopIfOutOfMemory(Status status, const char* message)
 {
-    if (TranslateStatus(status) == KRO_ERR_OUT_OF_MEMORY)
-        Fail("Out of memory.");
+    if (!IsOutOfMemory(status))
+        return;
+    document_.NoteLackOfMemory();
+    Fail("%s", message);
 }
 
 } // namespace zkvora

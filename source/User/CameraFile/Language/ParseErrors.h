@@ -26,7 +26,7 @@ public:
     /// For an operation of the document that has set its own message.
     void StopUnless(bool succeeded);
     /// Other failures of a camera action or attribute leave the statement without effect.
-    void StopIfOutOfMemory(Status status);
+    void StopIfOutOfMemory(Status status, const char* message = "Out of memory.");
 
 private:
     ParseContext& document_;

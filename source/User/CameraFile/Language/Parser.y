@@ -339,16 +339,16 @@ il_mode: Mode il_mode_arg { section.SetInteger(KRO_ATTR_FRAME_FIELD_INTERNAL, $2
 il_mode_arg: lparen frame_field rparen { $$ = $2; } ;
 
 frame_field
-    : Frame { $$ = InterlaceModeCode::kFrame; }
-    | Field { $$ = InterlaceModeCode::kField; }
+    : Frame { $$ = KRO_FRAME_MODE; }
+    | Field { $$ = KRO_FIELD_MODE; }
     ;
 
 il_first_in_space: FirstInSpace even_odd_arg { section.SetInteger(KRO_ATTR_START_FIELD, $2); } ;
 even_odd_arg: lparen even_odd rparen { $$ = $2; } ;
 
 even_odd
-    : Even { $$ = FieldCode::kEven; }
-    | Odd { $$ = FieldCode::kOdd; }
+    : Even { $$ = KRO_FIELD_EVEN; }
+    | Odd { $$ = KRO_FIELD_ODD; }
     ;
 
 il_sequential: Sequential even_odd_next_arg { section.SetSequential($2); } ;
@@ -356,9 +356,9 @@ il_first_in_time: FirstInTime even_odd_next_arg { section.SetInteger(KRO_ATTR_AC
 even_odd_next_arg: lparen even_odd_next rparen { $$ = $2; } ;
 
 even_odd_next
-    : Even { $$ = FieldCode::kEven; }
-    | Odd { $$ = FieldCode::kOdd; }
-    | Next { $$ = FieldCode::kNext; }
+    : Even { $$ = KRO_FIELD_EVEN; }
+    | Odd { $$ = KRO_FIELD_ODD; }
+    | Next { $$ = KRO_FIELD_NEXT; }
     ;
 
 il_simultaneous: Simultaneous int_list_arg { section.SetSimultaneous(*$2); } ;
@@ -537,9 +537,9 @@ sensor_item
 scan_mode_arg: lparen scan_mode_value rparen { $$ = $2; } ;
 
 scan_mode_value
-    : Off { $$ = PartialScanCode::kOff; }
-    | HalfPartial { $$ = PartialScanCode::kHalf; }
-    | QuarterPartial { $$ = PartialScanCode::kQuarter; }
+    : Off { $$ = KRO_PARTIAL_SCAN_OFF; }
+    | HalfPartial { $$ = KRO_PARTIAL_SCAN_HALF; }
+    | QuarterPartial { $$ = KRO_PARTIAL_SCAN_QUARTER; }
     | IDENT { errors.FailAtToken("\"%s\" is not a valid sensor scan mode"); }
     | ')' { errors.Fail("The sensor scan mode is missing"); }
     | error { errors.Unexpected("Expect a sensor scan mode", "Expected a sensor scan mode.  Found \"%s\""); }
@@ -548,8 +548,8 @@ scan_mode_value
 binning_arg: lparen binning_value rparen { $$ = $2; } ;
 
 binning_value
-    : Off { $$ = BinningCode::kOff; }
-    | OneByTwo { $$ = BinningCode::kOneByTwo; }
+    : Off { $$ = KRO_BINNING_OFF; }
+    | OneByTwo { $$ = KRO_BINNING_LINE_PAIRS; }
     | IDENT { errors.FailAtToken("\"%s\" is not a valid sensor binning mode"); }
     | ')' { errors.Fail("The sensor binning mode is missing"); }
     | error
@@ -578,9 +578,9 @@ lighting_item
 lighting_mode_arg: lparen lighting_mode_value rparen { $$ = $2; } ;
 
 lighting_mode_value
-    : Off { $$ = LightingCode::kOff; }
-    | Continuous { $$ = LightingCode::kContinuous; }
-    | Strobed { $$ = LightingCode::kStrobed; }
+    : Off { $$ = KRO_LIGHTING_OFF; }
+    | Continuous { $$ = KRO_LIGHTING_CONTINUOUS; }
+    | Strobed { $$ = KRO_LIGHTING_STROBED; }
     | IDENT { errors.FailAtToken("\"%s\" is not a valid lighting mode"); }
     | ')' { errors.Fail("The lighting mode is missing"); }
     | error { errors.Unexpected("Expect a lighting mode", "Expected a lighting mode.  Found \"%s\""); }
@@ -589,9 +589,9 @@ lighting_mode_value
 ext_lighting_arg: lparen ext_lighting_value rparen { $$ = $2; } ;
 
 ext_lighting_value
-    : Off { $$ = StrobeEdgeCode::kOff; }
-    | Rising { $$ = StrobeEdgeCode::kRising; }
-    | Falling { $$ = StrobeEdgeCode::kFalling; }
+    : Off { $$ = KRO_STROBE_OFF; }
+    | Rising { $$ = KRO_STROBE_RISING; }
+    | Falling { $$ = KRO_STROBE_FALLING; }
     | IDENT { errors.FailAtToken("\"%s\" is not a valid trigger mode"); }
     | ')' { errors.Fail("The external trigger mode is missing"); }
     | error { errors.Unexpected("Expect a trigger mode", "Expected a trigger mode.  Found \"%s\""); }

@@ -1,5 +1,6 @@
 #include "User/CameraFile/Language/SectionStatements.h"
 
+#include "Shared/Allocation.h"
 #include "Shared/Text.h"
 #include "User/CameraFile/Language/DocumentBuilder.h"
 #include "User/CameraFile/Language/ParseErrors.h"
@@ -107,11 +108,9 @@ void SectionStatements::SetLutTransform(const IntegerList& values)
 {
     if (values.size() != kLutTransformLength)
         errors_.Fail("Too %s elements in the LUT transform", FewOrMany(values, kLutTransformLength));
-    try {
-        Store(KRO_ATTR_DATALINES, ExtendLutTransform(values));
-    } catch (const std::bad_alloc&) {
-        errors_.Fail("Out of memory while creating LUT Transform");
-    }
+    Status status = 0;
+    CatchOutOfMemory(status, [&] { Store(KRO_ATTR_DATALINES, ExtendLutTransform(values)); });
+    errors_.StopIfOutOfMemory(status, "Out of memory while creating LUT Transform");
 }
 
 void SectionStatements::SetBinaryThreshold(const IntegerList& values)
@@ -159,7 +158,7 @@ void SectionStatements::SetVcoDivider(uint32_t divider)
 
 void SectionStatements::SetSequential(uint32_t firstField)
 {
-    SetInteger(KRO_ATTR_START_FIELD, firstField == FieldCode::kEven ? FieldCode::kEven : FieldCode::kOdd);
+    SetInteger(KRO_ATTR_START_FIELD, firstField == KRO_FIELD_EVEN ? KRO_FIELD_EVEN : KRO_FIELD_ODD);
     SetInteger(KRO_ATTR_ACQUIRE_FIELD, firstField);
 }
 
@@ -257,11 +256,15 @@ void SectionStatements::AddTrigger(const SourceArguments& source, bool activeHig
     const Polarity polarity = activeHigh ? Polarity::ActiveHigh : Polarity::ActiveLow;
     if (InterfaceInfo* section = builder_.CurrentInterface())
         section->AddAcquisitionTrigger({type, source.number, action, polarity, delay, units}, status);
-    if (IsError(status)) {
-        errors_.Fail("Acquisition trigger registration failed.  (%u, %u, %u, %u, %s, %u).", source.type,
-                     source.number, static_cast<uint32_t>(polarity), static_cast<uint32_t>(action),
-                     FormatFixed(delay).c_str(), static_cast<uint32_t>(units));
-    }
+    if (!IsError(status))
+        return;
+
+    // A section takes any trigger, so only memory can be lacking.
+    const std::string message =
+        Format("Acquisition trigger registration failed.  (%u, %u, %u, %u, %s, %u).", source.type,
+               source.number, static_cast<uint32_t>(polarity), static_cast<uint32_t>(action),
+               FormatFixed(delay).c_str(), static_cast<uint32_t>(units));
+    errors_.StopIfOutOfMemory(status, message.c_str());
 }
 
 } // namespace zkvora

@@ -103,6 +103,12 @@ TEST(InterfaceInfo, NoBlockIsWrittenEmptyAndNoSettingOfAnotherType)
     EXPECT_EQ(StatementsOf(section), "Interlaced (Yes) { Current (No) }");
 }
 
+TEST(InterfaceInfo, LightingThatNamesNoHeadIsWrittenWithoutOne)
+{
+    const std::string statements = "LightingData { Mode (Strobed) }";
+    EXPECT_EQ(StatementsOf(ParseSection(statements)), statements);
+}
+
 TEST(InterfaceInfo, ANumberOfTapsThatTheReaderRefusesMarksTheText)
 {
     InterfaceInfo section = ParseSection("Tap (0) { Position (QuadVertical2) Start (Left, Top) } Tap (1) { "

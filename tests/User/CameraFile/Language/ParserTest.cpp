@@ -296,6 +296,7 @@ TEST(Parser, LackOfMemoryFailsTheParseAndLeaksNothing)
                                    << document->GetErrorText();
                            else
                                EXPECT_EQ(TranslateStatus(result), KRO_ERR_OUT_OF_MEMORY);
+                           EXPECT_EQ(document->RanOutOfMemory(), struck);
                            document.emplace();
                            EXPECT_EQ(LiveAllocations(), live);
                        });

@@ -32,10 +32,7 @@ using LoopedBackPort = OpenedFrameGrabber;
 TEST_F(LoopedBackPort, ASessionReadsUpToItsTerminatorOrItsCount)
 {
     const KroSessionId id = Unit().GetInterfaceId();
-    OverrideAttribute<Bool32>(Unit(), KRO_ATTR_HAS_SERIAL_PORT, true);
-    OverrideAttribute<String>(Unit(), KRO_ATTR_SERIAL_TERM_STRING, "\\r\\n");
-    for (const uint32_t setting : {KRO_ATTR_UART_BAUD, KRO_ATTR_UART_STOP_BITS, KRO_ATTR_UART_DATA_BITS, KRO_ATTR_UART_PARITY, KRO_ATTR_UART_TEST_MODE_ENABLE, KRO_ATTR_UART_DTR_STATIC_HIGH, KRO_ATTR_UART_RTS_STATIC_HIGH})
-        OverrideAttribute(Unit(), setting, 0);
+    EnableSerialPort("\\r\\n");
     ASSERT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
 
     char answer[10];

@@ -1,0 +1,136 @@
+#include "DataFiles.h"
+#include "support/Allocations.h"
+#include "support/OpenCamera.h"
+
+#include <array>
+#include <set>
+
+namespace zkvora::test {
+namespace {
+
+class Deployment : public OpenCamera {
+protected:
+    Deployment() { options.cameras = 2; }
+    void SetUp() override { RunningModule::SetUp(); }
+
+    static uint32_t Serial(uint32_t camera) { return sim::Camera(camera).SerialNumber(); }
+
+    static std::string InterfaceText(uint32_t serialNumber, const std::string& cameraFile = "line.zcd")
+    {
+        return "[ZKVORA_HEADER]\nVersion = 15\n[INTERFACE_DATA]\nInterfaceTypeEx = 131072\nSerialNumber = " +
+               std::to_string(serialNumber) + "\nMine = kept\n[PORT0]\nChannel0 = " + cameraFile + "\n";
+    }
+
+    static void WriteCameraFile(const std::string& name = "line.zcd")
+    {
+        WriteData(name, "CameraFile (6.64) { InterfaceInfo (96xx) { SensorData { Gain (77) } } }");
+    }
+
+    static uint32_t SerialIn(const char* file)
+    {
+        uint32_t serialNumber = 0;
+        EXPECT_EQ(zkvorauGetSerialNumberFromInterfaceFile(file, &serialNumber), KRO_SUCCESS) << file;
+        return serialNumber;
+    }
+
+    static std::string ActiveFile(uint32_t camera)
+    {
+        std::array<char, KRO_PATH_SIZE> name{};
+        EXPECT_EQ(zkvorauGetActiveInterfaceFile(Serial(camera), name.data()), KRO_SUCCESS);
+        return name.data();
+    }
+};
+
+TEST_F(Deployment, GivesEachCameraAFileAndClosesWhatItOpened)
+{
+    WriteData("newer.zid", "[ZKVORA_HEADER]\nVersion = 16\n");
+    WriteData("a.zid.zid", InterfaceText(1));
+    std::set<std::string> names;
+    std::array<char, KRO_PATH_SIZE> name{};
+    while (kroInterfaceQueryNames(static_cast<uint32_t>(names.size()), name.data()) == KRO_SUCCESS)
+        ASSERT_TRUE(names.insert(name.data()).second);
+
+    EXPECT_EQ(names, (std::set<std::string>{"kro0.zid", "kro1.zid"}));
+    EXPECT_EQ(SerialIn("kro0.zid"), Serial(0));
+    EXPECT_EQ(SerialIn("kro1.zid"), Serial(1));
+    EXPECT_EQ(ActiveFile(1), "kro1.zid");
+    uint32_t open = 9;
+    zkvorauGetNumOpenedInterfaces(&open);
+    EXPECT_EQ(open, 0u);
+}
+
+TEST_F(Deployment, CameraKeepsItsOwnFileAndAReplacementTakesOverTheOther)
+{
+    WriteCameraFile();
+    WriteData("kro0.zid", InterfaceText(Serial(1)));
+    WriteData("kro1.zid", InterfaceText(12345));
+    WriteData("blank.zid", InterfaceText(0));
+
+    Open("kro1");
+    EXPECT_EQ(Get(KRO_ATTR_GETSERIAL), Serial(0));
+    EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 77u);
+    EXPECT_EQ(ReadData("kro0.zid"), InterfaceText(Serial(1)));
+    EXPECT_PRED2(Contains, ReadData("kro1.zid"), "Mine = kept");
+    EXPECT_EQ(ActiveFile(0), "kro1.zid");
+    EXPECT_EQ(SerialIn("blank.zid"), Serial(0));
+}
+
+TEST_F(Deployment, FileThatDoesNotOpenIsMadeAnewOncePerStart)
+{
+    WriteData("kro0.zid", "garbage = 1\n");
+    WriteData("kro1.zid", InterfaceText(Serial(1), "missing.zcd"));
+    EXPECT_EQ(SerialIn("kro0.zid"), Serial(0));
+    EXPECT_EQ(SerialIn("kro1.zid"), Serial(1));
+    EXPECT_FALSE(Contains(ReadData("kro1.zid"), "missing.zcd"));
+
+    WriteData("kro0.zid", "garbage = 1\n");
+    zkvorauDeployInterfaceFiles();
+    EXPECT_EQ(ReadData("kro0.zid"), "garbage = 1\n");
+}
+
+TEST_F(Deployment, ActiveFileStaysOnlyWhileItOpensItsCamera)
+{
+    WriteCameraFile();
+    WriteData("left.zid", InterfaceText(Serial(0)));
+    WriteData("right.zid", InterfaceText(12345));
+    ASSERT_EQ(zkvorauSetActiveInterfaceFile(Serial(0), "left.zid"), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauSetActiveInterfaceFile(Serial(1), "right.zid"), KRO_SUCCESS);
+    zkvorauDeployInterfaceFiles();
+    EXPECT_EQ(ActiveFile(0), "left.zid");
+    EXPECT_EQ(ActiveFile(1), "kro1.zid");
+}
+
+TEST_F(Deployment, CameraThatIsAcquiringKeepsItsFileAndGoesOn)
+{
+    WriteCameraFile();
+    WriteData("kro0.zid", InterfaceText(Serial(0)));
+    Open("boardIndex:0");
+    ASSERT_EQ(kroGrabSetup(session, 1), KRO_SUCCESS);
+
+    zkvorauDeployInterfaceFiles();
+    EXPECT_EQ(ReadData("kro0.zid"), InterfaceText(Serial(0)));
+    uint32_t state = 0;
+    zkvorauGetExecutionState(session, &state);
+    EXPECT_EQ(state, KRO_STATE_RUNNING);
+}
+
+// An open of "kro0" that blames its files writes the defaults over them.
+TEST_F(Deployment, OpenThatRunsOutOfMemoryLeavesBothFilesAlone)
+{
+    WriteCameraFile("kro0.zcd");
+    WriteData("kro0.zid", InterfaceText(Serial(0), "kro0.zcd"));
+    const std::string before = ReadData("kro0.zid") + ReadData("kro0.zcd");
+    zkvorauDeployInterfaceFiles();
+
+    int32_t result = 0;
+    FailEachAllocation([&] { result = kroInterfaceOpen("kro0", &interfaceId); },
+                       [&](bool) {
+                           if (result == KRO_SUCCESS)
+                               kroClose(interfaceId, 1);
+                           ASSERT_EQ(ReadData("kro0.zid") + ReadData("kro0.zcd"), before);
+                       });
+    EXPECT_EQ(result, KRO_SUCCESS);
+}
+
+} // namespace
+} // namespace zkvora::test

@@ -1,0 +1,117 @@
+#include "DataFiles.h"
+#include "User/CameraFile/CameraFileManager.h"
+#include "User/CameraFile/OldStyleCameraFileKeys.h"
+#include "support/BoardDouble.h"
+
+namespace zkvora::test {
+namespace {
+
+class OldStyleFile : public OpenedDouble {
+protected:
+    /// Makes the board one of that model, with a stored attribute for each key but those of the window.
+    void PassFor(uint32_t model)
+    {
+        OverrideOnBoard<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, true);
+        OverrideOnBoard<uint32_t>(KRO_ATTR_INTERFACE_TYPE, model);
+        for (const AttributeBinderBase* binder : GetOldStylePrototypes(model)) {
+            if (binder->GetKey() == AttributeBinderBase::kNoKey || IsSideOfTheWindow(binder->GetKey()))
+                continue;
+            if (binder->GetAttributeType() == AttributeType::U32)
+                OverrideAttribute(Unit(), binder->GetKey(), 0);
+            else if (binder->GetAttributeType() == AttributeType::Bool32)
+                OverrideAttribute<Bool32>(Unit(), binder->GetKey(), false);
+            else
+                OverrideAttribute<double>(Unit(), binder->GetKey(), 0.0);
+        }
+        OverrideAttribute<Rect>(Unit(), KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO,
+                                Get<Rect>(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO));
+    }
+
+    static std::string Write(const std::string& version, const std::string& keys)
+    {
+        const std::string text = "[ZKVORA_HEADER]\nVersion = " + version + "\n[CAMERA_DATA]\n" + keys;
+        WriteData("old.zcd", text);
+        return text;
+    }
+
+    Status Run(void (*operation)(VORAAcqUnit&, const char*, Status&))
+    {
+        return StatusOf([&](Status& status) { operation(Unit(), "old.zcd", status); });
+    }
+    Status Load() { return Run(CameraFileManager::LoadCameraConfig); }
+    Status Store() { return Run(CameraFileManager::StoreCameraConfig); }
+
+private:
+    static bool IsSideOfTheWindow(uint32_t id)
+    {
+        return id == KRO_ATTR_ACQWINDOW_LEFT_USER_ONLY || id == KRO_ATTR_ACQWINDOW_TOP_USER_ONLY ||
+               id == KRO_ATTR_ACQWINDOW_WIDTH || id == KRO_ATTR_ACQWINDOW_HEIGHT;
+    }
+
+    template <class T>
+    void OverrideOnBoard(uint32_t id, const T& value)
+    {
+        Board().GetAttributeMap().Insert(id, MakeStoredAttribute<T>(Unit(), value));
+    }
+};
+
+TEST_F(OldStyleFile, KeysReachTheAttributesOfTheirBoardAndOthersSurviveAStore)
+{
+    PassFor(kModel9523);
+    Write("10", "InterfaceTypeEx = 2\nCameraType = 3\nHCOUNTStartRef = 779\nLMTBrightness = 0.5\nMine = 1");
+    Set(KRO_ATTR_GAIN, 4);
+    ASSERT_EQ(Load(), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_SAMPLES_PER_LINE_REF), 780u);
+    EXPECT_EQ(Get<Rect>(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO), Rect::Of({.width = 944, .height = 625}));
+
+    Set(KRO_ATTR_SAMPLES_PER_LINE_REF, 900);
+    ASSERT_EQ(Store(), KRO_SUCCESS);
+    for (const char* line : {"\nHCOUNTStartRef = 899\n", "\nGain = 4\n",
+                             "\nLMTBrightness = 5.00000000000000e-01\n", "\nMine = 1\n"})
+        EXPECT_PRED2(Contains, ReadData("old.zcd"), line);
+}
+
+TEST_F(OldStyleFile, Version9GainsItsBoardItsFieldAndAWindowThatFits)
+{
+    PassFor(kModel9521);
+    const char* keys = "InterfaceTypeEx = 0\nCameraType = 2\nMode = 1\nStartField = 1\nWhiteLevel_mV = 700\n"
+                       "ACQWinXoff = 0\nACQWinYoff = 0\nACQWinWidth = 5000\nACQWinHeight = 100\n";
+    Write("9", keys);
+    EXPECT_EQ(StatusOf([&](Status& status) {
+                  CameraFileManager::SetManufacturerAndModel(Unit(), "old.zcd", "Acme", "Eye", status);
+              }),
+              KRO_SUCCESS);
+    for (const char* line : {"Version = 10\n", "InterfaceTypeEx = 2048\n", "CameraName = \"Eye\"\n"})
+        EXPECT_PRED2(Contains, ReadData("old.zcd"), line);
+
+    Write("9", keys);
+    const uint32_t fullWidth = Get<Rect>(KRO_ATTR_MAX_IMAGE_RECT).width;
+    ASSERT_EQ(Load(), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_ACQUIRE_FIELD), KRO_FIELD_ODD);
+    EXPECT_EQ(Get(KRO_ATTR_ACQWINDOW_WIDTH), fullWidth);
+    EXPECT_DOUBLE_EQ(Get<double>(KRO_ATTR_WHITE_REF_VOLT), 0.7);
+}
+
+TEST_F(OldStyleFile, FileThatDoesNotLoadIsNotReplacedByAStore)
+{
+    const struct {
+        uint32_t model;
+        const char *version, *keys;
+        Status expected;
+    } cases[] = {
+        {kModel9523, "11", "InterfaceTypeEx = 2\n", KRO_ERR_CAMERA_FILE_TOO_NEW},
+        {kModel9523, "9", "InterfaceTypeEx = 2\n", KRO_ERR_INVALID_FILE},
+        {kModel9571, "10", "InterfaceTypeEx = 2\n", KRO_ERR_INTERFACE_NOT_IN_FILE},
+        {kModel9587, "10", "InterfaceTypeEx = 2\n", KRO_ERR_INVALID_INTERFACE},
+    };
+    for (const auto& [model, version, keys, expected] : cases) {
+        PassFor(model);
+        const std::string text = Write(version, keys);
+        EXPECT_EQ(Store(), expected);
+        EXPECT_EQ(ReadData("old.zcd"), text);
+    }
+    EXPECT_EQ(Run(CameraFileManager::AddInterface), KRO_ERR_NOT_SUPPORTED);
+}
+
+} // namespace
+} // namespace zkvora::test
