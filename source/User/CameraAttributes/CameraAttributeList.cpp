@@ -143,8 +143,9 @@ void CameraAttributeList::SetValueName(uint32_t attributeId, uint32_t valueId, s
     RefuseWhileAcquiring(status);
     const SyncLock guard(lock_);
     const auto vertex = FindVertex(*forest_, attributeId, status);
-    const CameraActionList* value = FindActionListFromId(valueId);
-    if (!vertex || !value)
+    // Renaming another attribute's value would leave that value's children behind.
+    const CameraActionList* value = vertex ? (*forest_)[*vertex].FindActionListFromId(valueId) : nullptr;
+    if (!value)
         return SetError(status, KRO_ERR_CAMERA_ATTRIBUTE_NOT_FOUND);
     CatchOutOfMemory(status, [&] { forest_->Relabel(*vertex, value->GetName(), name); });
 }
