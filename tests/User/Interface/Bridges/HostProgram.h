@@ -82,7 +82,7 @@ protected:
 
     void OpenForHost()
     {
-        ASSERT_EQ(kroInterfaceOpen_FD("boardIndex:0", &interfaceId), KRO_SUCCESS);
+        ASSERT_EQ(kroInterfaceOpen_FD("kro0", &interfaceId), KRO_SUCCESS);
         ASSERT_EQ(kroSessionOpen(interfaceId, &session), KRO_SUCCESS);
         ASSERT_EQ(kroSessionConfigureROI(session, 0, 0, kHeight, kWidth), KRO_SUCCESS);
         ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_FRAMEWAIT_MSEC, 60000u), KRO_SUCCESS);
