@@ -84,7 +84,6 @@ public:
     bool IsInUse() const { return parkedCalls_ != 0 || IsInTransition(); }
 
     /// The error that ended the last acquisition; Run clears it.
-    Status GetAcquisitionError() const { return acquisitionError_; }
     void SetAcquisitionError(Status error) { acquisitionError_ = error; }
 
     // Attributes. An id that the unit lacks answers through the invalid attribute of the wanted type.
@@ -172,9 +171,8 @@ public:
     /// Copies the numbers of at most 128 lost buffers, oldest first, and returns how many.
     uint32_t GetLostFrames(BufferNumber* numbers, uint32_t capacity, Status& status);
 
-    // Waits. Time-outs are in milliseconds, and for buffers they count per buffer still to come.
-    // With failIfLost, a buffer that a finished acquisition will never
-    // deliver is an error at once.
+    // Waits. Time-outs are in milliseconds, and for buffers they count per buffer still to come. With
+    // failIfLost, a buffer that a finished acquisition will never deliver is an error at once.
 
     void WaitForBuffer(BufferNumber requested, uint32_t timeout, bool failIfLost, Status& status);
     void WaitForBufferAcquired(BufferNumber requested, uint32_t timeout, bool failIfLost, Status& status);

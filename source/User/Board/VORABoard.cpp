@@ -16,6 +16,8 @@ namespace zkvora {
 
 namespace {
 
+constexpr uint64_t k4GiB = uint64_t{1} << 32;
+
 // With more memory than this, the platform places some of it above 4 GiB.
 constexpr uint64_t kLargestMemoryBelow4GiB = 0xC0000000;
 
@@ -95,9 +97,9 @@ bool VORABoard::IsSessionIdOf(uint32_t id) const
     return PublicId::IsSessionId(id) && PublicId::Decode(id).GetSerial() == publicId_.GetSerial();
 }
 
-bool VORABoard::CanReachHighMemory() const
+bool VORABoard::CanReach(uintptr_t address, uint32_t size) const
 {
-    return PlatformHasWidePointers() && configurationInfo_.largeAddresses != 0;
+    return address <= k4GiB - size || (PlatformHasWidePointers() && configurationInfo_.largeAddresses != 0);
 }
 
 bool VORABoard::NeedsLowMemory() const

@@ -127,9 +127,9 @@ public:
 
     // Memory above 4 GiB.
 
-    /// Whether both the platform and the device can address it.
-    bool CanReachHighMemory() const;
-    /// Whether the platform can and the device cannot.
+    /// Whether the device can write that range of physical memory.
+    bool CanReach(uintptr_t address, uint32_t size) const;
+    /// Whether the platform can address such memory and the device cannot.
     bool NeedsLowMemory() const;
     bool Is32BitPhysMemLimitEnforced() const { return enforce32BitPhysMemLimit_; }
 

@@ -12,7 +12,6 @@ namespace zkvora {
 namespace {
 
 constexpr uint32_t kIdStep = 4701;
-constexpr uint64_t kFourGiB = uint64_t{1} << 32;
 
 std::atomic<uint32_t> bufferListIdCtr{0x8035F249};
 
@@ -58,13 +57,13 @@ BoardRef HoldSession(uint32_t session)
 
 /// What a unit demands of the elements of its list.
 struct BufferList::Limits {
-    Limits(const VORAAcqUnit& unit, Status& status)
+    Limits(const VORAAcqUnit& unit, Status& status) : board(unit.GetBoard())
     {
         const auto read = [&](AttributeId id) { return unit.GetAttributeValue<uint32_t>(id, status); };
         channel = read(KRO_ATTR_CHANNEL);
         numChannels = read(KRO_ATTR_NUM_CHANNELS);
         toSystemMemory = read(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY) != 0;
-        below4GiB = read(KRO_ATTR_COPY_TO_PHYS) != 0 && !unit.GetBoard().CanReachHighMemory();
+        toPhysicalMemory = read(KRO_ATTR_COPY_TO_PHYS) != 0;
         skipOnExtract = unit.GetOptionalAttributeValue<uint32_t>(KRO_ATTR_SKIP_ON_EXTRACT) != 0;
         alignment = toSystemMemory ? std::max(read(KRO_ATTR_DMA_TRANSFER_SIZE_ALIGNMENT), 1u) : 1;
         maxSkipCount = read(KRO_ATTR_MAX_SKIP_COUNT);
@@ -75,7 +74,7 @@ struct BufferList::Limits {
         if (element.EffectiveChannel() >= numChannels)
             return KRO_ERR_INVALID_CHANNEL;
         if (toSystemMemory && element.active) {
-            if (below4GiB && uint64_t{element.address} > kFourGiB - bufferSize)
+            if (toPhysicalMemory && !board.CanReach(element.address, bufferSize))
                 return KRO_ERR_ADDRESS_ABOVE_4GB;
             if (element.address % alignment != 0)
                 return KRO_ERR_BUFFER_NOT_ALIGNED;
@@ -83,12 +82,13 @@ struct BufferList::Limits {
         return element.skipCount > maxSkipCount ? KRO_ERR_INVALID_SKIP_COUNT : 0;
     }
 
+    const VORABoard& board;
     uint32_t channel;
     uint32_t numChannels;
     uint32_t alignment;
     uint32_t maxSkipCount;
     bool toSystemMemory;
-    bool below4GiB;
+    bool toPhysicalMemory;
     bool skipOnExtract;
 };
 
@@ -132,7 +132,7 @@ uintptr_t BufferList::GetElement(uint32_t index, BufferKey key, Status& status) 
 
 void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Status& status)
 {
-    const BoardRef session = Detach(status);
+    const BoardRef session = DetachFromSession(status);
     if (index >= GetNumElements())
         SetError(status, KRO_ERR_INVALID_ELEMENT);
     if (IsError(status))
@@ -149,18 +149,13 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
 
 void BufferList::SetBufferSize(uint32_t size, Status& status)
 {
-    const BoardRef session = Detach(status);
+    const BoardRef session = DetachFromSession(status);
     if (!IsError(status))
         bufferSize_ = size;
 }
 
-void BufferList::DetachFromSession(Status& status)
-{
-    Detach(status);
-}
-
 // The board stays held through the result, so that no acquisition can start before the change is made.
-BoardRef BufferList::Detach(Status& status)
+BoardRef BufferList::DetachFromSession(Status& status)
 {
     BoardRef session = IsError(status) ? BoardRef() : HoldSession(session_);
     if (!session)
@@ -308,12 +303,6 @@ void BufferList::Dispose(bool freeBuffers)
     }
     if (BufferListContainer* container = BufferListContainer::Instance())
         container->Remove(*this);
-}
-
-void BufferList::FlushPendingLock(Status& status)
-{
-    if (!IsError(status))
-        pendingLock_ = false;
 }
 
 } // namespace zkvora

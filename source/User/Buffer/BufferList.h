@@ -51,7 +51,6 @@ public:
     void SetElement(uint32_t index, BufferKey key, uintptr_t value, Status& status);
     uint32_t GetBufferSize() const { return bufferSize_; }
     void SetBufferSize(uint32_t size, Status& status);
-    void DetachFromSession(Status& status);
 
     /// Checks the list against the unit, whose board the caller holds, and decides which elements are active.
     void Validate(VORAAcqUnit& unit, Status& status);
@@ -80,17 +79,11 @@ public:
     /// Takes the list out of the container. With `freeBuffers`, its buffers go with its last reference.
     void Dispose(bool freeBuffers);
 
-    /// Kept for the memory-locking functions, which have nothing to do on this target.
-    void SetPendingLock() { pendingLock_ = true; }
-    void FlushPendingLock(Status& status);
-    uint32_t CreateOldDriverMirror() const { return 0; }
-    void UnlockOldDriver() const {}
-
 private:
     struct Limits;
     using Pins = std::vector<std::shared_ptr<const BufferManager::Buffer>>;
 
-    BoardRef Detach(Status& status);
+    BoardRef DetachFromSession(Status& status);
     void Tally(const BufferData& element, int32_t weight);
     void ValidateElements(const Limits& limits, Status& status);
     void SetSpareAside(Status& status);
@@ -103,7 +96,6 @@ private:
     std::atomic<uint32_t> activeCount_{0};
     std::atomic<int32_t> loopCommands_{0};
     std::atomic<int32_t> onboardElements_{0};
-    std::atomic<bool> pendingLock_{false};
 
     mutable Mutex lock_;
     std::vector<BufferData> elements_;

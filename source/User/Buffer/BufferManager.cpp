@@ -1,7 +1,6 @@
 #include "User/Buffer/BufferManager.h"
 
 #include "Kernel/Interface/KernelCalls.h"
-#include "Platform/Process.h"
 #include "Shared/Allocation.h"
 #include "Shared/MemBlock.h"
 #include "Shared/ModuleInstance.h"
@@ -47,8 +46,7 @@ struct Placement {
 Placement PlacementFor(const VORAAcqUnit& unit)
 {
     return {.contiguous = unit.GetOptionalAttributeValue<uint32_t>(KRO_ATTR_PCIE_CONTIGUOUS_ALLOCATION) != 0,
-            .low = tQSLSysInfo::getPlatformPointerSizeInBytes() > sizeof(uint32_t) &&
-                   unit.GetBoard().GetConfigurationInfo().largeAddresses == 0};
+            .low = unit.GetBoard().NeedsLowMemory()};
 }
 
 void ClearStandingBuffer(uint32_t owner, uintptr_t address)

@@ -63,8 +63,7 @@ AcquisitionTriggerList::AcquisitionTriggerList(VORAAcqUnit& unit,
 
 AcquisitionTriggerList::~AcquisitionTriggerList()
 {
-    if (!triggers_.empty())
-        RemoveAll();
+    RemoveAll();
 }
 
 void AcquisitionTriggerList::Set(const TriggerSettings& settings, Status& status)
@@ -174,22 +173,8 @@ bool AcquisitionTriggerList::HasPinType(TriggerPinType type) const
 std::optional<TriggerSettings> AcquisitionTriggerList::Get(TriggerAction action) const
 {
     const SyncLock guard(lock_);
-    const AcquisitionTrigger* const trigger = FindByAction(action);
-    return trigger ? std::optional(trigger->GetSettings()) : std::nullopt;
-}
-
-std::optional<AcquisitionTriggerConfig>
-AcquisitionTriggerList::GetConfigurationForAction(TriggerAction action) const
-{
-    const SyncLock guard(lock_);
-    const AcquisitionTrigger* const trigger = FindByAction(action);
-    return trigger ? std::optional(trigger->GetConfiguration()) : std::nullopt;
-}
-
-const AcquisitionTrigger* AcquisitionTriggerList::FindByAction(TriggerAction action) const
-{
     const auto found = std::ranges::find(triggers_, action, &AcquisitionTrigger::GetAction);
-    return found != triggers_.end() ? found->get() : nullptr;
+    return found != triggers_.end() ? std::optional((*found)->GetSettings()) : std::nullopt;
 }
 
 // An area-scan camera that is exposed by the pattern generator is triggered by gating that generator.

@@ -40,11 +40,9 @@ public:
 
     /// Of the first trigger with that action.
     std::optional<TriggerSettings> Get(TriggerAction action) const;
-    std::optional<AcquisitionTriggerConfig> GetConfigurationForAction(TriggerAction action) const;
     bool HasAction(TriggerAction action) const { return Get(action).has_value(); }
 
 private:
-    const AcquisitionTrigger* FindByAction(TriggerAction action) const;
     bool CaptureFollowsPatternGenerator(Status& status) const;
     void CouplePatternGenerator(const TriggerSettings& settings, Status& status);
     void UncouplePatternGenerator();

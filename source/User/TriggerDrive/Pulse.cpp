@@ -44,8 +44,7 @@ Status Check(const PulseConfig& config)
 
 void RequireLine(const VORABoard& board, KRO_SIGNAL_TYPE type, uint32_t number, Status& status)
 {
-    if (!board.IsPinIndexValid(ToTriggerPinType(type, status), number))
-        SetError(status, KRO_ERR_INVALID_TRIGGER_LINE);
+    board.RequirePin(ToTriggerPinType(type, status), number, status);
 }
 
 } // namespace
@@ -109,6 +108,7 @@ bool Pulse::Stop(VORAAcqUnit& unit)
     return imps_.empty();
 }
 
+// A unit that cannot be found is being closed, and stops the pulse on its way down.
 bool Pulse::StopAll()
 {
     bool ran = false;
@@ -117,8 +117,7 @@ bool Pulse::StopAll()
         if (const BoardRef board = VORABoard::LookupAndAcquire(interfaceId))
             Stop(board.GetAcqUnit());
         else
-            tThreadUtility::sleep(
-                kClosingUnitPollMs); // the unit is being closed, and stops the pulse on its way down
+            tThreadUtility::sleep(kClosingUnitPollMs);
     }
     return ran;
 }

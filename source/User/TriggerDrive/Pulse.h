@@ -19,7 +19,6 @@ public:
 
     uint32_t GetPublicId() const { return publicId_; }
     uint32_t GetTimebase() const { return config_.timebase; }
-    uint32_t GetOldDriverPulse() const { return 0; }
 
     /// The pulse leaves the list when the last unit that runs it is closed.
     void SetDisposeWithUnit() { disposeWithUnit_ = true; }

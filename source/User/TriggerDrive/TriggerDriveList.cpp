@@ -38,12 +38,6 @@ void TriggerDriveList::Undrive(TriggerPinType destinationType, uint32_t destinat
         drives_.erase(drive);
 }
 
-void TriggerDriveList::UndriveAll()
-{
-    const SyncLock guard(lock_);
-    drives_.clear();
-}
-
 void TriggerDriveList::RemoveAcqUnitDrives(uint32_t unit, bool keep)
 {
     const SyncLock guard(lock_);

@@ -17,7 +17,6 @@ public:
     /// Starts to drive the line, or changes the drive that it has.
     void Drive(const DriveSettings& settings, Status& status);
     void Undrive(TriggerPinType destinationType, uint32_t destinationNumber);
-    void UndriveAll();
 
     /// With `keep`, the lines keep their state if the board is set to preserve it.
     void RemoveAcqUnitDrives(uint32_t unit, bool keep);

@@ -23,7 +23,7 @@ namespace zkvora {
 
 namespace {
 
-constexpr uint32_t kAcquireBothFields = 2;
+// The one field setting beyond KRO_FIELD_NEXT: only the field with which the acquisition starts.
 constexpr uint32_t kAcquireStartField = 3;
 
 // One more than any size that the kernel's records can hold.
@@ -250,7 +250,7 @@ void VORAAcqUnit::GetFieldSettings(AcquisitionData& data, Status& status)
     data.fieldUserOnlyOverride =
         !GetFlag(KRO_ATTR_FRAME_FIELD_USER_ONLY, status) && acquireField == kAcquireStartField;
     data.acquireFieldMode =
-        data.fieldUserOnlyOverride ? data.startField : std::min(acquireField, kAcquireBothFields);
+        data.fieldUserOnlyOverride ? data.startField : std::min(acquireField, KRO_FIELD_NEXT);
 }
 
 void VORAAcqUnit::GetConfigurationData(ConfigurationData&, Status&) {}

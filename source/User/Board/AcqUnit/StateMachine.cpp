@@ -73,8 +73,7 @@ ExecutionState VORAAcqUnit::ChangeExecutionState(ExecutionState target, Status& 
         return stateOnEntry;
     }
 
-    // The acquisition that was to be stopped ended meanwhile; from below, the way to Stopped starts a new
-    // one.
+    // The acquisition may have ended meanwhile, and from below the way to Stopped would start a new one.
     if (target == ExecutionState::Stopped && wasAcquiring && !IsAcquiring())
         return stateOnEntry;
 

@@ -103,8 +103,7 @@ void VORAAcqUnit::CheckOnboardBufferAddress(Status& status)
 
 void VORAAcqUnit::CheckReachable(uintptr_t address, uint32_t size, Status& status) const
 {
-    constexpr uint64_t k4GiB = uint64_t{1} << 32;
-    if (address > k4GiB - size && !board_.CanReachHighMemory())
+    if (!board_.CanReach(address, size))
         SetError(status, KRO_ERR_ADDRESS_ABOVE_4GB);
 }
 
