@@ -26,6 +26,8 @@ public:
     }
     uint32_t Write(const char* data, uint32_t count, Status&) override
     {
+        count = std::min(count, board_.serialRoom);
+        board_.serialRoom -= count;
         const std::string written(data, count);
         received_ += board_.serialPeer ? board_.serialPeer(written) : written;
         Signal(transmitDone_);

@@ -40,6 +40,8 @@ public:
     std::vector<std::string> serialLog;
     /// When set, gives what the ports receive in answer to each write, in place of the echo.
     std::function<std::string(const std::string& written)> serialPeer;
+    /// How many more bytes the ports accept.
+    uint32_t serialRoom = UINT32_MAX;
     /// The device object, while the board is inserted.
     VORADeviceThirdGen* device = nullptr;
 };

@@ -61,19 +61,18 @@ void VORABoard::DropUse()
     }
 }
 
+// A caller that was woken by the closing may have taken the unit up again, and is woken anew on the way down.
 void VORABoard::DeleteClosedUnits()
 {
     while (!closedUnits_.empty()) {
-        if (closedUnits_.front()->IsInUse()) {
-            YieldAccess();
-            continue;
-        }
-
-        // A caller that was woken by the closing may have taken the unit up again.
-        const std::unique_ptr<VORAAcqUnit> unit = std::move(closedUnits_.front());
-        closedUnits_.erase(closedUnits_.begin());
+        VORAAcqUnit& unit = *closedUnits_.front();
         Status dropped = 0;
-        unit->ChangeExecutionState(ExecutionState::Created, dropped);
+        if (unit.IsInUse())
+            YieldAccess();
+        else if (unit.GetExecutionState() != ExecutionState::Created)
+            unit.ChangeExecutionState(ExecutionState::Created, dropped);
+        else
+            closedUnits_.erase(closedUnits_.begin());
     }
 }
 

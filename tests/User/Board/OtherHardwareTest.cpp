@@ -4,6 +4,8 @@
 #include "User/Buffer/BufferManager.h"
 #include "support/BoardDouble.h"
 
+#include <chrono>
+
 namespace zkvora::test {
 namespace {
 
@@ -67,6 +69,16 @@ TEST_F(OtherHardware, SingleFieldAcquisitionTakesTheStartField)
         EXPECT_EQ(data.acquireFieldMode, wholeFrames ? 2u : 1u);
         EXPECT_EQ(data.fieldUserOnlyOverride, !wholeFrames);
     }
+}
+
+TEST_F(OtherHardware, RunWaitsOutTheCamerasConfigurationDelay)
+{
+    constexpr std::chrono::milliseconds kDelay(50);
+    OverrideAttribute(Unit(), KRO_ATTR_CONFIG_DELAY, kDelay.count());
+    ConfigureRing(2);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(GoTo(Running), KRO_SUCCESS);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kDelay);
 }
 
 TEST_F(OtherHardware, HoldingBufferLastsAsLongAsTheBoardIsConfigured)

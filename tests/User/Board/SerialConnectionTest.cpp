@@ -65,6 +65,16 @@ TEST_F(SerialLine, AReadEndsAtItsTerminatorItsCountOrItsTimeOut)
     EXPECT_EQ(status, KRO_SUCCESS);
 }
 
+TEST_F(SerialLine, AWriteThatTimesOutTellsHowFarItCame)
+{
+    const uint8_t bytes[5] = {};
+    uint32_t count = sizeof bytes;
+    board.serialRoom = 3;
+    Open()->Write(bytes, count, 5, status);
+    EXPECT_EQ(status, KRO_ERR_SERIAL_WRITE);
+    EXPECT_EQ(count, 3u);
+}
+
 TEST_F(SerialLine, ATransferWithoutATokenFailsAndMovesNothing)
 {
     const SerialConnectionRef connection = SerialConnection::Create(device, 0, status);

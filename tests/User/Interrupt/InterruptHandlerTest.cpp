@@ -153,6 +153,68 @@ TEST_F(Waits, ClosingTheUnitEndsThemAndAUnitBelowInitializedRefusesThem)
     EXPECT_EQ(buffer.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
 }
 
+TEST_F(Waits, AClosedUnitThatItsWaiterRestartedIsDeletedOnlyWhenThatHasLeft)
+{
+    ASSERT_EQ(GoTo(Initialized), KRO_SUCCESS);
+    UserModeInterruptHandler& handler = Handler();
+    const uint32_t id = Unit().GetInterfaceId();
+    const Operation forEdge = ForLine(TriggerPinType::IsolatedInput, 0, KRO_SIGNAL_STATE_RISING);
+    bool left = false;
+    auto stubborn = Block([&](VORAAcqUnit& unit, Status& status) {
+        for (int round = 0; round < 2; ++round) {
+            StatusOf([&](Status& own) { forEdge(unit, own); });
+            unit.ChangeExecutionState(Initialized, status);
+        }
+        left = true;
+    });
+    Close();
+    ASSERT_TRUE(Eventually([&] { return handler.GetNumQueuedWaits() == 1; }));
+
+    Status status = KRO_SUCCESS;
+    const BoardRef reopened = VORABoard::OpenByIndex(0, 0, status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    EXPECT_EQ(reopened.GetAcqUnit().GetInterfaceId(), id);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(stubborn.get(), KRO_SUCCESS);
+}
+
+TEST_F(Waits, ADestinationThatIsDisposedOfLastsUntilItsCopyIsDone)
+{
+    StartRing();
+    Status status = KRO_SUCCESS;
+    BufferManager& buffers = *BufferManager::Instance();
+    const uintptr_t destination = buffers.Allocate(Unit().CalcImageGeometry(status), false, &Unit(), status);
+    const std::weak_ptr<const BufferManager::Buffer> memory = buffers.Pin(destination);
+    auto grab = Block([&](VORAAcqUnit& unit, Status& own) {
+        BufferNumber actual;
+        uint32_t index = 0;
+        unit.Grab(BufferNumber(0), reinterpret_cast<void*>(destination), actual, index, OverwriteMode::Fail,
+                  own);
+    });
+
+    EXPECT_TRUE(FreeBuffer(destination));
+    EXPECT_FALSE(memory.expired());
+    sim::Camera().Step();
+    EXPECT_EQ(Outcome(grab), KRO_SUCCESS);
+    EXPECT_TRUE(memory.expired());
+}
+
+TEST_F(Waits, ATimeOutIsForgivenWhenTheEngineHasStoppedButTheStateHasNotFollowed)
+{
+    ConfigureSequence(1);
+    ASSERT_EQ(GoTo(Running), KRO_SUCCESS);
+    const Operation look = [](VORAAcqUnit& unit, Status& status) {
+        unit.WaitForAcquisitionDone(KRO_SIGNAL_STATE_HIGH, 0, status);
+    };
+    EXPECT_EQ(Do(look), kStatusTimeout);
+
+    Handler().Suspend();
+    sim::Camera().Step();
+    EXPECT_EQ(Do(look), KRO_SUCCESS);
+    EXPECT_EQ(State(), Running);
+    Handler().Resume();
+}
+
 TEST_F(Waits, ATimeOutLeavesNothingQueuedAndTheFrameStartInterruptOff)
 {
     StartRing();

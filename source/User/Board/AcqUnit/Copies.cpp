@@ -49,6 +49,8 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
     if (IsError(status))
         return;
 
+    // The wait gives up the board, and another thread may then dispose of a destination that is the driver's.
+    const auto pin = BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(destination));
     const auto copyFrom = [&](uintptr_t image) {
         CopyToMerrowImage(destination, destinationRowPixels, reinterpret_cast<const void*>(image),
                           ClipToAcquiredLines(area, elementIndex, status), status);

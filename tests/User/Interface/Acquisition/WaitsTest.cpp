@@ -1,4 +1,5 @@
 #include "RampCamera.h"
+#include "support/Allocations.h"
 
 #include <atomic>
 #include <functional>
@@ -110,6 +111,28 @@ TEST_F(Waits, ASequenceCallsBackOnceAtItsEnd)
     EXPECT_EQ(memory[1], Image(1));
     StopModule();
     EXPECT_EQ(calls, 1u);
+}
+
+TEST_F(Waits, AStartSucceedsOnlyIfItsCallbackWillCome)
+{
+    react = [] { return 0; };
+    int32_t started = KRO_SUCCESS;
+    const auto setUp = [&] {
+        calls = 0;
+        UseSoftwareTrigger();
+        ASSERT_EQ(kroRingSetup(session, 2, Buffers(2).data(), 0, false), KRO_SUCCESS);
+    };
+    const auto triggerUntilCalledBack = [&] {
+        Trigger();
+        return calls != 0;
+    };
+    setUp();
+    FailEachAllocation([&] { started = kroSessionAcquire(session, true, OldCallback); },
+                       [&](bool struck) {
+                           EXPECT_TRUE(started == KRO_SUCCESS ? Eventually(triggerUntilCalledBack) : struck);
+                           EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+                           setUp();
+                       });
 }
 
 TEST_F(Waits, ARingCallsBackForEachBufferAndTheCallbackMayClose)
