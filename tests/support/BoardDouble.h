@@ -4,7 +4,7 @@
 
 #include "User/Attribute/AcqUnitAttribute.h"
 #include "User/Attribute/SimpleManagers.h"
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/VORABoardMorvale.h"
 #include "support/UnitFixture.h"
 

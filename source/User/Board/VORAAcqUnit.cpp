@@ -4,7 +4,7 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/SerialConnection.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraAttributes/CameraActionList.h"

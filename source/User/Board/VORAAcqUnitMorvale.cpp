@@ -7,7 +7,7 @@
 #include "Shared/Eeprom.h"
 #include "Shared/Records/ConfigurationData.h"
 #include "Shared/SaturatingCast.h"
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/VORABoardMorvale.h"
 #include "User/TriggerDrive/AcquisitionTriggerList.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "User/Board/LightingLimits.h"
+#include "User/Board/AcqUnit/LightingLimits.h"
 #include "User/Board/SensorData.h"
 #include "User/Board/VORAAcqUnitThirdGen.h"
 #include "User/CameraFile/Light/LightRecord.h"

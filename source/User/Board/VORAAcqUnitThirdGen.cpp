@@ -7,8 +7,8 @@
 #include "Shared/Records/AcquisitionData.h"
 #include "Shared/Records/ConfigurationData.h"
 #include "Shared/TransferCount.h"
-#include "User/Board/EncoderManager.h"
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "User/Board/VORABoardThirdGen.h"
 #include "User/TriggerDrive/AcquisitionTriggerList.h"
 

@@ -3,7 +3,7 @@
 #include "Kernel/Interface/KernelCalls.h"
 #include "Platform/Process.h"
 #include "Shared/Allocation.h"
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Interrupt/UserModeInterruptHandler.h"
 #include "User/TriggerDrive/PulseImp.h"

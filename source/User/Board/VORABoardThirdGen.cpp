@@ -3,7 +3,7 @@
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
-#include "User/Board/EncoderCounter.h"
+#include "User/Board/Encoder/EncoderCounter.h"
 #include "User/TriggerDrive/PulseImp.h"
 #include "User/TriggerDrive/TriggerDrive.h"
 

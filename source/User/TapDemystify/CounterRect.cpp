@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/VORAAcqUnit.h"
 
 namespace zkvora {

@@ -3,7 +3,7 @@
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
 #include "Shared/SaturatingCast.h"
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/TriggerDrive/SignalConversion.h"

@@ -1,7 +1,7 @@
 #include "User/TriggerDrive/PulseImp.h"
 
 #include "Kernel/Interface/KernelCalls.h"
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoardThirdGen.h"
 #include "User/TriggerDrive/SignalConversion.h"

@@ -1,4 +1,4 @@
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "support/OpenedFrameGrabber.h"
 
 namespace zkvora::test {
@@ -48,7 +48,8 @@ TEST_F(Encoder, SettingsWaitForTheEnableAndThenApplyLive)
     EXPECT_FALSE(bus.Peek(TriggerLineFiltering::Offset) & TriggerLineFiltering::EncoderPhases);
     EXPECT_EQ(status, KRO_SUCCESS);
 
-    EXPECT_EQ(StatusOf([&](Status& s) { Manager().SetDivideFactor(0, 0, s); }), KRO_ERR_INVALID_ENCODER_DIVIDER);
+    EXPECT_EQ(StatusOf([&](Status& s) { Manager().SetDivideFactor(0, 0, s); }),
+              KRO_ERR_INVALID_ENCODER_DIVIDER);
     EXPECT_EQ(Manager().GetDivideFactor(0, status), 4u);
 }
 
@@ -111,7 +112,8 @@ TEST_F(Encoder, ARefusedSettingLeavesTheCounterAsItWas)
     EXPECT_TRUE(Manager().GetFilter(0, status));
     EXPECT_EQ(StatusOf([&](Status& s) { Manager().SetPhaseBPolarity(0, Polarity::ActiveLow, s); }),
               KRO_ERR_INVALID_ENCODER_POLARITY);
-    EXPECT_EQ(StatusOf([&](Status& s) { Manager().GetPosition(0, s); }), KRO_ERR_ENCODER_POSITION_UNAVAILABLE);
+    EXPECT_EQ(StatusOf([&](Status& s) { Manager().GetPosition(0, s); }),
+              KRO_ERR_ENCODER_POSITION_UNAVAILABLE);
 }
 
 } // namespace

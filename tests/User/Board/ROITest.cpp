@@ -1,4 +1,4 @@
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 
 #include "Shared/Eeprom.h"
 #include "support/OpenedFrameGrabber.h"
@@ -34,7 +34,8 @@ TEST_F(HardwareWindow, CountsWholeWordsAndTrimsTheirEnds)
     OverrideAttribute(Unit(), KRO_ATTR_BYTESPERPIXEL, 2);
     OverrideAttribute(Unit(), KRO_ATTR_INTERLEAVE_Y_ZONES, 1);
     OverrideAttribute(Unit(), KRO_ATTR_NUM_CAMERA_Y_ZONES, 2);
-    EXPECT_EQ(Program<ThirdGenBasedROI>({.left = 3, .top = 0, .width = 4, .height = 7}), (Words{0, 14, 0, 2}));
+    EXPECT_EQ(Program<ThirdGenBasedROI>({.left = 3, .top = 0, .width = 4, .height = 7}),
+              (Words{0, 14, 0, 2}));
     EXPECT_EQ(HorizontalFilter::LeftBytes.Get(bus.Peek(HorizontalFilter::Offset)), 6u);
     EXPECT_EQ(HorizontalFilter::RightBytes.Get(bus.Peek(HorizontalFilter::Offset)), 2u);
 }
@@ -65,13 +66,15 @@ TEST_F(HardwareWindow, TheSmartCameraAddsItsSensorOffsets)
     const struct {
         uint16_t horizontal, vertical;
         uint32_t binning, wordDelay, lineDelay;
-    } cases[] = {{12, 7, 0, 1, 7}, {13, 7, 1, 2, 3}, {0, 1, 1, 0, 0}, {0, 0, 1, 0, 0}, {0xFFFF, 0xFFFF, 0, 0, 0}};
+    } cases[] = {
+        {12, 7, 0, 1, 7}, {13, 7, 1, 2, 3}, {0, 1, 1, 0, 0}, {0, 0, 1, 0, 0}, {0xFFFF, 0xFFFF, 0, 0, 0}};
 
     for (const auto& c : cases) {
         sim::Camera().SetEeprom16(static_cast<uint32_t>(EepromOffset::HorizontalWindowOffset), c.horizontal);
         sim::Camera().SetEeprom16(static_cast<uint32_t>(EepromOffset::VerticalWindowOffset), c.vertical);
         OverrideAttribute(Unit(), KRO_ATTR_SENSOR_BINNING, c.binning);
-        EXPECT_EQ(Program<MorvaleBasedROI>({.width = 16, .height = 4}), (Words{c.lineDelay, 4, c.wordDelay, 2}))
+        EXPECT_EQ(Program<MorvaleBasedROI>({.width = 16, .height = 4}),
+                  (Words{c.lineDelay, 4, c.wordDelay, 2}))
             << c.horizontal << ", " << c.vertical;
     }
 }

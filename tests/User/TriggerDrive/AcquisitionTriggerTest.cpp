@@ -1,6 +1,6 @@
 #include "Shared/MemBlock.h"
 #include "Shared/Records/AcquisitionData.h"
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "User/TriggerDrive/AcquisitionTriggerList.h"
 #include "User/TriggerDrive/SignalConversion.h"
 #include "support/OpenedFrameGrabber.h"

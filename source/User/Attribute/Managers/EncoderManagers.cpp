@@ -1,6 +1,6 @@
 #include "User/Attribute/Managers/EncoderManagers.h"
 
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 

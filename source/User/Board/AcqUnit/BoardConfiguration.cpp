@@ -7,7 +7,7 @@
 #include "Shared/Records/ConfigurationData.h"
 #include "Shared/Records/ImageSpec.h"
 #include "Shared/Records/TriggerConfiguration.h"
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/CameraAttributes/CameraActionList.h"
 #include "User/CameraAttributes/CameraAttributeList.h"

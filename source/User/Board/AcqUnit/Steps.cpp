@@ -2,7 +2,7 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/SerialConnection.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"

@@ -1,6 +1,6 @@
 // A session's trigger lines: reading, driving and routing them, and making them trigger the acquisition.
 
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/Interface/ExportFrame.h"

@@ -1,6 +1,6 @@
 // Loading the user look-up table of a unit that has one.
 
-#include "User/Board/UserLUT.h"
+#include "User/Board/AcqUnit/UserLUT.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Interface/ExportFrame.h"
 

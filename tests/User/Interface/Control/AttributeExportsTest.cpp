@@ -1,4 +1,4 @@
-#include "User/Board/UserLUT.h"
+#include "User/Board/AcqUnit/UserLUT.h"
 #include "support/Allocations.h"
 #include "support/BoardDouble.h"
 #include "support/OpenCamera.h"

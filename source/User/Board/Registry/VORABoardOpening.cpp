@@ -4,7 +4,7 @@
 #include "Shared/Allocation.h"
 #include "Shared/Text.h"
 #include "User/Board/BoardDirectory.h"
-#include "User/Board/BoardRegistry.h"
+#include "User/Board/Registry/BoardRegistry.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoardMorvale.h"
 #include "User/CameraFile/InterfaceFileManager.h"

@@ -1,4 +1,4 @@
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 
 #include "User/Board/VORABoard.h"
 

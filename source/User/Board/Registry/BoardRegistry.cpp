@@ -1,4 +1,4 @@
-#include "User/Board/BoardRegistry.h"
+#include "User/Board/Registry/BoardRegistry.h"
 
 #include "Shared/Allocation.h"
 #include "Shared/ModuleStatic.h"

@@ -1,4 +1,4 @@
-#include "User/Board/ROI.h"
+#include "User/Board/AcqUnit/ROI.h"
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Eeprom.h"

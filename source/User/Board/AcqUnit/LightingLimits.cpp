@@ -1,4 +1,4 @@
-#include "User/Board/LightingLimits.h"
+#include "User/Board/AcqUnit/LightingLimits.h"
 
 #include "User/CameraFile/Light/LightRecord.h"
 

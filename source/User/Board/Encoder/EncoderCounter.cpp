@@ -1,8 +1,8 @@
-#include "User/Board/EncoderCounter.h"
+#include "User/Board/Encoder/EncoderCounter.h"
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Records/ThirdGenEncoderControlInfo.h"
-#include "User/Board/EncoderManager.h"
+#include "User/Board/Encoder/EncoderManager.h"
 
 #include <utility>
 

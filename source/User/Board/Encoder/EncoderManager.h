@@ -3,7 +3,7 @@
 #include "Shared/AcqUnitLimit.h"
 #include "Shared/Records/VORADeviceHandle.h"
 #include "Shared/Sync.h"
-#include "User/Board/EncoderCounter.h"
+#include "User/Board/Encoder/EncoderCounter.h"
 
 #include <array>
 #include <memory>

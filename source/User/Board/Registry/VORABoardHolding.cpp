@@ -1,7 +1,7 @@
 // Finding a board by its id, holding it and closing it.
 
 #include "Platform/Thread.h"
-#include "User/Board/BoardRegistry.h"
+#include "User/Board/Registry/BoardRegistry.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 
