@@ -111,6 +111,14 @@ void Engine::TakeFrame(BusLock& lock)
     }
     ServeInterrupts(lock);
     fpga_.SetFrameInFlight(false);
+
+    // Real hardware takes no processor time. Unpaced, this thread never sleeps, and would starve the threads
+    // that it has just woken when they share its processor.
+    if (fpga_.frameTimer.GetPacing() == Pacing::Off) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
 }
 
 void Engine::DeliverFrame(BusLock& lock)
