@@ -65,6 +65,12 @@ void PrintCost(const char* figure, double time, double floor, double target)
     PrintRow(figure, time, floor, time / floor, "<=", target);
 }
 
+void PrintTime(const char* figure, double time)
+{
+    if (!std::isnan(time))
+        std::printf("%-48s %10s\n", figure, Time(time).c_str());
+}
+
 void PrintTable(const Medians& m)
 {
     std::printf("\n%-48s %10s %10s %8s  %s\n", "Figure", "Median", "Floor", "Ratio", "Target");
@@ -78,8 +84,8 @@ void PrintTable(const Medians& m)
     PrintRow("Two cameras / one (ratio of frame rates)", m["TwoCameras"], m["ExamineAndRelease"],
              m["ExamineAndRelease"] / m["TwoCameras"], ">=", 1.7);
     PrintCost("Parse a file ten times as long / short", m["Parse/Long"], m["Parse/Short"], 12);
-    std::printf("\nA second open and close: %s\nA paced snap: %s\n", Time(m["SecondOpen"]).c_str(),
-                Time(m["PacedSnap"]).c_str());
+    PrintTime("A second open and close", m["SecondOpen"]);
+    PrintTime("A paced snap", m["PacedSnap"]);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ using benchmark::State;
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 5;
 
 void Repeated(benchmark::internal::Benchmark* timing)
 {

@@ -1,6 +1,7 @@
 #include "User/CameraFile/DataDirectory.h"
 
 #include "Kernel/Interface/KernelCalls.h"
+#include "Platform/FileSystem.h"
 #include "Shared/File.h"
 #include "Shared/RegParam.h"
 #include "Shared/Text.h"
@@ -18,6 +19,14 @@ std::string GetInterfaceFileDirectory(Status& status)
     char16_t directory[kParameterSize + 1] = {};
     Kernel::ReadRegistryStringW(RegParam::DataDirectory, directory, kParameterSize, status);
     return IsError(status) ? std::string() : Narrow(directory);
+}
+
+void CreateDataPath()
+{
+    Status dropped = 0;
+    const std::string directory = GetInterfaceFileDirectory(dropped);
+    if (directory.find('/') != std::string::npos)
+        directoryCreate(directory.c_str());
 }
 
 std::string ResolveCameraFilePath(std::string_view name)

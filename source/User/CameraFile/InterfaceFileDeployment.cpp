@@ -1,7 +1,6 @@
 #include "User/CameraFile/InterfaceFileDeployment.h"
 
 #include "Kernel/Interface/KernelCalls.h"
-#include "Platform/FileSystem.h"
 #include "Shared/Allocation.h"
 #include "Shared/Globals.h"
 #include "User/Board/BoardDirectory.h"
@@ -63,14 +62,6 @@ std::unique_ptr<InterfaceFile> InterfaceFileDeployment::TryOpen(const std::strin
     Status attempt = 0;
     std::unique_ptr<InterfaceFile> file = InterfaceFile::Open(name, attempt);
     return Succeeded(attempt) ? std::move(file) : nullptr;
-}
-
-void InterfaceFileDeployment::CreateDataPath()
-{
-    Status dropped = 0;
-    const std::string directory = GetInterfaceFileDirectory(dropped);
-    if (directory.find('/') != std::string::npos)
-        directoryCreate(directory.c_str());
 }
 
 void InterfaceFileDeployment::GatherBoards()

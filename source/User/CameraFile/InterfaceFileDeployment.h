@@ -11,8 +11,8 @@ namespace zkvora {
 class InterfaceFile;
 
 /// One pass that gives each of the N boards a fitting interface file among "kro0.zid" to "kro<N-1>.zid" and
-/// records it in the registry. The `InterfaceFileManager` runs it under its lock. After a failure the remaining
-/// work is skipped, and nothing is reported.
+/// records it in the registry. The `InterfaceFileManager` runs it under its lock. After a failure the
+/// remaining work is skipped, and nothing is reported.
 class InterfaceFileDeployment {
 public:
     void Run();
@@ -35,7 +35,6 @@ private:
     static bool HasSerialNumber(const InterfaceFile& file, const DeploymentRecord& board);
     static bool SharesInterfaceType(const InterfaceFile& file, const DeploymentRecord& board);
 
-    void CreateDataPath();
     void GatherBoards();
     void DescribeBoard(DeploymentRecord& board);
     void Match(Fits fits, DeploymentRecord::State state);

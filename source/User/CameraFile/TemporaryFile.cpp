@@ -11,6 +11,7 @@ namespace zkvora {
 TemporaryFile::TemporaryFile(uint32_t number, bool open)
     : path_(ResolveCameraFilePath("~" + std::to_string(number) + ".zcd"))
 {
+    CreateDataPath(); // A camera that is opened by index has deployed nothing.
     fileRemove(GetPath());
     if (open)
         Open();

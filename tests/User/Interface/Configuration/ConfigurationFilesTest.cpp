@@ -62,6 +62,15 @@ protected:
     }
 };
 
+using NothingDeployed = OpenCamera;
+
+TEST_F(NothingDeployed, SettingsStillTravelAsText)
+{
+    char* text = nullptr;
+    ASSERT_EQ(kroStoreCameraConfigToString(session, &text), KRO_SUCCESS);
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, text), KRO_SUCCESS);
+}
+
 // A failed open of "kro0" would silently write the defaults, so the file itself must not change either.
 TEST_F(ConfigurationFiles, StoredSettingsSurviveAReopenWithTheFileUnchanged)
 {
