@@ -135,13 +135,18 @@ void ThirdGenFPGA::Run(uint32_t unit, Status& status)
     FlushWrites();
 }
 
-BufferNumber ThirdGenFPGA::InitiateStop(uint32_t unit, Status& status)
+void ThirdGenFPGA::InitiateStop(uint32_t unit, Status& status)
+{
+    if (CheckAcqUnit(unit, status))
+        WriteQuietly(InUnit(unit, Arming::Offset), Arming::Stop);
+}
+
+BufferNumber ThirdGenFPGA::AwaitStop(uint32_t unit, Status& status)
 {
     if (!CheckAcqUnit(unit, status))
         return BufferNumber::None();
 
     const RegisterOffset arming = InUnit(unit, Arming::Offset);
-    WriteQuietly(arming, Arming::Stop);
     PollUntil(stopTimeoutMs_[unit], [&] { return (ReadQuietly(arming) & Arming::Busy) == 0; });
 
     if (const auto* transferUnit = device_.GetUnit<AcqTransUnitThirdGen>(unit))

@@ -64,8 +64,9 @@ public:
                       uint32_t horizontalDelay, uint32_t horizontalDuration, uint32_t leftFilter,
                       uint32_t rightFilter, Status& status);
     void Run(uint32_t unit, Status& status);
-    /// Returns the last buffer acquired. Stops whatever the status holds.
-    BufferNumber InitiateStop(uint32_t unit, Status& status);
+    /// These two stop whatever the status holds. The second returns the last buffer acquired.
+    void InitiateStop(uint32_t unit, Status& status);
+    BufferNumber AwaitStop(uint32_t unit, Status& status);
     /// Disarms whatever the status holds.
     void UnconfigureBoard(uint32_t unit, Status& status);
     void WaitForBusFifoEmpty(uint32_t unit, Status& status) const;

@@ -2,7 +2,8 @@
 
 #include "Kernel/Chips/ThirdGenFPGA.h"
 #include "Kernel/Chips/ThirdGenTriggerMap.h"
-#include "Kernel/Units/AcqTrans/AcqTransUnit.h"
+#include "Kernel/Units/AcqTrans/AcqTransUnitThirdGen.h"
+#include "Kernel/Units/Interrupt/InterruptMask.h"
 #include "Kernel/Units/Interrupt/InterruptUnitThirdGen.h"
 #include "Platform/DeviceTree.h"
 #include "Shared/MemBlock.h"
@@ -180,9 +181,16 @@ void VORADeviceThirdGen::Run(uint32_t acqUnit, bool checkVideo, Status& status)
 
 BufferNumber VORADeviceThirdGen::InitiateStop(uint32_t acqUnit, Status& status)
 {
-    // The hardware cannot finish its frame while the slot for it is held.
-    TransferUnit(acqUnit).ReleaseBuffer(BufferNumber(0), status);
-    return Fpga().InitiateStop(acqUnit, status);
+    AcqTransUnitThirdGen& transferUnit = *GetUnit<AcqTransUnitThirdGen>(acqUnit);
+    transferUnit.ReleaseStreamedImage(status);
+    {
+        // The hardware cannot finish its frame while the slot for it is held. But its holder may still be
+        // reading, so the ring must get no time to run on between the two writes.
+        InterruptMask mask(GetBus());
+        transferUnit.ReleaseSlot(status);
+        Fpga().InitiateStop(acqUnit, status);
+    }
+    return Fpga().AwaitStop(acqUnit, status);
 }
 
 void VORADeviceThirdGen::Stop(uint32_t acqUnit, Status& status)

@@ -93,8 +93,8 @@ public:
     bool HasDevice() const { return deviceHandle_ != Globals::SpecialNonExistantDeviceId; }
     const ConfigurationInfo& GetConfigurationInfo() const { return configurationInfo_; }
     uint32_t GetNumAcqUnits() const { return configurationInfo_.acqUnitCount; }
-    std::string& GetAssociatedInterfaceFilename() { return associatedInterfaceFilename_; }
     const std::string& GetAssociatedInterfaceFilename() const { return associatedInterfaceFilename_; }
+    void SetAssociatedInterfaceFilename(std::string name);
 
     AccessManager& GetAccessManager() { return accessManager_; }
     UserModeInterruptHandler& GetInterruptHandler() const { return *userModeInterruptHandler_; }
@@ -195,7 +195,7 @@ private:
     const VORADeviceHandle deviceHandle_;
     const ConfigurationInfo configurationInfo_;
     std::unique_ptr<UserModeInterruptHandler> userModeInterruptHandler_;
-    std::string associatedInterfaceFilename_;
+    std::string associatedInterfaceFilename_; ///< Written under the registry's lock too.
     std::unique_ptr<TriggerDriveList> triggerDriveList_;
     std::unique_ptr<EncoderManager> encoderManager_;
     AttributeMap attributeMap_;

@@ -79,7 +79,7 @@ TEST_F(BoardAttributes, TheInterfaceNameLosesOnlyItsLastExtension)
 {
     const AttributeMap& map = Open();
     for (const auto& [file, name] : {std::pair{"kro0.zid", "kro0"}, {"a.b.zid", "a.b"}, {"plain", "plain"}}) {
-        LastBoard().GetAssociatedInterfaceFilename() = file;
+        LastBoard().SetAssociatedInterfaceFilename(file);
         EXPECT_EQ(map.GetValue<String>(KRO_ATTR_INTERFACE_NAME, status), name);
     }
 }

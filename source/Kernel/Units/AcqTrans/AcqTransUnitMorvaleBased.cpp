@@ -324,14 +324,13 @@ void AcqTransUnitMorvaleBased::ExchangeWithSpare(BufferNumber number, uint32_t& 
             ProgramDMA(index, false);
     }
     index = ring_.Spare().bufferIndex;
-    AcqTransUnitThirdGen::ReleaseBuffer(number, status);
+    ReleaseSlot(status);
 }
 
-void AcqTransUnitMorvaleBased::ReleaseBuffer(BufferNumber number, Status& status)
+void AcqTransUnitMorvaleBased::ReleaseStreamedImage(Status& status)
 {
     if (stream_.IsSetUp())
         stream_.Release(status);
-    AcqTransUnitThirdGen::ReleaseBuffer(number, status);
 }
 
 } // namespace zkvora

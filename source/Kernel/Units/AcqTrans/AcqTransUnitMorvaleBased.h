@@ -24,7 +24,7 @@ public:
     uint32_t GetVHAHeight(uint32_t bufferIndex, Status& status) const override;
     void ExtractBuffer(BufferNumber request, BufferNumber& actualNumber, uint32_t& index, OverwriteMode mode,
                        Status& status) override;
-    void ReleaseBuffer(BufferNumber number, Status& status) override;
+    void ReleaseStreamedImage(Status& status) override;
     BufferNumber GetLastTransferredBufferNum(Status& status) const override;
     uint32_t GetLastTransferredActiveBufferIndex(Status& status) const override;
 

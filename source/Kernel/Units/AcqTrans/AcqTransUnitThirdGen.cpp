@@ -307,6 +307,12 @@ void AcqTransUnitThirdGen::CheckLockedBuffer()
 
 void AcqTransUnitThirdGen::ReleaseBuffer(BufferNumber, Status& status)
 {
+    ReleaseStreamedImage(status);
+    ReleaseSlot(status);
+}
+
+void AcqTransUnitThirdGen::ReleaseSlot(Status& status)
+{
     if (std::exchange(extracted_, false))
         fpga_->WriteRegardless(UnitRegister(TransferControl::Offset), TransferControl::Release, status);
 }

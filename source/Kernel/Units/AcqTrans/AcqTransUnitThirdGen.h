@@ -28,6 +28,9 @@ public:
     void ExtractBuffer(BufferNumber request, BufferNumber& actualNumber, uint32_t& index, OverwriteMode mode,
                        Status& status) override;
     void ReleaseBuffer(BufferNumber number, Status& status) override;
+    /// The two steps of ReleaseBuffer(). The second is one register write.
+    virtual void ReleaseStreamedImage(Status&) {}
+    void ReleaseSlot(Status& status);
 
     BufferNumber GetLastTransferredBufferNum(Status& status) const override;
     BufferNumber GetLastAcquiredBufferNum(Status& status) const override;

@@ -107,6 +107,12 @@ VORABoard* BoardRegistry::Create(const VORABoard::Creator& creator, Status& stat
     return registered;
 }
 
+void BoardRegistry::Rename(VORABoard& board, std::string interfaceFile)
+{
+    const SyncLock lock(mapMutex);
+    board.associatedInterfaceFilename_ = std::move(interfaceFile);
+}
+
 void BoardRegistry::Retire(VORABoard& board)
 {
     const SyncLock lock(mapMutex);

@@ -24,6 +24,9 @@ public:
                                 bool& created, Status& status);
     static void EndOpen(VORABoard& board);
 
+    /// An open compares the names of boards that it does not hold.
+    static void Rename(VORABoard& board, std::string interfaceFile);
+
     static void Retire(VORABoard& board);
     static void RetireUnlessOpening(VORABoard& board);
 

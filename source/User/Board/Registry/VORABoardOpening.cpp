@@ -110,6 +110,11 @@ BoardRef VORABoard::OpenByInterfaceName(const char* name, uint32_t unitNumber, S
         [serialNumber](Status& status) { return CreateBySerialNumber(serialNumber, status); }, status);
 }
 
+void VORABoard::SetAssociatedInterfaceFilename(std::string name)
+{
+    BoardRegistry::Rename(*this, std::move(name));
+}
+
 BoardRef VORABoard::OpenByInterfaceType(uint32_t interfaceType, uint32_t unitNumber, Status& status)
 {
     return Open(

@@ -92,7 +92,7 @@ uint32_t OpenDefaultInterface(uint32_t unitNumber, Status& status)
 
     status = KRO_SUCCESS;
     return Complete(VORABoard::OpenByIndex(0, unitNumber, status), status, [&](VORAAcqUnit& unit) {
-        unit.GetBoard().GetAssociatedInterfaceFilename() = kDefaultInterfaceFile;
+        unit.GetBoard().SetAssociatedInterfaceFilename(kDefaultInterfaceFile);
         BringUp(unit, status);
         if (status == KRO_SUCCESS) {
             StoreConfiguration(unit, kDefaultInterfaceFile, status);

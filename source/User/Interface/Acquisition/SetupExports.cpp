@@ -33,13 +33,17 @@ void Start(const VORAAcqUnit& unit, bool async, Status& status)
 }
 
 /// A synchronous acquisition that another thread stops ends without an error, so the count must tell.
-void RequireLastFrame(KroSessionId session, uint32_t expected, Status& status)
+void RequireLastFrame(VORAAcqUnit& unit, uint32_t expected, Status& status)
 {
     uint32_t last = 0;
     if (!IsError(status))
-        MergeStatus(status, kroGetAttribute(session, KRO_ATTR_LAST_VALID_FRAME, &last));
+        MergeStatus(status, kroGetAttribute(unit.GetInterfaceId(), KRO_ATTR_LAST_VALID_FRAME, &last));
     if (last != expected)
         SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
+
+    // The wait ends when the stop is announced, and a frame may then still be on its way into the buffers.
+    if (IsError(status))
+        unit.AwaitTransition();
 }
 
 void* EnsureStandingBuffer(VORAAcqUnit& unit, GrabSnapBuffer which, uint32_t size, Status& status)
@@ -69,7 +73,7 @@ void SnapTo(VORAAcqUnit& unit, uintptr_t firstPixel, Status& status)
     if (!IsError(status))
         MergeStatus(status, kroSessionConfigure(id, list.Get()->GetPublicId()));
     Start(unit, false, status);
-    RequireLastFrame(id, 0, status);
+    RequireLastFrame(unit, 0, status);
 }
 
 void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)
@@ -298,6 +302,6 @@ int32_t kroSequenceSetup_dotNET(KroSessionId session, uint32_t count, void* buff
         if (startNow)
             Start(unit, async != 0, status);
         if (startNow && !async)
-            RequireLastFrame(session, count - 1, status);
+            RequireLastFrame(unit, count - 1, status);
     });
 }

@@ -37,7 +37,7 @@ void LoadInterfaceConfig(VORAAcqUnit& unit, const char* interfaceFile, Status& s
         return;
     InterfaceFileManager::LoadInterfaceConfig(unit, interfaceFile, status);
     if (!IsError(status))
-        unit.GetBoard().GetAssociatedInterfaceFilename() = interfaceFile;
+        unit.GetBoard().SetAssociatedInterfaceFilename(interfaceFile);
 }
 
 void LoadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)

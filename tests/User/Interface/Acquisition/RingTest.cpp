@@ -79,6 +79,22 @@ TEST_F(Ring, HeldBufferSurvivesAWrapAndTheLostFramesAreListed)
     EXPECT_EQ(Copy(KRO_BUFFER_LATEST), 4);
 }
 
+TEST_F(Ring, HeldBufferSurvivesAStop)
+{
+    void* buffers[2] = {};
+    ASSERT_EQ(kroRingSetup(session, 2, buffers, 0, false), KRO_SUCCESS);
+    // Only now and then would a frame slip in while the stop lets go of the buffer.
+    for (int round = 0; round < 200; ++round) {
+        uint32_t number = 0;
+        void* image = nullptr;
+        ASSERT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionExamineBuffer2(session, KRO_BUFFER_LATEST, &number, &image), KRO_SUCCESS);
+        const uint8_t firstPixel = *static_cast<uint8_t*>(image);
+        ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+        ASSERT_EQ(*static_cast<uint8_t*>(image), firstPixel) << round;
+    }
+}
+
 TEST_F(Ring, ABufferHeldAcrossAnAbortDoesNotHinderTheNextRing)
 {
     StartTriggeredRing(2);

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <zkvora/private.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+namespace zkvora::test {
+
+/// What the callers of one run have in common. It must outlive the module, whose workers call back into it.
+struct Arena {
+    static constexpr uint32_t kCameras = 2;
+
+    struct Camera {
+        std::string fileName;
+        std::atomic<uint32_t> interfaceId = 0; ///< The latest; anyone may have closed it since.
+        /// Keeps the callers to their side of the contract for pixels that are read in place. It is only ever
+        /// tried, so that whoever blocks does so in the driver.
+        std::shared_mutex pixels;
+    };
+
+    std::array<Camera, kCameras> cameras;
+    std::set<const void*> callerBuffers; ///< Complete before the first call.
+    std::array<std::atomic<KroPulseId>, 3> pulses{};
+    std::atomic<uint32_t> pendingCallbacks = 0;
+    std::atomic<uint64_t> imagesChecked = 0;
+};
+
+/// One application thread that makes random calls, valid or not, on cameras that others use too, and checks
+/// every image that it gets. It must outlive the module, which may still be acquiring into its buffers.
+class RandomCaller {
+public:
+    using Clock = std::chrono::steady_clock;
+    /// How often each kind of call gave each status.
+    using Tally = std::map<std::string, std::map<int32_t, uint64_t>>;
+
+    RandomCaller(Arena& arena, uint32_t seed);
+
+    void MakeCall();
+    void AddTo(Tally& total) const;
+
+    // For a watchdog on another thread.
+    const char* LatestCall() const { return latestCall_; }
+    Clock::duration TimeInCall() const { return Clock::now() - std::min(callStart_.load(), Clock::now()); }
+
+private:
+    struct Call;
+    struct Signal {
+        KRO_SIGNAL_TYPE type;
+        uint32_t identifier;
+    };
+    using Image = std::vector<uint8_t>;
+    static constexpr uint32_t kBuffers = 4;
+
+    const Call& ChooseCall();
+    uint32_t Below(uint32_t limit) { return static_cast<uint32_t>(random_() % limit); }
+    bool OneIn(uint32_t n) { return Below(n) == 0; }
+    template <class T>
+    T AnyOf(std::initializer_list<T> values)
+    {
+        return values.begin()[Below(static_cast<uint32_t>(values.size()))];
+    }
+    uint32_t ChooseBufferNumber();
+    Signal ChooseSignal();
+    std::array<void*, kBuffers> OwnBuffers();
+    void CheckInPlace(const void* image, uint32_t number);
+    void CheckCopy(uint32_t number);
+
+    int32_t Open();
+    int32_t Close();
+    int32_t CloseAll();
+    int32_t Get();
+    int32_t SetLive();
+    int32_t SetWhileIdle();
+    int32_t SetPacing();
+    int32_t RaiseFault();
+    int32_t Snap();
+    int32_t Sequence();
+    int32_t Ring();
+    int32_t RingOfDriverBuffers();
+    int32_t ConfigureAndDispose();
+    int32_t Start();
+    int32_t Stop();
+    int32_t Abort();
+    int32_t Examine();
+    int32_t ExamineAndCheck();
+    int32_t CopyByNumber();
+    int32_t CopyUnnumbered();
+    int32_t Wait();
+    int32_t WaitAsync();
+    int32_t ConfigureTrigger();
+    int32_t Fire();
+    int32_t Drive();
+    int32_t Pulse();
+    int32_t StoreAndLoad();
+    int32_t Reset();
+
+    Arena& arena_;
+    std::mt19937 random_;
+    /// A set for each camera, since a session keeps reading the last one that it was given.
+    std::array<std::array<Image, kBuffers>, Arena::kCameras> buffers_;
+    Image copy_;
+    Tally tally_;
+
+    // Whom the present call goes to.
+    uint32_t camera_ = 0;
+    uint32_t id_ = 0;
+
+    std::atomic<const char*> latestCall_ = "nothing";
+    std::atomic<Clock::time_point> callStart_ = Clock::time_point::max(); ///< Never, between calls.
+};
+
+} // namespace zkvora::test

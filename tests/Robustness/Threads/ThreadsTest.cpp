@@ -1,0 +1,125 @@
+// Several threads make random calls on two cameras. ZKVORA_STRESS_SECONDS sets the length of the run, and
+// ZKVORA_STRESS_SEED each thread's choices; how the threads interleave is never the same twice.
+
+#include "Robustness/Threads/RandomCaller.h"
+#include "support/Eventually.h"
+#include "support/RunningModule.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <list>
+
+namespace zkvora::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = RandomCaller::Clock;
+
+constexpr uint32_t kThreads = 6;
+constexpr uint32_t kDefaultSeconds = 3;
+/// However slow the machine, a run goes on until it has shown something.
+constexpr uint64_t kFewestImages = 20;
+/// Shorter than the time-out of an untriggered frame, so that a lost wake-up counts as a hang too.
+constexpr auto kLongestCall = 60s;
+
+uint32_t FromEnvironment(const char* name, uint32_t otherwise)
+{
+    const char* const text = std::getenv(name);
+    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : otherwise;
+}
+
+class Threads : public RunningModule {
+protected:
+    Threads() { options.cameras = Arena::kCameras; }
+
+    void FindInterfaceFiles()
+    {
+        for (uint32_t index = 0; index < Arena::kCameras; ++index) {
+            char name[KRO_TEXT_SIZE] = {};
+            KroInterfaceId id = 0;
+            uint32_t serialNumber = 0;
+            ASSERT_EQ(kroInterfaceQueryNames(index, name), KRO_SUCCESS);
+            ASSERT_EQ(kroInterfaceOpen(name, &id), KRO_SUCCESS);
+            ASSERT_EQ(kroGetAttribute(id, KRO_ATTR_GETSERIAL, &serialNumber), KRO_SUCCESS);
+            ASSERT_EQ(serialNumber, sim::Camera(index).SerialNumber());
+            arena.cameras[index].fileName = name;
+            arena.cameras[index].interfaceId = id;
+        }
+    }
+
+    void CallAtRandom(std::chrono::seconds duration)
+    {
+        const auto end = Clock::now() + duration;
+        const auto keepCalling = [&](RandomCaller& caller) {
+            while ((Clock::now() < end || arena.imagesChecked < kFewestImages) && !HasFailure())
+                caller.MakeCall();
+        };
+        std::vector<std::future<void>> threads;
+        for (RandomCaller& caller : callers)
+            threads.push_back(std::async(std::launch::async, keepCalling, std::ref(caller)));
+        for (const std::future<void>& thread : threads) {
+            while (thread.wait_for(1s) != std::future_status::ready)
+                AbortOnAHang();
+        }
+    }
+
+    /// A thread that hangs cannot be joined, and a debugger or a core file shows more than a failure would.
+    void AbortOnAHang() const
+    {
+        const auto hangs = [](const RandomCaller& caller) { return caller.TimeInCall() > kLongestCall; };
+        if (std::ranges::none_of(callers, hangs))
+            return;
+        for (const RandomCaller& caller : callers)
+            std::fprintf(stderr, "%s %s\n", hangs(caller) ? "hangs in" : "last made", caller.LatestCall());
+        std::abort();
+    }
+
+    void PrintTally() const
+    {
+        RandomCaller::Tally tally;
+        for (const RandomCaller& caller : callers)
+            caller.AddTo(tally);
+        for (const auto& [name, statuses] : tally) {
+            std::printf("%-24s", name.c_str());
+            for (const auto& [status, count] : statuses)
+                std::printf(" %X:%" PRIu64, static_cast<uint32_t>(status), count);
+            std::printf("\n");
+        }
+        std::printf("%" PRIu64 " images checked\n", arena.imagesChecked.load());
+    }
+
+    static void ExpectUsable(const Arena::Camera& camera)
+    {
+        KroInterfaceId id = 0;
+        void* image = nullptr;
+        ASSERT_EQ(kroInterfaceOpen(camera.fileName.c_str(), &id), KRO_SUCCESS);
+        ASSERT_EQ(kroGrabSetup(id, true), KRO_SUCCESS);
+        EXPECT_EQ(kroGrab(id, &image, true), KRO_SUCCESS);
+        EXPECT_EQ(kroClose(id, true), KRO_SUCCESS);
+    }
+
+    Arena arena;
+    std::list<RandomCaller> callers;
+};
+
+TEST_F(Threads, RandomCallsNeitherHangNorTearAnImage)
+{
+    const uint32_t seed = FromEnvironment("ZKVORA_STRESS_SEED", 1);
+    std::printf("ZKVORA_STRESS_SEED=%u\n", seed);
+    ASSERT_NO_FATAL_FAILURE(FindInterfaceFiles());
+    for (uint32_t thread = 0; thread < kThreads; ++thread)
+        callers.emplace_back(arena, seed * kThreads + thread);
+
+    CallAtRandom(std::chrono::seconds(FromEnvironment("ZKVORA_STRESS_SECONDS", kDefaultSeconds)));
+    PrintTally();
+
+    EXPECT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+    EXPECT_TRUE(Eventually([&] { return arena.pendingCallbacks == 0; }));
+    for (const Arena::Camera& camera : arena.cameras)
+        ExpectUsable(camera);
+}
+
+} // namespace
+} // namespace zkvora::test
