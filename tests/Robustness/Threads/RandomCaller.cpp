@@ -86,6 +86,7 @@ struct RandomCaller::Call {
     int32_t (RandomCaller::*make)();
     uint32_t weight;
     Pixels pixels = Pixels::Untouched;
+    uint32_t meanRun = 1; ///< How often it is made in a row while it succeeds, as a consumer of a ring would.
 };
 
 RandomCaller::RandomCaller(Arena& arena, uint32_t seed)
@@ -119,10 +120,10 @@ const RandomCaller::Call& RandomCaller::ChooseCall()
         {"start", &Self::Start, 10, Exclusive},
         {"stop", &Self::Stop, 10},
         {"abort", &Self::Abort, 5},
-        {"examine", &Self::Examine, 10, Shared},
-        {"examine and check", &Self::ExamineAndCheck, 40, Exclusive},
-        {"copy by number", &Self::CopyByNumber, 50, Shared},
-        {"copy unnumbered", &Self::CopyUnnumbered, 15, Shared},
+        {"examine", &Self::Examine, 10, Shared, 15},
+        {"examine and check", &Self::ExamineAndCheck, 40, Exclusive, 15},
+        {"copy by number", &Self::CopyByNumber, 50, Shared, 15},
+        {"copy unnumbered", &Self::CopyUnnumbered, 15, Shared, 15},
         {"wait", &Self::Wait, 20},
         {"wait async", &Self::WaitAsync, 10},
         {"configure trigger", &Self::ConfigureTrigger, 5},
@@ -151,17 +152,24 @@ void RandomCaller::MakeCall()
         (call.pixels == Pixels::Exclusive && !exclusive.try_lock()))
         return;
 
+    id_ = OneIn(50) ? 0 : camera.interfaceId.load();
+    while (Make(call) == KRO_SUCCESS && !OneIn(call.meanRun)) {
+    }
+}
+
+int32_t RandomCaller::Make(const Call& call)
+{
     latestCall_ = call.name;
     callStart_ = Clock::now();
-    id_ = OneIn(50) ? 0 : camera.interfaceId.load();
     if (OneIn(4))
         kroSessionOpen(id_, &id_);
-
     const int32_t status = (this->*call.make)();
     callStart_ = Clock::time_point::max();
+
     EXPECT_NE(status, KRO_ERR_INTERNAL) << call.name;
     EXPECT_NE(status, KRO_ERR_OUT_OF_MEMORY) << call.name;
     ++tally_[call.name][status];
+    return status;
 }
 
 void RandomCaller::AddTo(Tally& total) const
@@ -409,7 +417,8 @@ int32_t RandomCaller::Wait()
     if (OneIn(3))
         return kroSessionWaitBuffer(id_, Below(2 * kBuffers), timeout);
     const Signal signal = ChooseSignal();
-    return kroSessionWaitSignal2(id_, signal.type, signal.identifier, Below(KRO_SIGNAL_STATE_LOW + 1), timeout);
+    return kroSessionWaitSignal2(id_, signal.type, signal.identifier, Below(KRO_SIGNAL_STATE_LOW + 1),
+                                 timeout);
 }
 
 int32_t RandomCaller::WaitAsync()
@@ -448,8 +457,8 @@ int32_t RandomCaller::Fire()
 int32_t RandomCaller::Drive()
 {
     return kroSessionTriggerDrive2(id_, KRO_SIGNAL_ISO_OUT, Below(3), Below(2),
-                                   AnyOf({KRO_DRIVE_DISABLED, KRO_DRIVE_ACQUISITION_RUNNING, KRO_DRIVE_ASSERTED,
-                                          KRO_DRIVE_FRAME_DONE, kNonsense}));
+                                   AnyOf({KRO_DRIVE_DISABLED, KRO_DRIVE_ACQUISITION_RUNNING,
+                                          KRO_DRIVE_ASSERTED, KRO_DRIVE_FRAME_DONE, kNonsense}));
 }
 
 int32_t RandomCaller::Pulse()
@@ -462,10 +471,11 @@ int32_t RandomCaller::Pulse()
         return OneIn(2) ? kroPulseStop(pulse) : kroPulseUpdate(pulse, id_, kTicks, 2 * kTicks);
 
     KroPulseId created = 0;
-    kroPulseCreate2(KRO_PULSE_TIMEBASE_50MHZ, kTicks, kTicks, KRO_SIGNAL_INTERNAL,
-                    AnyOf({KRO_INTERNAL_IMMEDIATE, KRO_INTERNAL_FRAME_START, KRO_INTERNAL_ACQUISITION_RUNNING}),
-                    KRO_POLARITY_ACTIVE_HIGH, KRO_SIGNAL_ISO_OUT, Below(3), KRO_POLARITY_ACTIVE_HIGH,
-                    AnyOf({KRO_PULSE_MODE_TRAIN, KRO_PULSE_MODE_SINGLE, KRO_PULSE_MODE_REARMED}), &created);
+    kroPulseCreate2(
+        KRO_PULSE_TIMEBASE_50MHZ, kTicks, kTicks, KRO_SIGNAL_INTERNAL,
+        AnyOf({KRO_INTERNAL_IMMEDIATE, KRO_INTERNAL_FRAME_START, KRO_INTERNAL_ACQUISITION_RUNNING}),
+        KRO_POLARITY_ACTIVE_HIGH, KRO_SIGNAL_ISO_OUT, Below(3), KRO_POLARITY_ACTIVE_HIGH,
+        AnyOf({KRO_PULSE_MODE_TRAIN, KRO_PULSE_MODE_SINGLE, KRO_PULSE_MODE_REARMED}), &created);
     return kroPulseDispose(pulse.exchange(created));
 }
 

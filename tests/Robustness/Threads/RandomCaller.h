@@ -61,6 +61,7 @@ private:
     static constexpr uint32_t kBuffers = 4;
 
     const Call& ChooseCall();
+    int32_t Make(const Call& call);
     uint32_t Below(uint32_t limit) { return static_cast<uint32_t>(random_() % limit); }
     bool OneIn(uint32_t n) { return Below(n) == 0; }
     template <class T>
