@@ -121,5 +121,17 @@ TEST_F(Threads, RandomCallsNeitherHangNorTearAnImage)
         ExpectUsable(camera);
 }
 
+// For ThreadSanitizer: the open compares the name that the reset writes.
+TEST_F(Threads, OpeningByNameWhileAnotherCameraLoadsItsFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(FindInterfaceFiles());
+    auto reset = std::async(std::launch::async, kroInterfaceReset, arena.cameras[0].interfaceId.load());
+    do {
+        KroInterfaceId id = 0;
+        EXPECT_EQ(kroInterfaceOpen(arena.cameras[1].fileName.c_str(), &id), KRO_ERR_DEVICE_IN_USE);
+    } while (reset.wait_for(0s) != std::future_status::ready);
+    EXPECT_EQ(reset.get(), KRO_SUCCESS);
+}
+
 } // namespace
 } // namespace zkvora::test
