@@ -31,10 +31,10 @@ const DmaRing::DMABufferRecord* DmaRing::FindIntact(uint64_t image, uint64_t cou
     return nextInHoldersSlot >= count ? holder : nullptr;
 }
 
+// The slot must remember: the image's buffer forgets it when it leaves again with another one.
 bool DmaRing::WasDisplaced(uint64_t image) const
 {
-    const DMABufferRecord* exchanged = FindExchanged(image);
-    return exchanged && exchanged != &Spare();
+    return lastToLeave_[image % shape_.slots] == image && Spare().exchangedImage != image;
 }
 
 bool DmaRing::ExchangeWithSpare(uint32_t slot, uint64_t image)

@@ -79,6 +79,19 @@ TEST_F(Ring, HeldBufferSurvivesAWrapAndTheLostFramesAreListed)
     EXPECT_EQ(Copy(KRO_BUFFER_LATEST), 4);
 }
 
+TEST_F(Ring, AnImageThatLeftItsSlotIsNotFoundThereAgain)
+{
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SKIP_ON_EXTRACT, 1u), KRO_SUCCESS);
+    StartTriggeredRing(4);
+    Trigger(3);
+    EXPECT_EQ(Copy(2), 2);
+    // The buffer of image 2 goes into slot 0, and comes out again with image 3.
+    EXPECT_EQ(Copy(0), 0);
+    Trigger();
+    EXPECT_EQ(Copy(3), 3);
+    EXPECT_EQ(Copy(2), KRO_ERR_BUFFER_OVERWRITTEN);
+}
+
 TEST_F(Ring, HeldBufferSurvivesAStop)
 {
     void* buffers[2] = {};
