@@ -6,8 +6,8 @@
 #include "User/CameraFile/InterfaceFile.h"
 #include "User/CameraFile/Language/ParseContext.h"
 #include "User/CameraFile/Light/LightConfigFile.h"
-#include "User/CameraFile/OldStyleCameraFile.h"
 #include "User/Interface/ExportFrame.h"
+#include "support/OldStyleBoard.h"
 
 #include <zkvora/private.h>
 
@@ -40,11 +40,8 @@ bool OnCamera(FunctionRef<void(KroSessionId)> apply)
     apply(camera);
 
     uint32_t size = 0;
-    char* text = nullptr;
     zkvorauChangeExecutionState(camera, KRO_STATE_VALIDATED);
     kroSessionGetBufferSize(camera, &size);
-    kroStoreCameraConfigToString(camera, &text);
-    kroDisposeBuffer(text);
     return kroClose(camera, 1) == KRO_SUCCESS || Fail("the camera does not close");
 }
 
@@ -60,16 +57,31 @@ bool ReadCameraFile(std::string_view input)
     ParseContext again(status, 0.0);
     if (!out.IsReadable() || again.Parse(out.Text()) != 0)
         return Fail((out.Text() + "\ndoes not parse again: " + again.GetErrorText()).c_str());
-    return Store(input) && OnCamera([](KroSessionId camera) { zkvorauLoadCameraConfig(camera, kInputName); });
+    return Store(input) && OnCamera([](KroSessionId camera) {
+               char* text = nullptr;
+               if (!IsError(zkvorauLoadCameraConfig(camera, kInputName)))
+                   kroStoreCameraConfigToString(camera, &text);
+               kroDisposeBuffer(text);
+           });
 }
 
-bool ReadIniFile(std::string_view input)
+/// The input's length picks the board, so that one input costs one session.
+bool ReadOldStyleCameraFile(std::string_view input)
+{
+    const uint32_t model =
+        possibleInterfaceTypes[input.size() % std::size(possibleInterfaceTypes)].interfaceType;
+    return Store(input) && OnCamera([&](KroSessionId camera) {
+               WithAcqUnit(camera, Access::Write,
+                           [&](VORAAcqUnit& unit, Status&) { test::PassForOldStyleBoard(unit, model); });
+               if (!IsError(zkvorauLoadCameraConfig(camera, kInputName)))
+                   zkvorauStoreCameraConfig(camera, kInputName);
+           });
+}
+
+bool ReadInterfaceFile(std::string_view input)
 {
     if (!Store(input))
         return false;
-    Status oldStyle = KRO_SUCCESS;
-    OldStyleCameraFile(kInputPath).LoadFromDisk(false, oldStyle);
-
     Status status = KRO_SUCCESS;
     const std::unique_ptr<InterfaceFile> file = InterfaceFile::Open(kInputName, status);
     if (!file)
@@ -78,6 +90,11 @@ bool ReadIniFile(std::string_view input)
     if (!IsError(status) && !InterfaceFile::Open(kInputName, status))
         return Fail("a saved interface file does not open again");
     return OnCamera([](KroSessionId camera) { zkvorauLoadInterfaceConfig(camera, kInputName); });
+}
+
+bool ReadIniFile(std::string_view input)
+{
+    return ReadOldStyleCameraFile(input) && ReadInterfaceFile(input);
 }
 
 bool ReadLightFile(std::string_view input)

@@ -2,34 +2,15 @@
 
 #pragma once
 
-#include "User/Attribute/AcqUnitAttribute.h"
-#include "User/Attribute/SimpleManagers.h"
 #include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/VORABoardMorvale.h"
+#include "support/StoredAttribute.h"
 #include "support/UnitFixture.h"
 
 #include <map>
 #include <string>
 
 namespace zkvora::test {
-
-/// A plain stored attribute that is settable in every state of the unit.
-template <class T>
-std::unique_ptr<Attribute> MakeStoredAttribute(VORAAcqUnit& unit, const T& value)
-{
-    using Stored = AttributeManagers::Simple<T>;
-    const AcqUnitAttribute<T, Stored> prototype(Stored(value), {"overridden", "Overridden", 1},
-                                                {.get = ~0u, .set = ~0u});
-    Status status = KRO_SUCCESS;
-    return prototype.Duplicate(&unit, status);
-}
-
-/// Gives a unit such an attribute in place of any that it has with the id, until it falls back to Created.
-template <class T = uint32_t>
-void OverrideAttribute(VORAAcqUnit& unit, uint32_t id, const std::type_identity_t<T>& value)
-{
-    unit.GetAttributeMap().Insert(id, MakeStoredAttribute<T>(unit, value));
-}
 
 /// Notes its steps by name, and lets a test decide their outcomes and how far the acquisition has come.
 class UnitDouble : public VORAAcqUnitMorvale {

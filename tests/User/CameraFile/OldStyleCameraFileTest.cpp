@@ -1,31 +1,14 @@
 #include "DataFiles.h"
 #include "User/CameraFile/CameraFileManager.h"
-#include "User/CameraFile/OldStyleCameraFileKeys.h"
 #include "support/BoardDouble.h"
+#include "support/OldStyleBoard.h"
 
 namespace zkvora::test {
 namespace {
 
 class OldStyleFile : public OpenedDouble {
 protected:
-    /// Makes the board one of that model, with a stored attribute for each key but those of the window.
-    void PassFor(uint32_t model)
-    {
-        OverrideOnBoard<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, true);
-        OverrideOnBoard<uint32_t>(KRO_ATTR_INTERFACE_TYPE, model);
-        for (const AttributeBinderBase* binder : GetOldStylePrototypes(model)) {
-            if (binder->GetKey() == AttributeBinderBase::kNoKey || IsSideOfTheWindow(binder->GetKey()))
-                continue;
-            if (binder->GetAttributeType() == AttributeType::U32)
-                OverrideAttribute(Unit(), binder->GetKey(), 0);
-            else if (binder->GetAttributeType() == AttributeType::Bool32)
-                OverrideAttribute<Bool32>(Unit(), binder->GetKey(), false);
-            else
-                OverrideAttribute<double>(Unit(), binder->GetKey(), 0.0);
-        }
-        OverrideAttribute<Rect>(Unit(), KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO,
-                                Get<Rect>(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO));
-    }
+    void PassFor(uint32_t model) { PassForOldStyleBoard(Unit(), model); }
 
     static std::string Write(const std::string& version, const std::string& keys)
     {
@@ -40,19 +23,6 @@ protected:
     }
     Status Load() { return Run(CameraFileManager::LoadCameraConfig); }
     Status Store() { return Run(CameraFileManager::StoreCameraConfig); }
-
-private:
-    static bool IsSideOfTheWindow(uint32_t id)
-    {
-        return id == KRO_ATTR_ACQWINDOW_LEFT_USER_ONLY || id == KRO_ATTR_ACQWINDOW_TOP_USER_ONLY ||
-               id == KRO_ATTR_ACQWINDOW_WIDTH || id == KRO_ATTR_ACQWINDOW_HEIGHT;
-    }
-
-    template <class T>
-    void OverrideOnBoard(uint32_t id, const T& value)
-    {
-        Board().GetAttributeMap().Insert(id, MakeStoredAttribute<T>(Unit(), value));
-    }
 };
 
 TEST_F(OldStyleFile, KeysReachTheAttributesOfTheirBoardAndOthersSurviveAStore)

@@ -104,6 +104,7 @@ Status ParseContext::CleanupInterfaceActions()
     Status status = 0;
     CatchOutOfMemory(status, [&] {
         std::vector<const InterfaceInfo*> sections;
+        sections.reserve(sections_.size());
         for (const InterfaceInfo& section : sections_)
             sections.push_back(&section);
         defaultActions_->CleanupInterfaceActions(sections, status);

@@ -52,7 +52,7 @@ void QueueWait(KroSessionId session, Signal signal, KRO_SIGNAL_STATE state,
                                                         callback, userData);
     EnqueueRequest(*request, status);
     if (!IsError(status))
-        request.release();
+        static_cast<void>(request.release()); // The pool owns it now.
 }
 
 } // namespace

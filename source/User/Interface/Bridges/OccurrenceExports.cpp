@@ -159,6 +159,6 @@ int32_t kroPopScalingAndROIOnFinished_FD(KroSessionId session, uint32_t channel,
         auto request = std::make_unique<RestoreRequest>(session, saved);
         EnqueueRequest(*request, status);
         if (!IsError(status))
-            request.release();
+            static_cast<void>(request.release()); // The pool owns it now.
     });
 }
