@@ -91,7 +91,8 @@ KRO_API int32_t kroPulseUpdate_FD(KroPulseId pulse, KroSessionId session, uint32
 
 /**
  * Makes the image the buffer of an element of the interface's list. It must already have the size and the
- * line width of the session's images. KRO_ERR_IMAGE_ALREADY_IN_LIST, and the errors of kroSetBufferElement.
+ * line width of the session's images. KRO_ERR_BUFFER_TOO_SMALL when a frame, with the buffer offsets, would
+ * overrun it; KRO_ERR_IMAGE_ALREADY_IN_LIST; and the errors of kroSetBufferElement.
  */
 KRO_API int32_t kroSetBufferElement_FD(KroSessionId session, uint32_t element, KroHostImage* image,
                                        uint32_t channel, uint32_t skipCount);
@@ -154,6 +155,7 @@ KRO_API int32_t kroSessionExamineBufferWithOccur(KroSessionId session, uint32_t 
 /**
  * Copies as kroSessionCopyAreaByNumber does. The image that the destination belongs to, if not null, must
  * match the area and be in no other copy (KRO_ERR_IMAGE_NOT_USABLE), and `*image` must last until the end.
+ * The buffer offsets do not apply to an image.
  */
 KRO_API int32_t kroSessionCopyAreaWithOccur2(KroSessionId session, uint32_t bufferNumber, uint32_t top,
                                              uint32_t left, uint32_t height, uint32_t width,

@@ -208,9 +208,13 @@ public:
     void TransferOnboardBuffer(BufferNumber& requested, BufferNumber& actual, uint32_t& elementIndex,
                                OverwriteMode mode, Status& status);
 
+    /// Whether a copy starts the buffer offsets into its destination. An image that is cut to the area has no
+    /// room for them.
+    enum class BufferOffsets { Apply, Ignore };
+
     void CopyBufferArea(BufferNumber requested, const Rect& area, void* destination,
                         uint32_t destinationRowPixels, BufferNumber& actual, uint32_t& elementIndex,
-                        OverwriteMode mode, Status& status);
+                        OverwriteMode mode, Status& status, BufferOffsets offsets = BufferOffsets::Apply);
     void Grab(BufferNumber requested, void* destination, BufferNumber& actual, uint32_t& elementIndex,
               OverwriteMode mode, Status& status);
 
@@ -221,7 +225,7 @@ public:
 
     /// Copies an area of the configured unit's image whose first pixel is at source.
     void CopyToMerrowImage(void* destination, uint32_t destinationRowPixels, const void* source,
-                           const Rect& area, Status& status);
+                           const Rect& area, Status& status, BufferOffsets offsets);
 
     // The camera's serial line. With suspendAccess, others may use the board during the transfer. A count
     // returns the bytes transferred, also after a failure.

@@ -134,8 +134,10 @@ void CopyBufferRequest::Copy(uint32_t interfaceId, Status& status)
     const BoardRef board = VORABoard::LookupAndAcquire(id_);
     if (!board)
         return SetError(status, ExplainMissingBoard(interfaceId));
+    using enum VORAAcqUnit::BufferOffsets;
     board.GetAcqUnit().CopyBufferArea(number_, area_, destination_.pixels, destination_.rowPixels,
-                                      results_.number, results_.index, mode_, status);
+                                      results_.number, results_.index, mode_, status,
+                                      destination_.hostImage ? Ignore : Apply);
 }
 
 Status CopyBufferRequest::ExplainMissingBoard(uint32_t interfaceId) const

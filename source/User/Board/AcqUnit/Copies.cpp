@@ -43,7 +43,7 @@ void CopyRows(uint8_t* destination, size_t destinationPitch, const uint8_t* sour
 
 void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void* destination,
                                  uint32_t destinationRowPixels, BufferNumber& actual, uint32_t& elementIndex,
-                                 OverwriteMode mode, Status& status)
+                                 OverwriteMode mode, Status& status, BufferOffsets offsets)
 {
     ReportAcquisitionError(status);
     if (IsError(status))
@@ -53,7 +53,7 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
     const auto pin = BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(destination));
     const auto copyFrom = [&](uintptr_t image) {
         CopyToMerrowImage(destination, destinationRowPixels, reinterpret_cast<const void*>(image),
-                          ClipToAcquiredLines(area, elementIndex, status), status);
+                          ClipToAcquiredLines(area, elementIndex, status), status, offsets);
     };
     if (GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status)) {
         const uintptr_t image = ExtractImage(requested, actual, elementIndex, mode, status);
@@ -99,7 +99,7 @@ Rect VORAAcqUnit::ClipToAcquiredLines(const Rect& area, uint32_t elementIndex, S
 }
 
 void VORAAcqUnit::CopyToMerrowImage(void* destination, uint32_t destinationRowPixels, const void* source,
-                                    const Rect& area, Status& status)
+                                    const Rect& area, Status& status, BufferOffsets offsets)
 {
     if (GetFlag(KRO_ATTR_COPY_TO_PHYS, status))
         SetError(status, KRO_ERR_NOT_SUPPORTED);
@@ -114,9 +114,9 @@ void VORAAcqUnit::CopyToMerrowImage(void* destination, uint32_t destinationRowPi
     target.rowPixels = destinationRowPixels != 0 ? destinationRowPixels : layout_.rowPixels;
     target.bufferXOffset = GetU32(KRO_ATTR_XOFF_BUFFER, status);
     target.bufferYOffset = GetU32(KRO_ATTR_YOFF_BUFFER, status);
+    const size_t start = offsets == BufferOffsets::Apply ? target.ImageOffset() : 0;
     if (!IsError(status))
-        CopyPixels(static_cast<uint8_t*>(destination) + target.ImageOffset(), target.rowPixels, source,
-                   clipped);
+        CopyPixels(static_cast<uint8_t*>(destination) + start, target.rowPixels, source, clipped);
 }
 
 // The image is cut to the area, so it has no room for the buffer offsets.

@@ -49,6 +49,8 @@ void UseImageAsBuffer(KroBufferListId list, const HostElement& element, uint32_t
     const HostImageRef record = HostImageRecord::Create(element.image, mark, status);
     if (!record)
         return;
+    if (size > record->GetCapacity())
+        return SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
 
     // The element's former image may be in a running ring, and must stay marked if the list refuses the
     // change.
@@ -119,17 +121,6 @@ Rect ClipArea(KroHostHandle area, const Rect& region)
                                 .bottom = clip(edges.bottom)});
 }
 
-// A copy to plain memory starts the buffer offsets into it, but an image has no room for those.
-void* CompensateBufferOffsets(const VORAAcqUnit& unit, const Reconstruction& image, Status& status)
-{
-    const size_t offset = size_t{Read(unit, KRO_ATTR_YOFF_BUFFER, status)} * image.rowPixels +
-                          Read(unit, KRO_ATTR_XOFF_BUFFER, status);
-    if (offset == 0 || unit.GetAttributeValue<Bool32>(KRO_ATTR_COPY_TO_PHYS, status))
-        return image.pixels;
-    const size_t bytes = offset * Read(unit, KRO_ATTR_BYTESPERPIXEL, status);
-    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(image.pixels) - bytes);
-}
-
 struct CopiedBuffer {
     BufferNumber number;
     uint32_t index = 0;
@@ -153,9 +144,8 @@ CopiedBuffer CopyBufferToImage(VORAAcqUnit& unit, BufferNumber requested, const 
     const ExternalMark mark(image, rebuilt.markedAddress);
 
     CopiedBuffer copied;
-    void* const destination = CompensateBufferOffsets(unit, rebuilt, status);
-    unit.CopyBufferArea(requested, area, destination, rebuilt.rowPixels, copied.number, copied.index, mode,
-                        status);
+    unit.CopyBufferArea(requested, area, rebuilt.pixels, rebuilt.rowPixels, copied.number, copied.index, mode,
+                        status, VORAAcqUnit::BufferOffsets::Ignore);
     return copied;
 }
 

@@ -15,6 +15,16 @@ std::vector<uint32_t> ToHostString(std::string_view text)
     return words;
 }
 
+// A type that the driver does not know gets the benefit of the doubt.
+uint32_t MostBytesPerPixel(uint32_t type)
+{
+    if (type == KRO_IMAGE_U8)
+        return 1;
+    if (type == KRO_IMAGE_I16 || type == KRO_IMAGE_U16)
+        return 2;
+    return type == KRO_IMAGE_RGB32 || type == KRO_IMAGE_HSL32 ? 4 : 8;
+}
+
 } // namespace
 
 void* GetLibraryImage(const HostImage* host, Status& status)
@@ -61,6 +71,12 @@ HostImageRecord::~HostImageRecord()
     const bool alive = ImageServices::IsImage.CallOr(true, libraryImage_) != 0;
     const HostImage host{&nameBlock_, alive ? libraryImage_ : &descriptor_};
     const ExternalMark endsHere(&host, externalAddress_);
+}
+
+uint64_t HostImageRecord::GetCapacity() const
+{
+    const uint64_t rows = uint64_t{descriptor_.height} + descriptor_.border;
+    return (rows * descriptor_.lineWidth - descriptor_.border) * MostBytesPerPixel(descriptor_.type);
 }
 
 void HostImageRecord::ToHostImage(HostImage* destination, Status& status)

@@ -52,6 +52,8 @@ public:
     /// As it was when the record was made; the image itself may be gone.
     const MerrowImage& GetDescriptor() const { return descriptor_; }
     void* GetFirstPixel() const { return firstPixel_; }
+    /// The bytes from the first pixel to the end of the lower border.
+    uint64_t GetCapacity() const;
 
     void ToHostImage(HostImage* destination, Status& status);
 

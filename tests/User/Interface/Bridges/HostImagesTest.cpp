@@ -146,6 +146,19 @@ TEST_F(HostImages, RefusedImageLeavesTheListAndItsMarksAsTheyWere)
     EXPECT_EQ(kroGetImageFromBufList_FD(list + 1, 2, &got), KRO_ERR_INVALID_BUFFER_LIST);
 }
 
+TEST_F(HostImages, ImageThatAFrameWouldOverrunIsRefused)
+{
+    ASSERT_EQ(kroCreateBufList_FD(session, 1, &list), KRO_SUCCESS);
+    ProgramImage fitting("fitting"), shorter("shorter");
+    ASSERT_EQ(kroConfigureBuffer_FD(session, 0, &fitting, 0, 0), KRO_SUCCESS);
+
+    ASSERT_EQ(zkmrwsvc::ResizeAndCastImage(shorter.image, kWidth, kHeight - 1, KRO_IMAGE_U8), KRO_SUCCESS);
+    EXPECT_EQ(kroSetBufferElement_FD(session, 0, &shorter, 0, 0), KRO_ERR_BUFFER_TOO_SMALL);
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 1u), KRO_SUCCESS);
+    EXPECT_EQ(kroConfigureBuffer_FD(session, 0, &shorter, 0, 0), KRO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(std::tuple(fitting.State().marks, shorter.State().marks), std::tuple(1u, 0u));
+}
+
 TEST_F(HostImages, CopiedAreaIsClippedToTheRegion)
 {
     ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 2u), KRO_SUCCESS);

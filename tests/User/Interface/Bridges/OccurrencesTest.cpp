@@ -72,6 +72,8 @@ TEST_F(HostOccurrences, FailureOfTheWorkIsTheFetchedStatus)
 
 TEST_F(HostOccurrences, CopyReservesItsImageUntilItIsDone)
 {
+    // The ring's images take the offset in their borders; the copy's has no room for it.
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 2u), KRO_SUCCESS);
     ASSERT_NO_FATAL_FAILURE(StartRing());
     ProgramImage image("copy");
     ASSERT_EQ(zkmrwsvc::ResizeAndCastImage(image.image, 16, 4, KRO_IMAGE_U8), KRO_SUCCESS);
