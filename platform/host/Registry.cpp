@@ -3,6 +3,7 @@
 #include "Platform/Registry.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/Status.h"
 #include "PlatformHost/Immortal.h"
 #include "PlatformHost/Overrides.h"
 #include "PlatformHost/Paths.h"
@@ -95,7 +96,7 @@ int32_t Attempt(Operation operation) noexcept
 try {
     return operation() ? kDone : kRefused;
 } catch (const std::bad_alloc&) {
-    return kRefused;
+    return kStatusOutOfMemory;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The platform's persistent tree of keys and values. Every function gives 0 on success.
+// A lack of memory gives kStatusOutOfMemory.
 #pragma once
 
 #include <cstdint>

@@ -111,7 +111,8 @@ bool PhysMemMap::MakeRoom()
 {
     Status ignored = KRO_SUCCESS;
     if (!failed_ && records_.size() == records_.capacity())
-        failed_ = !CatchOutOfMemory(ignored, [&] { records_.reserve(2 * records_.size() + 1); });
+        failed_ =
+            !CatchOutOfMemory(ignored, [&] { records_.reserve(2 * records_.size() + kReservedRecords); });
     return !failed_;
 }
 

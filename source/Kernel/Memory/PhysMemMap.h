@@ -13,6 +13,9 @@ namespace zkvora {
 /// call it from any thread, also while the kernel half is being re-initialised.
 class PhysMemMap {
 public:
+    /// A map that cannot grow stays failed, so it starts with room for all that ordinary use needs.
+    static constexpr size_t kReservedRecords = 64;
+
     static void Create(Status& status);
     /// Frees every block of every process.
     static void Destroy();

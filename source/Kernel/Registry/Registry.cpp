@@ -30,10 +30,11 @@ constexpr std::array<std::string_view, 15> RegParamValues = {
 /// The levels of "\zkvorak\Parameters".
 constexpr std::array RegistryBasePath = {"zkvorak", "Parameters"};
 
+// Deployment replaces a value that is missing, so a lack of memory must not look like one.
 void Check(int32_t result, Status& status)
 {
     if (result != 0)
-        SetError(status, KRO_ERR_SERVICE_UNAVAILABLE);
+        SetError(status, result == kStatusOutOfMemory ? KRO_ERR_OUT_OF_MEMORY : KRO_ERR_SERVICE_UNAVAILABLE);
 }
 
 /// An open key, closed with its scope.

@@ -22,7 +22,7 @@ std::string FileName(uint32_t number)
 
 } // namespace
 
-void InterfaceFileDeployment::Run()
+Status InterfaceFileDeployment::Run()
 {
     CatchOutOfMemory(status_, [this] {
         CreateDataPath();
@@ -35,6 +35,7 @@ void InterfaceFileDeployment::Run()
         RecordActiveFiles();
         ScanDirectory();
     });
+    return status_;
 }
 
 bool InterfaceFileDeployment::HasSerialNumber(const InterfaceFile& file, const DeploymentRecord& board)

@@ -12,10 +12,10 @@ class InterfaceFile;
 
 /// One pass that gives each of the N boards a fitting interface file among "kro0.zid" to "kro<N-1>.zid" and
 /// records it in the registry. The `InterfaceFileManager` runs it under its lock. After a failure the
-/// remaining work is skipped, and nothing is reported.
+/// remaining work is skipped.
 class InterfaceFileDeployment {
 public:
-    void Run();
+    Status Run();
 
 private:
     struct DeploymentRecord {

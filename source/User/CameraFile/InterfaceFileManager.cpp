@@ -52,7 +52,7 @@ void RefreshNames()
 
 std::unique_ptr<InterfaceFile> DeployAndOpen(const char* name, Status& status)
 {
-    InterfaceFileManager::DeployInterfaceFiles();
+    InterfaceFileManager::DeployInterfaceFiles(status);
     return InterfaceFile::Open(name, status);
 }
 
@@ -70,27 +70,31 @@ std::unique_ptr<InterfaceFile> CreateFileFor(const VORABoard& board, const char*
 
 } // namespace
 
-void InterfaceFileManager::DeployInterfaceFiles()
+void InterfaceFileManager::DeployInterfaceFiles(Status& status)
 {
     const SyncLock guard(fileManager.lock);
     if (fileManager.deployingInterfaceFiles)
         return;
-    Status status = 0;
-    const bool isFirst = !Kernel::AreInterfaceFilesDeployed(status) && !IsError(status);
+    Status dropped = 0;
+    const bool isFirst = !Kernel::AreInterfaceFilesDeployed(dropped) && !IsError(dropped);
     if (!isFirst && !AreAllBoardsSupported())
         return;
 
     fileManager.deployingInterfaceFiles = true;
     const ScopeExit finish([] { fileManager.deployingInterfaceFiles = false; });
-    Kernel::SetInterfaceFilesDeployed(true, status);
-    InterfaceFileDeployment().Run();
+    Kernel::SetInterfaceFilesDeployed(true, dropped);
+    if (IsOutOfMemory(InterfaceFileDeployment().Run())) {
+        Kernel::SetInterfaceFilesDeployed(false, dropped);
+        SetError(status, KRO_ERR_OUT_OF_MEMORY);
+    }
 }
 
 std::string InterfaceFileManager::QueryNames(uint32_t index, Status& status)
 {
+    if (!IsError(status))
+        DeployInterfaceFiles(status);
     if (IsError(status))
         return {};
-    DeployInterfaceFiles();
     const SyncLock guard(fileManager.lock);
     if (index == 0)
         RefreshNames();

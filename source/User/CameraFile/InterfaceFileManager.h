@@ -15,8 +15,9 @@ class VORAAcqUnit;
 class InterfaceFileManager {
 public:
     /// Matches boards with files, creates or repairs the files and records each board's active one. It does
-    /// its work once per start of the module and reports no failure.
-    static void DeployInterfaceFiles();
+    /// its work once per start of the module and reports no failure, except a lack of memory, after
+    /// which the next call tries again.
+    static void DeployInterfaceFiles(Status& status);
 
     /// The name of a readable interface file. Index 0 reads the directory anew; others use that list.
     static std::string QueryNames(uint32_t index, Status& status);

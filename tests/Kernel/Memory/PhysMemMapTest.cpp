@@ -84,7 +84,8 @@ TEST_F(PhysicalMemory, EveryFailureGivesAnEmptyBlock)
 
 TEST_F(PhysicalMemory, MapThatCouldNotGrowStaysFailed)
 {
-    Allocate(16);
+    for (size_t i = 0; i < PhysMemMap::kReservedRecords; ++i)
+        Allocate(16);
     {
         const test::FailAllocation fault(1);
         Allocate(16);

@@ -14,7 +14,8 @@ namespace {
 /// Deployment takes boards, so it has to come before this call takes its own.
 int32_t WithDeployedUnit(uint32_t id, FunctionRef<void(VORAAcqUnit&, Status&)> operation)
 {
-    const Status deployed = RunExport([](Status&) { InterfaceFileManager::DeployInterfaceFiles(); });
+    const Status deployed =
+        RunExport([](Status& status) { InterfaceFileManager::DeployInterfaceFiles(status); });
     return IsError(deployed) ? deployed : WithAcqUnit(id, Access::Write, operation);
 }
 

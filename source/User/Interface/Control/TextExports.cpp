@@ -132,6 +132,6 @@ int32_t zkvorauGetActiveInterfaceFile(uint32_t serialNumber, char* name)
 
 int32_t zkvorauDeployInterfaceFiles()
 {
-    RunExport([](Status&) { InterfaceFileManager::DeployInterfaceFiles(); });
+    RunExport([](Status& status) { InterfaceFileManager::DeployInterfaceFiles(status); });
     return KRO_SUCCESS;
 }
