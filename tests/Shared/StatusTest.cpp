@@ -18,26 +18,30 @@ TEST(Status, MergeKeepsTheFirstErrorAndTheFirstWarning)
 
 TEST(Status, PlatformErrorsBecomeModuleErrors)
 {
+    constexpr auto kFirstImageServicesError = static_cast<Status>(0xBFF60400);
+    constexpr auto kLastImageServicesError = static_cast<Status>(0xBFF607FF);
+    constexpr Status kFirstDriverError = KRO_ERR_NOT_SUPPORTED;
+    constexpr Status kLastDriverError = KRO_ERR_PULSE_UPDATE_NOT_SUPPORTED;
     const struct {
-        uint32_t inside, outside;
+        Status inside, outside;
     } cases[] = {
-        {0, 0},
-        {0x3FF60001, 0x3FF60001},
-        {0xBFF60000, 0xBFF600ED},
-        {0xBFF60174, 0xBFF60174},
-        {0xBFF60175, 0xBFF600ED},
-        {0xBFF60400, 0xBFF60400},
-        {0xBFF607FF, 0xBFF607FF},
-        {0xBFF60800, 0xBFF600ED},
-        {0xFFFFFFFF, 0xBFF600ED},
-        {0U - 50352, 0xBFF60003},
-        {0U - 50004, 0xBFF6009D},
-        {0U - 50007, 0xBFF600EE},
-        {0U - 50550, 0xBFF60022},
-        {0U - 50353, 0xBFF6002D},
+        {KRO_SUCCESS, KRO_SUCCESS},
+        {kWarningCounterRanBackwards, kWarningCounterRanBackwards},
+        {kFirstDriverError - 1, KRO_ERR_INTERNAL},
+        {kLastDriverError, kLastDriverError},
+        {kLastDriverError + 1, KRO_ERR_INTERNAL},
+        {kFirstImageServicesError, kFirstImageServicesError},
+        {kLastImageServicesError, kLastImageServicesError},
+        {kLastImageServicesError + 1, KRO_ERR_INTERNAL},
+        {-1, KRO_ERR_INTERNAL},
+        {kStatusOutOfMemory, KRO_ERR_OUT_OF_MEMORY},
+        {kStatusBadPointer, KRO_ERR_INVALID_ARGUMENT},
+        {kStatusBadOffset, KRO_ERR_REGISTER_OUT_OF_RANGE},
+        {kStatusTimeout, KRO_ERR_TIMEOUT},
+        {kStatusMemoryLockFailed, KRO_ERR_MEMORY_LOCK_FAILED},
     };
     for (const auto [inside, outside] : cases)
-        EXPECT_EQ(static_cast<uint32_t>(TranslateStatus(static_cast<Status>(inside))), outside) << inside;
+        EXPECT_EQ(TranslateStatus(inside), outside) << inside;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "User/Attribute/AcqUnitAttribute.h"
-#include "User/Attribute/SimpleManagers.h"
+#include "User/Attribute/Managers/SimpleManagers.h"
 #include "User/Board/VORAAcqUnit.h"
 
 namespace zkvora::test {

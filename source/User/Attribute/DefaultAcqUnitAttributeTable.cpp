@@ -2,9 +2,9 @@
 #include "Shared/Records/TapGeometry.h"
 #include "User/Attribute/AcqUnitAttribute.h"
 #include "User/Attribute/DefaultTableRow.h"
-#include "User/Attribute/DerivedValueManagers.h"
 #include "User/Attribute/Managers/AcquisitionStatusManagers.h"
 #include "User/Attribute/Managers/BufferManagers.h"
+#include "User/Attribute/Managers/DerivedValueManagers.h"
 #include "User/Attribute/Managers/EncoderManagers.h"
 #include "User/Attribute/Managers/IdentityManagers.h"
 #include "User/Attribute/Managers/ImageFormatManagers.h"
@@ -16,9 +16,9 @@
 #include "User/Attribute/Managers/Morvale/LightingCurrentManagers.h"
 #include "User/Attribute/Managers/Morvale/SensorGeometryManagers.h"
 #include "User/Attribute/Managers/Morvale/SensorModeManagers.h"
+#include "User/Attribute/Managers/RedirectingManagers.h"
 #include "User/Attribute/Managers/TapManagers.h"
 #include "User/Attribute/Managers/WindowManagers.h"
-#include "User/Attribute/RedirectingManagers.h"
 #include "User/Board/ExecutionState.h"
 
 namespace zkvora {

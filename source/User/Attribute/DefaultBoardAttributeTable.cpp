@@ -1,8 +1,8 @@
 #include "Shared/ModuleStatic.h"
 #include "User/Attribute/BoardAttribute.h"
-#include "User/Attribute/BoardManagers.h"
 #include "User/Attribute/DefaultTableRow.h"
-#include "User/Attribute/RedirectingManagers.h"
+#include "User/Attribute/Managers/BoardManagers.h"
+#include "User/Attribute/Managers/RedirectingManagers.h"
 
 namespace zkvora {
 namespace {

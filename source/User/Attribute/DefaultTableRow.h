@@ -1,7 +1,7 @@
 #pragma once
 
 #include "User/Attribute/AttributeTable.h"
-#include "User/Attribute/SimpleManagers.h"
+#include "User/Attribute/Managers/SimpleManagers.h"
 
 /// The vocabulary that the rows of both default tables share.
 namespace zkvora::DefaultTableRow {

@@ -3,7 +3,7 @@
 #include "Shared/File.h"
 #include "User/Attribute/AttributeMap.h"
 #include "User/Attribute/BoardAttribute.h"
-#include "User/Attribute/SimpleManagers.h"
+#include "User/Attribute/Managers/SimpleManagers.h"
 
 #include <cstdio>
 #include <string>

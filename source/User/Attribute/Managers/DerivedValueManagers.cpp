@@ -1,4 +1,4 @@
-#include "User/Attribute/DerivedValueManagers.h"
+#include "User/Attribute/Managers/DerivedValueManagers.h"
 
 #include "User/TapDemystify/TapDemystify.h"
 

@@ -1,4 +1,4 @@
-#include "User/Attribute/RedirectingManagers.h"
+#include "User/Attribute/Managers/RedirectingManagers.h"
 
 #include "User/Board/VORAAcqUnit.h"
 #include "User/TapDemystify/TapDemystify.h"

@@ -1,4 +1,4 @@
-#include "User/Attribute/SimpleManagers.h"
+#include "User/Attribute/Managers/SimpleManagers.h"
 
 namespace zkvora::AttributeManagers {
 

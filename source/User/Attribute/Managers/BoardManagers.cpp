@@ -1,4 +1,4 @@
-#include "User/Attribute/BoardManagers.h"
+#include "User/Attribute/Managers/BoardManagers.h"
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Platform/BoardSupport.h"
