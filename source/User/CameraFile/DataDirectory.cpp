@@ -9,7 +9,6 @@
 namespace zkvora {
 namespace {
 
-constexpr size_t kMaxPathLength = 511;
 constexpr uint32_t kParameterSize = 256;
 
 } // namespace

@@ -7,6 +7,9 @@
 
 namespace zkvora {
 
+/// The longest path of an interface, camera or light file.
+inline constexpr size_t kMaxPathLength = 511;
+
 /// The directory of the interface, camera and light files; empty when the kernel cannot name it.
 std::string GetInterfaceFileDirectory(Status& status);
 
@@ -16,7 +19,7 @@ void CreateDataPath();
 /// A name with neither a slash nor a backslash lies in that directory; any other is a path already.
 std::string ResolveCameraFilePath(std::string_view name);
 
-/// The whole content of a file. A path over 511 characters counts as a file that cannot be opened; a file
+/// The whole content of a file. A path over kMaxPathLength counts as a file that cannot be opened; a file
 /// that opens and cannot be read gives `readFailure`.
 std::string ReadDataFile(const std::string& path, Status readFailure, Status& status);
 

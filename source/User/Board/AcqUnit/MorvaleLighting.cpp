@@ -20,8 +20,6 @@ constexpr uint32_t kMaxCurrentCode = 95;
 // The code that the current source would need for the largest strobed current.
 constexpr double kFullScaleCurrentCode = 5248.0 / 55.0;
 
-constexpr size_t kMaxPathLength = 511;
-
 // Decodes the record's blob and tells whether what results can be used.
 bool Decode(LightRecord& record)
 {
