@@ -33,12 +33,14 @@ KRO_API int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bu
 
 /* The next five give KRO_ERR_INVALID_HANDLE for an id that is not open. The texts are the library's. */
 
-/** These three give KRO_ERR_UNKNOWN_ATTRIBUTE when the camera lacks it. */
+/** An attribute's KRO_TYPE_, constant's name and name for people. KRO_ERR_UNKNOWN_ATTRIBUTE. */
 KRO_API int32_t zkvorauGetAttributeType(KroInterfaceId id, uint32_t attribute, uint32_t* type);
 KRO_API int32_t zkvorauGetAttributeName(KroInterfaceId id, uint32_t attribute, const char** name);
 KRO_API int32_t zkvorauGetAttributeDisplayName(KroInterfaceId id, uint32_t attribute, const char** name);
 
-/** The attributes of this kind of board, ascending. `count` gives the room and returns how many were stored.
+/**
+ * The attributes of this kind of board that are in a KRO_ACCESS_ class of the mask, ascending. `count` gives
+ * the room and returns how many were stored; the second function only counts them.
  */
 KRO_API int32_t zkvorauGetAvailableAttributeKeys(KroInterfaceId id, uint32_t accessMask, uint32_t* keys,
                                                  uint32_t* count);
@@ -57,7 +59,7 @@ KRO_API int32_t zkvorauWriteAttributes(KroSessionId session, const char* path);
 /** Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ; KRO_ERR_UNKNOWN_ATTRIBUTE. */
 KRO_API int32_t zkvorauReadAttributes(KroSessionId session, const char* path);
 
-/** Steps to the state, or as far as it gets. A value that is no state gives KRO_ERR_INVALID_ARGUMENT. */
+/** Steps to a KRO_STATE_, or as far as it gets. A value that is no state gives KRO_ERR_INVALID_ARGUMENT. */
 KRO_API int32_t zkvorauChangeExecutionState(KroSessionId session, uint32_t state);
 /** Answers in every state, KRO_STATE_CREATED included. */
 KRO_API int32_t zkvorauGetExecutionState(KroSessionId session, uint32_t* state);
@@ -77,7 +79,7 @@ KRO_API int32_t zkvorauSessionConfigureROIInternal(KroSessionId session, uint32_
 
 /**
  * As kroSessionFitROI, for an acquisition window; a failure stores nothing. With `offsetsFirst` the window is
- * moved before it is resized. It is set on trial, so the session is unconfigured, or gives KRO_ERR_ACQUIRING.
+ * moved before it is resized. It is set on trial, so call this before setting up buffers. KRO_ERR_ACQUIRING.
  */
 KRO_API int32_t zkvorauSessionFitAcqWindow(KroSessionId session, uint32_t fitMode, uint32_t offsetsFirst,
                                            uint32_t top, uint32_t left, uint32_t height, uint32_t width,
@@ -249,6 +251,7 @@ KRO_API int32_t zkvorauStoreCameraConfig(KroSessionId session, const char* camer
 /**
  * Gives the destination the source's camera attributes, default actions and attribute values. Attributes
  * that the destination cannot set in its present state are passed over; any other refusal ends the copy.
+ * The camera attributes and actions take effect when the destination is next initialised.
  */
 KRO_API int32_t zkvorauCopyBoardConfig(KroInterfaceId source, KroInterfaceId destination);
 

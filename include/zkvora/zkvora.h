@@ -32,8 +32,9 @@ typedef uint32_t KroPulseId;
 
 /**
  * Opens a camera. The name is that of an interface file ("kro0"), or "serial:", "boardIndex:" or
- * "interfaceType:" with a hexadecimal number; "::" and a decimal acquisition unit may follow either. The last
- * form opens a board without a device, for editing its files. "kro0" falls back on the first camera.
+ * "interfaceType:" with a hexadecimal number; "::" and a decimal acquisition unit may follow either.
+ * "interfaceType:" opens a board without a device, for editing its files. When the files of "kro0" cannot be
+ * loaded, the first camera is opened and they are written anew, with its defaults.
  * KRO_ERR_INVALID_INTERFACE when nothing has that name, KRO_ERR_DEVICE_IN_USE, KRO_ERR_INVALID_ACQ_UNIT, and
  * the errors of the camera and its files; the id is then 0.
  */
@@ -297,7 +298,7 @@ KRO_API int32_t kroSessionSetUserLUT16bit(KroSessionId session, uint32_t planes,
 /**
  * Set the part of the acquisition window that is acquired, in pixels: as the KRO_ATTR_ROI_ attributes, or as
  * their _COERCED forms. Left, top, width and height are set in that order, up to the first that is refused.
- * KRO_ERR_ACQUIRING while the session acquires.
+ * KRO_ERR_ACQUIRING while the session acquires. One that is set up but not yet started ignores the change.
  */
 KRO_API int32_t kroSessionConfigureROI(KroSessionId session, uint32_t top, uint32_t left, uint32_t height,
                                        uint32_t width);
@@ -383,7 +384,7 @@ KRO_API int32_t kroSessionLineTrigSource(KroSessionId session, uint32_t line, ui
 /** Enables the encoder and sets its position to 0. KRO_ERR_NO_ENCODER. */
 KRO_API int32_t kroEncoderResetPosition(KroSessionId session);
 
-/** Stores 1 for a KRO_LINE_KOLB_ number and 0 for any other. */
+/** Stores 1 for a KRO_LINE_KOLB_ number, else 0; with KRO_ERR_INVALID_TRIGGER_LINE if it is no line. */
 KRO_API int32_t kroIsKOLBLine(uint32_t line, uint32_t* isKOLB);
 
 /* ---- Pulses ---- */
@@ -540,7 +541,10 @@ KRO_API int32_t kroInterfaceReset(KroInterfaceId id);
 /** Applies the camera file of this name. */
 KRO_API int32_t kroChangeCameraFile(KroSessionId session, const char* cameraFile);
 
-/** Applies a camera file's text. Also KRO_ERR_FILE_WRITE when no temporary file can be made. */
+/**
+ * Applies a camera file's text. The session returns to the state that it had, but no higher than validated.
+ * Also KRO_ERR_FILE_WRITE when no temporary file can be made.
+ */
 KRO_API int32_t kroLoadCameraConfigFromString(KroSessionId session, const char* text);
 
 /**

@@ -153,12 +153,6 @@ void VORAAcqUnit::SetDefaultActions(const CameraActionList& source, Status& stat
         defaultActions_ = std::move(clone);
 }
 
-void VORAAcqUnit::SetAreaOffsets(int32_t x, int32_t y)
-{
-    areaOffsetX_ = x;
-    areaOffsetY_ = y;
-}
-
 uint32_t VORAAcqUnit::GetRAMSize(Status& status) const
 {
     uint32_t size = 0;

@@ -142,9 +142,6 @@ public:
     uintptr_t GetOnboardBuffer() const { return onboardBuffer_; }
     void SetOnboardBuffer(uintptr_t address) { onboardBuffer_ = address; }
 
-    /// Added to the origin of every copied area until the acquisition is unconfigured.
-    void SetAreaOffsets(int32_t x, int32_t y);
-
     /// The bytes that a buffer needs for one image, the rows above it included.
     uint32_t CalcImageGeometry(Status& status);
 
@@ -343,8 +340,6 @@ private:
     bool disposeBufferList_ = false;
     bool ownsOnboardBuffer_ = false;
     uintptr_t onboardBuffer_ = 0;
-    int32_t areaOffsetX_ = 0;
-    int32_t areaOffsetY_ = 0;
 
     uint32_t serialConnectionId_ = 0;
     std::string serialText_;

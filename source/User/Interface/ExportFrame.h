@@ -24,6 +24,10 @@ struct FrameOptions {
     bool acceptCreated = false;
 };
 
+/// For an export that needs no attributes, checks the state itself, or begins by stepping the unit up.
+inline constexpr FrameOptions kInAnyState{.acceptCreated = true};
+inline constexpr FrameOptions kUntranslated{.translate = false};
+
 /// For an export that takes no id.
 int32_t RunExport(FunctionRef<void(Status&)> operation, const FrameOptions& options = {}) noexcept;
 

@@ -135,11 +135,6 @@ TEST_F(Acquisition, CopiesHonourTheRegionAndTheBufferOffsets)
               KRO_SUCCESS);
     EXPECT_TRUE(copy == Expected(4000, 2 * 30 + 8, 30, {.left = 76, .top = 13, .width = 4, .height = 5}, 0));
 
-    copy.assign(4000, kGuard);
-    Unit().SetAreaOffsets(-5, 18);
-    ASSERT_EQ(Copy(BufferNumber(0), {.left = 2, .width = 9, .height = 5}, copy.data(), 30), KRO_SUCCESS);
-    EXPECT_TRUE(copy == Expected(4000, 2 * 30 + 8, 30, {.left = 16, .top = 28, .width = 9, .height = 2}, 0));
-
     BufferNumber requested(1);
     Status status = KRO_SUCCESS;
     EXPECT_EQ(Unit().ExtractBuffer(requested, actual, index, OverwriteMode::Fail, status),

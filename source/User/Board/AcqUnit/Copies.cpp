@@ -17,13 +17,6 @@ namespace {
 constexpr uint32_t kLargestExtent = 0x7FFFFFFF;
 constexpr Rect kWholeImage = Rect::Of({.width = kLargestExtent, .height = kLargestExtent});
 
-// Moves a span along its axis and keeps it within the image.
-void Shift(uint32_t& start, uint32_t& length, int32_t offset, uint32_t limit)
-{
-    start = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{start} + offset, 0, limit));
-    length = std::min(length, limit - start);
-}
-
 void CopyRows(uint8_t* destination, size_t destinationPitch, const uint8_t* source, size_t sourcePitch,
               size_t rowBytes, size_t rows)
 {
@@ -136,8 +129,6 @@ void VORAAcqUnit::CopyToLibraryImage(void* destination, const void* source, cons
 void VORAAcqUnit::CopyPixels(void* destination, uint32_t destinationRowPixels, const void* source,
                              Rect area) const
 {
-    Shift(area.left, area.width, areaOffsetX_, layout_.width);
-    Shift(area.top, area.height, areaOffsetY_, layout_.height);
     const size_t pixelBytes = layout_.bytesPerPixel;
     CopyRows(static_cast<uint8_t*>(destination), destinationRowPixels * pixelBytes,
              static_cast<const uint8_t*>(source) + layout_.OffsetOf(area.left, area.top),

@@ -123,7 +123,6 @@ void VORAAcqUnit::ConfigureAcquisition(Status& status)
 
 void VORAAcqUnit::UnconfigureAcquisition(Status& status)
 {
-    SetAreaOffsets(0, 0);
     roi_->UnconfigureAcquisition(deviceHandle_, status);
 }
 

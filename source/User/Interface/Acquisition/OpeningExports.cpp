@@ -18,9 +18,6 @@ namespace {
 constexpr size_t kMaxNameLength = 255;
 constexpr char kDefaultInterfaceFile[] = "kro0.zid";
 
-// An id must stay usable for getting other ids and for closing, whatever state its unit is in.
-constexpr FrameOptions kInAnyState{.acceptCreated = true};
-
 struct PrefixForm {
     std::string_view prefix;
     BoardRef (*open)(uint32_t number, uint32_t unitNumber, Status& status);
@@ -157,7 +154,7 @@ int32_t kroInterfaceOpen(const char* name, KroInterfaceId* interfaceId)
         return KRO_ERR_INVALID_ARGUMENT;
     *interfaceId = 0;
     const Status result =
-        RunExport([&](Status& status) { *interfaceId = OpenInterface(name, status); }, {.translate = false});
+        RunExport([&](Status& status) { *interfaceId = OpenInterface(name, status); }, kUntranslated);
     return IsOutOfMemory(result) ? KRO_ERR_OUT_OF_MEMORY : result;
 }
 

@@ -12,9 +12,6 @@ using namespace zkvora;
 
 namespace {
 
-// For the functions that only walk the unit upwards, which they can do from the lowest state too.
-constexpr FrameOptions kFromAnyState{.acceptCreated = true};
-
 void StopIfAcquiring(VORAAcqUnit& unit, Status& status)
 {
     if (unit.IsAcquiring())
@@ -67,7 +64,7 @@ int32_t zkvorauSessionConfigure(KroSessionId session, KroBufferListId listId, ui
         unit.Configure(list, owned != 0, status);
         unit.ChangeExecutionState(ExecutionState::AcquisitionConfigured, status);
     };
-    return WithAcqUnit(session, Access::Write, configure, kFromAnyState);
+    return WithAcqUnit(session, Access::Write, configure, kInAnyState);
 }
 
 int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list)
@@ -81,7 +78,7 @@ int32_t zkvorauValidate(KroSessionId session)
         if (unit.GetExecutionState() < ExecutionState::Validated)
             unit.ChangeExecutionState(ExecutionState::Validated, status);
     };
-    return WithAcqUnit(session, Access::Write, validate, kFromAnyState);
+    return WithAcqUnit(session, Access::Write, validate, kInAnyState);
 }
 
 int32_t kroSessionAcquire(KroSessionId session, uint32_t async, KroSignalCallback callback)
@@ -96,7 +93,7 @@ int32_t kroSessionAcquire(KroSessionId session, uint32_t async, KroSignalCallbac
             MergeStatus(status, QueueCallback(session, *unit.GetBufferList(), callback));
         status = TranslateStatus(status);
     };
-    return WithAcqUnit(session, Access::Write, acquire, {.translate = false});
+    return WithAcqUnit(session, Access::Write, acquire, kUntranslated);
 }
 
 int32_t kroSessionStartAcquisition(KroSessionId session)

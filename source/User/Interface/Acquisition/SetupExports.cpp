@@ -15,8 +15,6 @@ using namespace zkvora;
 
 namespace {
 
-constexpr FrameOptions kUntranslated{.translate = false};
-
 /// Refuses an acquiring unit. One whose buffers are about to be replaced gives up its list first, so that the
 /// old buffers and the new ones are never in memory together.
 bool PrepareSetup(VORAAcqUnit& unit, bool allocates, Status& status)

@@ -93,5 +93,5 @@ int32_t zkvorauAutoExposureNonSamsung(KroSessionId session, double* black, doubl
     if (AnyNull(black, white))
         return KRO_ERR_INVALID_ARGUMENT;
     return RunExport([&](Status& status) { ProposeVoltages(session, *black, *white, status); },
-                     {.translate = false});
+                     kUntranslated);
 }

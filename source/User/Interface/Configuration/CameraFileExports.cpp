@@ -26,14 +26,15 @@ int32_t WithCameraFile(uint32_t id, const char* name, void (*operation)(VORAAcqU
 }
 
 /// Runs `load` on the Preinitialized unit, and then brings it up again whatever came of that: to `target`, or
-/// else to the state that it had.
+/// else to the state that it had. The way down drops the buffer list, which the states above Validated need.
 void Reload(VORAAcqUnit& unit, std::optional<ExecutionState> target, Status& status, FunctionRef<void()> load)
 {
     const ExecutionState before = unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
     if (IsError(status))
         return;
     CatchOutOfMemory(status, load);
-    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(target.value_or(before), own); });
+    const ExecutionState after = target.value_or(std::min(before, ExecutionState::Validated));
+    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(after, own); });
 }
 
 void LoadFromText(VORAAcqUnit& unit, uint32_t id, const char* text, Status& status)
@@ -89,21 +90,27 @@ uint32_t SizeWithTerminator(const std::string& text)
 
 int32_t kroChangeCameraFile(KroSessionId session, const char* cameraFile)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        if (AnyNull(cameraFile))
-            return SetError(status, KRO_ERR_INVALID_ARGUMENT);
-        Reload(unit, ExecutionState::Initialized, status,
-               [&] { CameraFileManager::LoadCameraConfig(unit, cameraFile, status); });
-    });
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) {
+            if (AnyNull(cameraFile))
+                return SetError(status, KRO_ERR_INVALID_ARGUMENT);
+            Reload(unit, ExecutionState::Initialized, status,
+                   [&] { CameraFileManager::LoadCameraConfig(unit, cameraFile, status); });
+        },
+        kInAnyState);
 }
 
 int32_t kroLoadCameraConfigFromString(KroSessionId session, const char* text)
 {
     if (AnyNull(text))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        Reload(unit, std::nullopt, status, [&] { LoadFromText(unit, session, text, status); });
-    });
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) {
+            Reload(unit, std::nullopt, status, [&] { LoadFromText(unit, session, text, status); });
+        },
+        kInAnyState);
 }
 
 int32_t kroStoreCameraConfigToString(KroSessionId session, char** text)
@@ -116,10 +123,13 @@ int32_t kroStoreCameraConfigToString(KroSessionId session, char** text)
 
 int32_t zkvorauLoadCameraConfig(KroSessionId session, const char* cameraFile)
 {
-    return WithCameraFile(session, cameraFile, [](VORAAcqUnit& unit, const char* name, Status& status) {
+    if (AnyNull(cameraFile))
+        return KRO_ERR_INVALID_ARGUMENT;
+    const auto load = [&](VORAAcqUnit& unit, Status& status) {
         if (RequirePreinitialized(unit, status))
-            CameraFileManager::LoadCameraConfig(unit, name, status);
-    });
+            CameraFileManager::LoadCameraConfig(unit, cameraFile, status);
+    };
+    return WithAcqUnit(session, Access::Write, load, kInAnyState);
 }
 
 int32_t zkvorauStoreCameraConfig(KroSessionId session, const char* cameraFile)
@@ -213,6 +223,5 @@ int32_t zkvorauParse(const char* path, char* error, uint32_t errorSize)
 {
     if (AnyNull(path) || (errorSize != 0 && AnyNull(error)))
         return KRO_ERR_INVALID_ARGUMENT;
-    return RunExport([&](Status& status) { status = CheckSyntax(path, error, errorSize); },
-                     {.translate = false});
+    return RunExport([&](Status& status) { status = CheckSyntax(path, error, errorSize); }, kUntranslated);
 }

@@ -12,19 +12,22 @@ using namespace zkvora;
 namespace {
 
 /// Deployment takes boards, so it has to come before this call takes its own.
-int32_t WithDeployedUnit(uint32_t id, FunctionRef<void(VORAAcqUnit&, Status&)> operation)
+int32_t WithDeployedUnit(uint32_t id, FunctionRef<void(VORAAcqUnit&, Status&)> operation,
+                         const FrameOptions& options)
 {
     const Status deployed =
         RunExport([](Status& status) { InterfaceFileManager::DeployInterfaceFiles(status); });
-    return IsError(deployed) ? deployed : WithAcqUnit(id, Access::Write, operation);
+    return IsError(deployed) ? deployed : WithAcqUnit(id, Access::Write, operation, options);
 }
 
 int32_t WithInterfaceFile(uint32_t id, const char* name,
-                          void (*operation)(VORAAcqUnit&, const char*, Status&))
+                          void (*operation)(VORAAcqUnit&, const char*, Status&),
+                          const FrameOptions& options = {})
 {
     if (AnyNull(name))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithDeployedUnit(id, [&](VORAAcqUnit& unit, Status& status) { operation(unit, name, status); });
+    return WithDeployedUnit(
+        id, [&](VORAAcqUnit& unit, Status& status) { operation(unit, name, status); }, options);
 }
 
 int32_t ReadFromInterfaceFile(const char* name, uint32_t* value, uint32_t (*read)(const char*, Status&))
@@ -39,7 +42,7 @@ int32_t ReadFromInterfaceFile(const char* name, uint32_t* value, uint32_t (*read
 
 int32_t zkvorauLoadConfiguration(KroInterfaceId id, const char* interfaceFile)
 {
-    return WithInterfaceFile(id, interfaceFile, LoadConfiguration);
+    return WithInterfaceFile(id, interfaceFile, LoadConfiguration, kInAnyState);
 }
 
 int32_t zkvorauStoreConfiguration(KroInterfaceId id, const char* interfaceFile)
@@ -49,7 +52,7 @@ int32_t zkvorauStoreConfiguration(KroInterfaceId id, const char* interfaceFile)
 
 int32_t zkvorauLoadInterfaceConfig(KroInterfaceId id, const char* interfaceFile)
 {
-    return WithInterfaceFile(id, interfaceFile, LoadInterfaceConfig);
+    return WithInterfaceFile(id, interfaceFile, LoadInterfaceConfig, kInAnyState);
 }
 
 int32_t zkvorauStoreInterfaceConfig(KroInterfaceId id, const char* interfaceFile)
@@ -59,14 +62,18 @@ int32_t zkvorauStoreInterfaceConfig(KroInterfaceId id, const char* interfaceFile
 
 int32_t kroInterfaceReset(KroInterfaceId id)
 {
-    return WithDeployedUnit(id, [](VORAAcqUnit& unit, Status& status) {
-        const std::string interfaceFile = unit.GetBoard().GetAssociatedInterfaceFilename();
-        unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
-        if (!interfaceFile.empty())
-            RunRegardless(status, [&](Status& own) { LoadConfiguration(unit, interfaceFile.c_str(), own); });
-        RunRegardless(status,
-                      [&](Status& own) { unit.ChangeExecutionState(ExecutionState::Initialized, own); });
-    });
+    return WithDeployedUnit(
+        id,
+        [](VORAAcqUnit& unit, Status& status) {
+            const std::string interfaceFile = unit.GetBoard().GetAssociatedInterfaceFilename();
+            unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+            if (!interfaceFile.empty())
+                RunRegardless(status,
+                              [&](Status& own) { LoadConfiguration(unit, interfaceFile.c_str(), own); });
+            RunRegardless(status,
+                          [&](Status& own) { unit.ChangeExecutionState(ExecutionState::Initialized, own); });
+        },
+        kInAnyState);
 }
 
 int32_t zkvorauGetSerialNumberFromInterfaceFile(const char* interfaceFile, uint32_t* serialNumber)
@@ -99,5 +106,5 @@ int32_t zkvorauGetCameraFileFromInterfaceFile(const char* interfaceFile, uint32_
             return SetError(status, KRO_ERR_INVALID_ARGUMENT);
         CopyTruncated(name, cameraFile, *size);
     };
-    return RunExport(copyName, {.translate = false});
+    return RunExport(copyName, kUntranslated);
 }

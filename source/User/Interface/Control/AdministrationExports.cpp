@@ -19,9 +19,9 @@ constexpr uint8_t kSerializerI2CValue = 5;
 
 int32_t RefuseOlderFunction(KroSessionId session)
 {
-    return WithBoard(session, Access::Write,
-                     [](BoardRef&, Status& status) { SetError(status, KRO_ERR_NOT_SUPPORTED); },
-                     {.acceptCreated = true});
+    return WithBoard(
+        session, Access::Write, [](BoardRef&, Status& status) { SetError(status, KRO_ERR_NOT_SUPPORTED); },
+        kInAnyState);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ int32_t kroGetNumBoards(uint32_t* count)
 {
     if (!count)
         return KRO_ERR_INVALID_ARGUMENT;
-    return RunExport([&](Status& status) { *count = Kernel::GetDeviceCount(status); }, {.translate = false});
+    return RunExport([&](Status& status) { *count = Kernel::GetDeviceCount(status); }, kUntranslated);
 }
 
 int32_t kroGetSerialNumber(uint32_t index, uint32_t* serialNumber)
@@ -67,7 +67,7 @@ int32_t kroGetSerialNumber(uint32_t index, uint32_t* serialNumber)
                 return SetError(status, KRO_ERR_INVALID_INTERFACE);
             *serialNumber = all[index];
         },
-        {.translate = false});
+        kUntranslated);
 }
 
 int32_t zkvorauGetSerialNumber(uint32_t* serialNumbers, uint32_t* count)
@@ -82,12 +82,12 @@ int32_t zkvorauGetSerialNumber(uint32_t* serialNumbers, uint32_t* count)
 
 int32_t kroGetBoardPCIID(uint32_t serialNumber, uint32_t* pciId)
 {
-    return GetBoardWord(serialNumber, GetPciId, pciId, {.translate = false});
+    return GetBoardWord(serialNumber, GetPciId, pciId, kUntranslated);
 }
 
 int32_t kroGetBoardRevision(uint32_t serialNumber, uint32_t* revision)
 {
-    return GetBoardWord(serialNumber, &ConfigurationInfo::boardRevision, revision, {.translate = false});
+    return GetBoardWord(serialNumber, &ConfigurationInfo::boardRevision, revision, kUntranslated);
 }
 
 int32_t kroGetBoardID(uint32_t serialNumber, uint32_t* boardId)

@@ -11,8 +11,6 @@ using namespace zkvora;
 
 namespace {
 
-constexpr FrameOptions kInAnyState{.acceptCreated = true};
-
 /// None while nothing has been acquired, whatever the reason.
 BufferNumber GetLastBufferIfAny(VORAAcqUnit& unit)
 {

@@ -19,8 +19,6 @@ constexpr char kErrorText[] = "Error strings are not available in RT";
 /// Ids up to this one are an older driver's, which nothing looks up.
 constexpr uint32_t kLastPlainId = 0xFFFF;
 
-constexpr FrameOptions kUntranslated{.translate = false};
-
 void StorePath(std::u16string_view path, char* output)
 {
     CopyTruncated(Narrow(path), output, KRO_PATH_SIZE);
@@ -62,9 +60,9 @@ int32_t kroShowErrorEx(KroInterfaceId id, int32_t status, char* text)
 {
     if (!text || id <= kLastPlainId)
         return kroShowError(status, text);
-    return WithBoard(id, Access::Write,
-                     [&](BoardRef&, Status& result) { result = kroShowError(status, text); },
-                     {.acceptCreated = true});
+    return WithBoard(
+        id, Access::Write, [&](BoardRef&, Status& result) { result = kroShowError(status, text); },
+        kInAnyState);
 }
 
 int32_t zkvorauGetErrorTextW(int32_t /*status*/, uint16_t* text)

@@ -105,6 +105,31 @@ TEST_F(ConfigurationFiles, StoreLoadStoreGivesTheSameTextAndLeavesNoFile)
     EXPECT_EQ(directoryList(kData.c_str()), before);
 }
 
+TEST_F(ConfigurationFiles, TextLoadsIntoASessionThatHasAcquiredOrStillDoes)
+{
+    const std::string text = TextOf(session);
+    void* pixels = nullptr;
+    ASSERT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, text.c_str()), KRO_SUCCESS);
+
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, text.c_str()), KRO_SUCCESS);
+    EXPECT_EQ(State(), KRO_STATE_VALIDATED);
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+}
+
+TEST_F(ConfigurationFiles, ResetAndANewCameraFileReviveACreatedSession)
+{
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauLoadConfiguration(session, "kro0.zid"), KRO_ERR_NOT_PREINITIALIZED);
+    EXPECT_EQ(zkvorauStoreConfiguration(session, "kro0.zid"), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(kroInterfaceReset(session), KRO_SUCCESS);
+
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    EXPECT_EQ(kroChangeCameraFile(session, CameraFile().c_str()), KRO_SUCCESS);
+    EXPECT_EQ(State(), KRO_STATE_INITIALIZED);
+}
+
 TEST_F(ConfigurationFiles, FailedLoadGivesItsReasonAndLeavesTheSessionUsable)
 {
     WriteTextFile(kData + "cut.zcd", "CameraFile (6.64) {\n Manufacturer (x)\n");
