@@ -235,7 +235,7 @@ TEST_P(OutOfMemory, StoreAsText)
     // A text that finds no buffer counts as a failure to read it.
     const auto store = [&] {
         const int32_t status = kroStoreCameraConfigToString(session, &text);
-        return status == KRO_ERR_FILE_READ ? KRO_ERR_OUT_OF_MEMORY : status;
+        return status == KRO_ERR_INVALID_FILE ? KRO_ERR_OUT_OF_MEMORY : status;
     };
     FailEachAllocationOf([&] { StartAndCustomise(); },
                          [&] {
