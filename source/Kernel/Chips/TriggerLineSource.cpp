@@ -29,7 +29,8 @@ void TriggerLineSource::Collect()
     const uint32_t upper = wiring_.upperEvents.Get(events);
     for (uint32_t line = 0; line < wiring_.lineCount; ++line) {
         const uint32_t edges = ((lower >> line) & 1) + ((upper >> line) & 1);
-        if ((eventCounts_[line] += edges) > kStormThreshold) {
+        const uint32_t count = eventCounts_[line] += edges;
+        if (count > kStormThreshold) {
             overflowFlags_[line] = true;
             Status ignored = 0;
             Disable(line, ignored);

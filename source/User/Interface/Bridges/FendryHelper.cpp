@@ -21,7 +21,8 @@ auto IsRecordOf(const void* libraryImage)
     return [libraryImage](const HostImageRef& record) { return record->IsThisImage(libraryImage); };
 }
 
-void Dispose(FendryHelper::TrackedList list)
+/// Takes the list by value, so that its images are let go here, after the buffers that point into them.
+void Dispose(FendryHelper::TrackedList list) // NOLINT(performance-unnecessary-value-param)
 {
     if (list.id != 0)
         kroDisposeBufList(list.id, true);
