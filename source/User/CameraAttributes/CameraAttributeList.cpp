@@ -251,21 +251,21 @@ void CameraAttributeList::SetCurrentStringByName(std::string_view name, std::str
                                                  Status& status)
 {
     RefuseWhileAcquiring(status);
-    const SyncLock guard(lock_);
-    if (auto* attribute = FindByName<CameraAttributeString>(name, status)) {
+    if (const SyncLock guard(lock_); auto* attribute = FindByName<CameraAttributeString>(name, status))
         attribute->SetCurrent(valueName, status);
-        Reinitialize(status);
-    }
+    else
+        return;
+    Reinitialize(status);
 }
 
 void CameraAttributeList::SetFormattedValueByName(std::string_view name, Status& status, double displayed)
 {
     RefuseWhileAcquiring(status);
-    const SyncLock guard(lock_);
-    if (auto* attribute = FindByName<CameraAttributeNumeric>(name, status)) {
+    if (const SyncLock guard(lock_); auto* attribute = FindByName<CameraAttributeNumeric>(name, status))
         attribute->SetFormattedValue(status, displayed);
-        Reinitialize(status);
-    }
+    else
+        return;
+    Reinitialize(status);
 }
 
 void CameraAttributeList::RefuseWhileAcquiring(Status& status) const
@@ -274,6 +274,7 @@ void CameraAttributeList::RefuseWhileAcquiring(Status& status) const
         SetError(status, KRO_ERR_ACQUIRING);
 }
 
+// Never under the tree's lock: the unit's own actions look attributes up while they hold theirs.
 void CameraAttributeList::Reinitialize(Status& status)
 {
     if (!unit_)
