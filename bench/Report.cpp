@@ -65,6 +65,11 @@ void PrintCost(const char* figure, double time, double floor, double target)
     PrintRow(figure, time, floor, time / floor, "<=", target);
 }
 
+void PrintGain(const char* figure, double time, double floor, double target)
+{
+    PrintRow(figure, time, floor, floor / time, ">=", target);
+}
+
 void PrintTime(const char* figure, double time)
 {
     if (!std::isnan(time))
@@ -81,8 +86,7 @@ void PrintTable(const Medians& m)
               m["MemcpyFrame"] + m["WakeUpBackToBack"], 4);
     PrintCost("The same, 4096 small buffers / 4", m["ExamineAndReleaseSmall/4096"],
               m["ExamineAndReleaseSmall/4"], 1.2);
-    PrintRow("Two cameras / one (ratio of frame rates)", m["TwoCameras"], m["ExamineAndRelease"],
-             m["ExamineAndRelease"] / m["TwoCameras"], ">=", 1.7);
+    PrintGain("Two cameras / one (ratio of frame rates)", m["Cameras/Two"], m["Cameras/One"], 1.7);
     PrintCost("Parse a file ten times as long / short", m["Parse/Long"], m["Parse/Short"], 12);
     PrintTime("A second open and close", m["SecondOpen"]);
     PrintTime("A paced snap", m["PacedSnap"]);

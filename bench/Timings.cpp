@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -191,30 +192,31 @@ void ExamineAndReleaseSmall(State& state, uint32_t ring)
 BENCHMARK_CAPTURE(ExamineAndReleaseSmall, 4, 4)->Apply(Repeated);
 BENCHMARK_CAPTURE(ExamineAndReleaseSmall, 4096, 4096)->Apply(Repeated);
 
-/// Reports the time for each frame of either camera.
-void TwoCameras(State& state)
+/// The time for each frame of any camera, with one thread for each.
+void Cameras(State& state, int count)
 {
-    Camera first;
-    Camera second(sim::Pacing::Off, 1);
-    first.StartRing(4);
-    second.StartRing(4);
+    std::atomic<uint64_t> frames{0};
+    std::latch running(count);
+    const auto takeFrames = [&](const std::stop_token& stop, int index) {
+        Camera camera(sim::Pacing::Off, index);
+        camera.StartRing(4);
+        for (running.count_down(); !stop.stop_requested(); ++frames)
+            camera.TakeNextFrame();
+    };
+    std::vector<std::jthread> threads;
+    for (int index = 0; index < count; ++index)
+        threads.emplace_back(takeFrames, index);
+    running.wait();
 
-    std::atomic<uint64_t> secondFrames{0};
-    const std::jthread other([&](const std::stop_token& stop) {
-        for (; !stop.stop_requested(); ++secondFrames)
-            second.TakeNextFrame();
-    });
     for ([[maybe_unused]] const auto iteration : state) {
         const Clock::time_point start = Clock::now();
-        const uint64_t before = secondFrames;
-        uint64_t frames = 0;
-        for (; Clock::now() - start < Seconds(0.15); ++frames)
-            first.TakeNextFrame();
-        state.SetIterationTime(Seconds(Clock::now() - start).count() /
-                               static_cast<double>(frames + secondFrames - before));
+        const uint64_t before = frames;
+        std::this_thread::sleep_for(Seconds(0.15));
+        state.SetIterationTime(Seconds(Clock::now() - start).count() / static_cast<double>(frames - before));
     }
 }
-BENCHMARK(TwoCameras)->Apply(Sampled);
+BENCHMARK_CAPTURE(Cameras, One, 1)->Apply(Sampled);
+BENCHMARK_CAPTURE(Cameras, Two, 2)->Apply(Sampled);
 
 void Parse(State& state, int attributes)
 {
