@@ -6,7 +6,7 @@
 
 #define ZKVORA_ASSERT_OFFSET(Record, field, offset)                                                          \
     static_assert(sizeof(void*) != 4 || offsetof(Record, field) == (offset), #Record "::" #field " has "     \
-                                                                                                 "moved")
+                                                                                     "moved")
 
 #define ZKVORA_ASSERT_SIZE(Record, size)                                                                     \
     static_assert(sizeof(void*) != 4 || sizeof(Record) == (size), #Record " has changed its size")

@@ -24,8 +24,8 @@ class HardwareFault : public OpenCamera {
 protected:
     void UseTrigger(uint32_t timeout)
     {
-        ASSERT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
-                                              timeout, KRO_TRIGGER_ACTION_BUFFER),
+        ASSERT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0,
+                                              KRO_POLARITY_ACTIVE_HIGH, timeout, KRO_TRIGGER_ACTION_BUFFER),
                   KRO_SUCCESS);
     }
 
@@ -44,7 +44,8 @@ protected:
 
     int32_t Copy(uint32_t number)
     {
-        return kroSessionCopyBufferByNumber(session, number, image.data(), KRO_OVERWRITE_FAIL, nullptr, nullptr);
+        return kroSessionCopyBufferByNumber(session, number, image.data(), KRO_OVERWRITE_FAIL, nullptr,
+                                            nullptr);
     }
 
     int32_t Snap()

@@ -131,7 +131,8 @@ void CameraActionSerial::Exchange(Status& status)
         tThreadUtility::sleep(delay.value);
 }
 
-void CameraActionSerial::CheckResponse(const std::string& command, const std::string& expected, Status& status)
+void CameraActionSerial::CheckResponse(const std::string& command, const std::string& expected,
+                                       Status& status)
 {
     VORAAcqUnit& unit = *GetUnit();
     const bool useTerminator = !unit.GetAttributeValue<String>(KRO_ATTR_SERIAL_TERM_STRING, status).empty();

@@ -9,9 +9,9 @@
 
 namespace zkvora {
 
-/// The shape of a `CameraAttributeList`, which owns it and whose lock guards it: a graph whose vertices own the
-/// attributes, and whose edges lead from a list attribute to a child and carry the name of the value under which
-/// the child applies. An operation that throws for lack of memory leaves the forest as it was.
+/// The shape of a `CameraAttributeList`, which owns it and whose lock guards it: a graph whose vertices own
+/// the attributes, and whose edges lead from a list attribute to a child and carry the name of the value
+/// under which the child applies. An operation that throws for lack of memory leaves the forest as it was.
 class CameraAttributeForest {
 public:
     /// An attribute's place in the order of creation. A deletion renumbers the later ones.

@@ -98,7 +98,9 @@ void CameraAttributeString::PrintFooter(CameraFileWriter& out) const
 bool CameraAttributeString::CanInterfaceSupportBeBuilt(const InterfaceType& from, const InterfaceType& to,
                                                        const std::vector<AttributeKey>& keys)
 {
-    const auto canBeBuilt = [&](const auto& value) { return value->CanInterfaceSupportBeBuilt(from, to, keys); };
+    const auto canBeBuilt = [&](const auto& value) {
+        return value->CanInterfaceSupportBeBuilt(from, to, keys);
+    };
     return CameraActionList::CanInterfaceSupportBeBuilt(from, to, keys) &&
            std::ranges::all_of(values_, canBeBuilt);
 }

@@ -11,7 +11,8 @@ struct OptionLetter {
 };
 
 constexpr OptionLetter kOptionLetters[] = {
-    {'i', PCRE_CASELESS}, {'m', PCRE_MULTILINE}, {'s', PCRE_DOTALL}, {'x', PCRE_EXTENDED}, {'U', PCRE_UNGREEDY},
+    {'i', PCRE_CASELESS}, {'m', PCRE_MULTILINE}, {'s', PCRE_DOTALL},
+    {'x', PCRE_EXTENDED}, {'U', PCRE_UNGREEDY},
 };
 
 // The library wants a third entry per group as working space.
@@ -58,8 +59,8 @@ int32_t RegularExpression::Match(const std::string& subject, int32_t startOffset
     int captures = 0;
     pcre_fullinfo(code, nullptr, PCRE_INFO_CAPTURECOUNT, &captures);
     std::vector<int> offsets(static_cast<size_t>(captures + 1) * kEntriesPerGroup);
-    const int result = pcre_exec(code, nullptr, subject.data(), static_cast<int>(subject.size()), startOffset, 0,
-                                 offsets.data(), static_cast<int>(offsets.size()));
+    const int result = pcre_exec(code, nullptr, subject.data(), static_cast<int>(subject.size()), startOffset,
+                                 0, offsets.data(), static_cast<int>(offsets.size()));
     const int groups = result > 0 ? result : 0;
     offsets.resize(2 * static_cast<size_t>(groups));
 

@@ -69,7 +69,8 @@ std::string EncodeByte(char byte)
     return code >= kFirstPlain && code <= kLastPlain ? std::string(1, byte) : HexEscape(byte);
 }
 
-// The scanner drops line feeds and outer blanks, and ends a text at the first ")" that has no backslash before it.
+// The scanner drops line feeds and outer blanks, and ends a text at the first ")" that has no backslash
+// before it.
 bool SurvivesScanner(std::string_view token, bool isFirst, bool isLast)
 {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };

@@ -9,8 +9,8 @@ namespace zkvora {
 class VORAAcqUnit;
 
 /// A camera file of either form: the settings that a unit takes when one camera is connected. The
-/// `CameraFileManager` makes an object for one operation, under the board's access lock. Each operation with a
-/// status does nothing after an error, and only `SaveToDisk` changes the file.
+/// `CameraFileManager` makes an object for one operation, under the board's access lock. Each operation with
+/// a status does nothing after an error, and only `SaveToDisk` changes the file.
 class CameraFile {
 public:
     CameraFile(const CameraFile&) = delete;

@@ -34,7 +34,8 @@ std::unique_ptr<CameraFile> CameraFileManager::Open(const VORAAcqUnit& unit, con
 {
     if (IsError(status))
         return nullptr;
-    const auto isOldStyle = unit.GetBoard().GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status);
+    const auto isOldStyle =
+        unit.GetBoard().GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status);
     std::unique_ptr<CameraFile> file;
     CatchOutOfMemory(status, [&] {
         if (isOldStyle)
@@ -95,8 +96,8 @@ bool CameraFileManager::IsInterfaceSupported(VORAAcqUnit& unit, const char* name
 }
 
 void CameraFileManager::GetCameraHeaderInfo(VORAAcqUnit& unit, const char* name, bool upgrade,
-                                            uint32_t& supported, std::string& manufacturer, std::string& model,
-                                            Status& status)
+                                            uint32_t& supported, std::string& manufacturer,
+                                            std::string& model, Status& status)
 {
     const auto header = Load(unit, name, kHeaderOnly, status);
     if (!header)
@@ -119,8 +120,8 @@ void CameraFileManager::GetCameraHeaderInfo(VORAAcqUnit& unit, const char* name,
     }
 }
 
-void CameraFileManager::GetManufacturerAndModel(VORAAcqUnit& unit, const char* name, std::string& manufacturer,
-                                                std::string& model, Status& status)
+void CameraFileManager::GetManufacturerAndModel(VORAAcqUnit& unit, const char* name,
+                                                std::string& manufacturer, std::string& model, Status& status)
 {
     if (const auto file = Load(unit, name, kHeaderOnly, status))
         GetHeaderTexts(*file, manufacturer, model, status);

@@ -94,7 +94,12 @@ constexpr InterfaceFileKey kFlatLayout[] = {
 };
 
 constexpr const char* kDroppedKeys[] = {
-    "HSYNCLinePolarity", "VSYNCLinePolarity", "PCLKLinePolarity", "HorzCounter", "CaptureStrobe", "ClockInputSelect", "ClockOutputDisable", "CSYNCOutputDisable", "VSYNCOutputDisable", "HSYNCOutputDisable", "ResetLockLoss", "PhaseCompInput", "PhaseLimit", "PhaseLockCount", "PixelClockMask", "LockOverride", "PixelClockSelect", "PhaseLockLineCount", "CSYNCSignalSource", "SYNCSelect", "CSYNCSelect", "SYNCDetectSelect", "LumetraMode",
+    "HSYNCLinePolarity",  "VSYNCLinePolarity",  "PCLKLinePolarity",   "HorzCounter",
+    "CaptureStrobe",      "ClockInputSelect",   "ClockOutputDisable", "CSYNCOutputDisable",
+    "VSYNCOutputDisable", "HSYNCOutputDisable", "ResetLockLoss",      "PhaseCompInput",
+    "PhaseLimit",         "PhaseLockCount",     "PixelClockMask",     "LockOverride",
+    "PixelClockSelect",   "PhaseLockLineCount", "CSYNCSignalSource",  "SYNCSelect",
+    "CSYNCSelect",        "SYNCDetectSelect",   "LumetraMode",
 };
 
 constexpr MovedInterfaceFileKey kMovedKeys[] = {

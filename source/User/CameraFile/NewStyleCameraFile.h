@@ -5,8 +5,8 @@
 
 namespace zkvora {
 
-/// A camera file in the text form. Its content is a `ParseContext`; this class adds the disk, the check that the
-/// file serves a unit, and the upgrade of older versions, which a full load makes in memory.
+/// A camera file in the text form. Its content is a `ParseContext`; this class adds the disk, the check that
+/// the file serves a unit, and the upgrade of older versions, which a full load makes in memory.
 class NewStyleCameraFile : public CameraFile {
 public:
     NewStyleCameraFile(std::string path, Status& status);

@@ -153,6 +153,5 @@ TEST_F(BoardAccess, EntriesAreReusedAndAFailedGrowthIsRetried)
     EXPECT_TRUE(fault.Struck());
 }
 
-
 } // namespace
 } // namespace zkvora::test

@@ -69,9 +69,12 @@ TEST_F(Drives, AUnitTakesOnlyItsOwnDrivesAlongAndMayLeaveTheirLevels)
 {
     const auto driveAll = [&] {
         for (const uint32_t line : {0u, 1u, 2u})
-            EXPECT_EQ(Drive({line < 2 ? 1u : 0u, TriggerPinType::External, line, KRO_DRIVE_KOLB_0}), KRO_SUCCESS);
+            EXPECT_EQ(Drive({line < 2 ? 1u : 0u, TriggerPinType::External, line, KRO_DRIVE_KOLB_0}),
+                      KRO_SUCCESS);
     };
-    const auto routes = [&] { return std::array{RouteOfExternal(0), RouteOfExternal(1), RouteOfExternal(2)}; };
+    const auto routes = [&] {
+        return std::array{RouteOfExternal(0), RouteOfExternal(1), RouteOfExternal(2)};
+    };
 
     driveAll();
     List().RemoveAcqUnitDrives(1, true);

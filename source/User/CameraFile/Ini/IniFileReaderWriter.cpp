@@ -28,7 +28,8 @@ const std::string* IniFileReaderWriter::FindValue(std::string_view section, std:
     return sections_.Find(section, key);
 }
 
-std::string IniFileReaderWriter::GetValue(std::string_view section, std::string_view key, Status& status) const
+std::string IniFileReaderWriter::GetValue(std::string_view section, std::string_view key,
+                                          Status& status) const
 {
     const std::string* value = FindValue(section, key);
     if (!value)

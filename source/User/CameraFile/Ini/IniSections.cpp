@@ -23,7 +23,8 @@ std::string_view TakeUntil(std::string_view& text, std::string_view characters)
 
 const IniSections::Pair* IniSections::Section::Find(std::string_view key) const
 {
-    const auto found = std::ranges::find_if(pairs, [key](const Pair& p) { return EqualsIgnoringCase(p.key, key); });
+    const auto found =
+        std::ranges::find_if(pairs, [key](const Pair& p) { return EqualsIgnoringCase(p.key, key); });
     return found == pairs.end() ? nullptr : &*found;
 }
 
@@ -98,8 +99,8 @@ void IniSections::Set(std::string_view section, std::string_view key, std::strin
 void IniSections::Add(std::string_view section, std::string_view key, std::string_view value)
 {
     Pair pair{std::string(key), std::string(value)};
-    const auto found =
-        std::ranges::find_if(sections_, [section](const Section& s) { return EqualsIgnoringCase(s.name, section); });
+    const auto found = std::ranges::find_if(
+        sections_, [section](const Section& s) { return EqualsIgnoringCase(s.name, section); });
     if (found != sections_.end())
         found->pairs.push_back(std::move(pair));
     else

@@ -13,7 +13,8 @@ namespace ZKVORAShared {
 
 IniFile::IniFile(const char* path, Status& status)
 {
-    CatchOutOfMemory(status, [&] { path_ = path; }, kNoMemory);
+    CatchOutOfMemory(
+        status, [&] { path_ = path; }, kNoMemory);
 }
 
 void IniFile::Load(Status& status)
@@ -30,13 +31,15 @@ void IniFile::Load(Status& status)
         CatchOutOfMemory(status, load, kNoMemory);
 }
 
-void IniFile::GetValue(std::string_view section, std::string_view key, std::string& value, Status& status) const
+void IniFile::GetValue(std::string_view section, std::string_view key, std::string& value,
+                       Status& status) const
 {
     const std::string* found = sections_.Find(section, key);
     if (!found)
         SetError(status, kKeyMissing);
     if (!IsError(status))
-        CatchOutOfMemory(status, [&] { value = *found; }, kNoMemory);
+        CatchOutOfMemory(
+            status, [&] { value = *found; }, kNoMemory);
 }
 
 } // namespace ZKVORAShared
@@ -123,12 +126,13 @@ void ReadValues(const Section& section, LightRecord& record)
 
 void KeepBestOfItsIdentity(const LightRecord& record, std::vector<LightRecord>& records)
 {
-    const auto earlier =
-        std::ranges::find_if(records, [&](const LightRecord& other) { return CompareLightRecords(other, record); });
+    const auto earlier = std::ranges::find_if(
+        records, [&](const LightRecord& other) { return CompareLightRecords(other, record); });
     if (earlier == records.end())
         return records.push_back(record);
     Status status = 0;
-    if (record.IsBlobCrcValid(status) && (record.version > earlier->version || !earlier->IsBlobCrcValid(status)))
+    if (record.IsBlobCrcValid(status) &&
+        (record.version > earlier->version || !earlier->IsBlobCrcValid(status)))
         *earlier = record;
 }
 

@@ -28,7 +28,8 @@ public:
 
     void Load(Status& status);
     void GetValue(std::string_view section, std::string_view key, std::string& value, Status& status) const;
-    /// In file order. Several sections may bear one name: versions of a head, or its records by other signers.
+    /// In file order. Several sections may bear one name: versions of a head, or its records by other
+    /// signers.
     const std::vector<IniSections::Section>& GetSections() const { return sections_.GetAll(); }
 
 private:
