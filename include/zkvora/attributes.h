@@ -157,7 +157,9 @@
 /* ---- Frame rate and triggering ---- */
 
 /** Frame timeout (uint32, ms; set while idle).
- *  Counts only with a trigger; otherwise it reads as the longest frame period plus a second. */
+ *  Counts only with a trigger; otherwise it reads as the longest frame period plus a second (84,333 ms).
+ *  So without a trigger a removed camera or a lost interrupt is reported only after about 85 s, and a stuck
+ *  "engine busy" bit holds a stop as long. */
 #define KRO_ATTR_FRAMEWAIT_MSEC 0x3FF6007Du
 /** Synchronicity (uint32; set while idle). */
 #define KRO_ATTR_SYNCHRONICITY 0x3FF6011Du

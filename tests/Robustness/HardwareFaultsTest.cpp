@@ -148,7 +148,7 @@ TEST_F(HardwareFault, ShortCircuitEndsASnap)
     ExpectRecovery();
 }
 
-TEST_F(HardwareFault, StuckStatusBitHoldsUpNoCall)
+TEST_F(HardwareFault, StuckStatusBitHoldsATriggeredCallNoLongerThanItsTimeout)
 {
     using MorvaleDMA::DMAControl;
     using Sentech::AFEConfig;
