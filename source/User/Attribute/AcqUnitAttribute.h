@@ -20,6 +20,7 @@ public:
     void Set(const T& value, Status& status) final;
     T Get(Status& status) const final;
     bool IsReadOnly() const final { return masks_.set == 0; }
+    StateMasks GetMasks() const { return masks_; }
 
     /// Null in a prototype, which must not be set or read.
     VORAAcqUnit* GetAcqUnit() const { return unit_; }
