@@ -81,6 +81,13 @@ Status CheckSyntax(const std::string& path, char* error, uint32_t errorSize)
     return result;
 }
 
+/// For the calls that read a camera file but none of the unit's settings. They need only the board's, so they
+/// also serve a unit that was stepped down to Created; the calls that store its settings refuse such a unit.
+int32_t WithUnitReadingFiles(uint32_t id, FunctionRef<void(VORAAcqUnit&, Status&)> operation)
+{
+    return WithAcqUnit(id, Access::Write, operation, kInAnyState);
+}
+
 uint32_t SizeWithTerminator(const std::string& text)
 {
     return static_cast<uint32_t>(text.size() + 1);
@@ -152,7 +159,7 @@ int32_t zkvorauIsInterfaceSupportedEx(KroSessionId session, const char* cameraFi
 {
     if (AnyNull(cameraFile, supported))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status&) {
+    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status&) {
         *supported = CameraFileManager::IsInterfaceSupported(unit, cameraFile, headerOnly != 0);
     });
 }
@@ -167,7 +174,7 @@ int32_t zkvorauGetCameraFileErrorText(KroSessionId session, const char* cameraFi
 {
     if (AnyNull(cameraFile))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status& status) {
         CameraFileManager::GetErrorText(unit, cameraFile, size, text, status);
     });
 }
@@ -177,7 +184,7 @@ int32_t zkvorauGetCameraHeaderInfo(KroSessionId session, const char* cameraFile,
 {
     if (AnyNull(cameraFile, supported, manufacturer, model))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status& status) {
         std::string manufacturerText;
         std::string modelText;
         CameraFileManager::GetCameraHeaderInfo(unit, cameraFile, upgrade != 0, *supported, manufacturerText,
@@ -192,7 +199,7 @@ int32_t zkvorauGetManufacturerAndModel(KroSessionId session, const char* cameraF
 {
     if (AnyNull(cameraFile, manufacturerSize, modelSize))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status& status) {
         std::string manufacturerText;
         std::string modelText;
         CameraFileManager::GetManufacturerAndModel(unit, cameraFile, manufacturerText, modelText, status);

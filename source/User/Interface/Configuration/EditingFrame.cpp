@@ -14,7 +14,8 @@ int32_t WithUnitThatMeets(uint32_t session, Needs needs, FunctionRef<void(VORAAc
         if (!edits || RequirePreinitialized(unit, status))
             operation(unit, status);
     };
-    return WithAcqUnit(session, edits ? Access::Write : Access::Read, checked, {.acceptCreated = edits});
+    // The tree and the default actions live as long as the unit, so a Created unit still has them.
+    return WithAcqUnit(session, edits ? Access::Write : Access::Read, checked, kInAnyState);
 }
 
 } // namespace

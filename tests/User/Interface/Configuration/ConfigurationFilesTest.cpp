@@ -130,6 +130,26 @@ TEST_F(ConfigurationFiles, ResetAndANewCameraFileReviveACreatedSession)
     EXPECT_EQ(State(), KRO_STATE_INITIALIZED);
 }
 
+// Reading a camera file needs nothing of the unit's own settings; writing them does.
+TEST_F(ConfigurationFiles, ACreatedSessionStillReadsCameraFiles)
+{
+    const std::string file = CameraFile();
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    uint32_t supported = 0, makerSize = 0, modelSize = 0;
+    EXPECT_EQ(zkvorauIsInterfaceSupported(session, file.c_str(), &supported), KRO_SUCCESS);
+    EXPECT_EQ(supported, 1U);
+    std::array<char, KRO_HEADER_TEXT_SIZE> maker{}, model{};
+    EXPECT_EQ(zkvorauGetCameraHeaderInfo(session, file.c_str(), 0, &supported, maker.data(), model.data()),
+              KRO_SUCCESS);
+    EXPECT_EQ(zkvorauGetManufacturerAndModel(session, file.c_str(), nullptr, &makerSize, nullptr, &modelSize),
+              KRO_SUCCESS);
+    EXPECT_EQ(makerSize, std::strlen(maker.data()) + 1);
+    EXPECT_EQ(zkvorauGetCameraFileErrorText(session, file.c_str(), nullptr, nullptr), KRO_ERR_NOT_SUPPORTED);
+
+    EXPECT_EQ(zkvorauStoreCameraConfig(session, file.c_str()), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(State(), KRO_STATE_CREATED);
+}
+
 TEST_F(ConfigurationFiles, FailedLoadGivesItsReasonAndLeavesTheSessionUsable)
 {
     WriteTextFile(kData + "cut.zcd", "CameraFile (6.64) {\n Manufacturer (x)\n");

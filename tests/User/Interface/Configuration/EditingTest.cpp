@@ -157,6 +157,23 @@ TEST_F(Editing, ChecksComeInTheOrderPointerSessionStateObjectClass)
     EXPECT_EQ(Name(tree.clock), "Clock");
 }
 
+// A unit that is stepped down to Created keeps its tree, so only the edits wait for Preinitialized.
+TEST_F(Editing, ACreatedUnitIsStillReadAndSetByName)
+{
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    EXPECT_EQ(Walk(), "Mode[Fast+interface][Slow+interface+serial{Clock+clock+pg}];");
+    EXPECT_EQ(zkvorauCameraAttributeNumericSetOffsetFirst(session, tree.clock, 1), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauCameraAttributeNumericSetMax(session, tree.clock, 1), KRO_ERR_NOT_PREINITIALIZED);
+    std::array<char, 8> text{};
+    EXPECT_EQ(kroGetCameraAttributeString(session, "Mode", text.data(), text.size()), KRO_SUCCESS);
+    EXPECT_STREQ(text.data(), "Fast");
+
+    EXPECT_EQ(kroSetCameraAttributeString(session, "Clock", "30"), KRO_SUCCESS);
+    uint32_t state = 0;
+    zkvorauGetExecutionState(session, &state);
+    EXPECT_EQ(state, KRO_STATE_INITIALIZED);
+}
+
 TEST_F(Editing, ActionsGiveBackWhatTheyWereGiven)
 {
     uint32_t value = 0;
