@@ -271,26 +271,16 @@ uint32_t AcqTransUnitMorvaleBased::GetLastTransferredActiveBufferIndex(Status& s
 void AcqTransUnitMorvaleBased::ExtractBuffer(BufferNumber request, BufferNumber& actualNumber,
                                              uint32_t& index, OverwriteMode mode, Status& status)
 {
-    if (stopped_ && ring_.GetShape().hasSpare && !request.IsSymbolic()) {
-        actualNumber = request;
-        return FindStoppedImage(request, index, status);
-    }
-
     // With a spare the hardware's lock is long gone, and another exchange would put the caller's image back
     // into the ring before the stream could refuse.
     if (stream_.HasExtracted())
         SetError(status, KRO_ERR_BUFFER_NOT_RELEASED);
-    AcqTransUnitThirdGen::ExtractBuffer(request, actualNumber, index, mode, status);
-    if (IsError(status))
+    void* image = nullptr;
+    if (!TakeImage(request, actualNumber, index, mode, image, status))
         return;
-
-    const bool hasSpare = ring_.GetShape().hasSpare;
-    if (hasSpare)
-        ExchangeWithSpare(actualNumber, index, status);
 
     const bool streamed =
         !IsError(status) && stream_.IsSetUp() && stream_.Extract(actualNumber, GetFrameWaitMs(), status);
-    void* image = hasSpare ? ring_.Spare().image : ring_.InSlot(index).image;
     if (!streamed && image)
         CoprocessingServices::InvalidateImage.Call(status, image);
 
@@ -298,15 +288,42 @@ void AcqTransUnitMorvaleBased::ExtractBuffer(BufferNumber request, BufferNumber&
         ReleaseBuffer(actualNumber, status);
 }
 
+// Finds the buffer that holds the image and keeps the engine out of it. False when nothing was taken.
+bool AcqTransUnitMorvaleBased::TakeImage(BufferNumber request, BufferNumber& actualNumber, uint32_t& index,
+                                         OverwriteMode mode, void*& image, Status& status)
+{
+    const bool hasSpare = ring_.GetShape().hasSpare;
+    if (stopped_ && hasSpare && !request.IsSymbolic()) {
+        actualNumber = request;
+        const DmaRing::DMABufferRecord* holder = FindStoppedImage(request, status);
+        if (holder) {
+            index = holder->bufferIndex;
+            image = holder->image;
+        }
+        return holder != nullptr;
+    }
+
+    AcqTransUnitThirdGen::ExtractBuffer(request, actualNumber, index, mode, status);
+    if (IsError(status))
+        return false;
+    if (hasSpare)
+        ExchangeWithSpare(actualNumber, index, status);
+    image = hasSpare ? ring_.Spare().image : ring_.InSlot(index).image;
+    return true;
+}
+
 // Nothing overwrites a stopped ring, so it needs no lock; but only this side knows how the exchanges have
 // shuffled its buffers.
-void AcqTransUnitMorvaleBased::FindStoppedImage(BufferNumber number, uint32_t& index, Status& status) const
+const DmaRing::DMABufferRecord* AcqTransUnitMorvaleBased::FindStoppedImage(BufferNumber number,
+                                                                           Status& status) const
 {
+    if (IsError(status))
+        return nullptr;
     const uint64_t count = GetTransferCount();
-    if (const DmaRing::DMABufferRecord* holder = ring_.FindIntact(number.Widen(count), count))
-        index = holder->bufferIndex;
-    else
+    const DmaRing::DMABufferRecord* holder = ring_.FindIntact(number.Widen(count), count);
+    if (!holder)
         SetError(status, KRO_ERR_BUFFER_OVERWRITTEN);
+    return holder;
 }
 
 // Takes the buffer in slot `index` out of the ring, lets the engine have the slot back, and leaves the

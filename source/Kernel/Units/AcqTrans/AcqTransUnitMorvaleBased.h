@@ -49,7 +49,9 @@ private:
     void ConfigureRing(const ImageSpec& image, const AcquisitionData& acquisition, Status& status);
     void InstallRing(DmaRing ring);
     void ProgramDMA(uint32_t slot, bool start);
-    void FindStoppedImage(BufferNumber number, uint32_t& index, Status& status) const;
+    bool TakeImage(BufferNumber request, BufferNumber& actualNumber, uint32_t& index, OverwriteMode mode,
+                   void*& image, Status& status);
+    const DmaRing::DMABufferRecord* FindStoppedImage(BufferNumber number, Status& status) const;
     void ExchangeWithSpare(BufferNumber number, uint32_t& index, Status& status);
     void ReportImage(UserModeInterrupt& events, bool lastOfSequence);
 

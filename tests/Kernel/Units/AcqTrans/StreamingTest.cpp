@@ -283,6 +283,27 @@ TEST_F(Streaming, SpareBufferLetsTheStreamPassAHeldCopy)
     Stop();
 }
 
+// Nothing overwrites a stopped ring, so no exchange is needed; the image is still handed its copy or marked.
+TEST_F(Streaming, StoppedRingWithASpareStillAttachesOrInvalidates)
+{
+    for (const bool streams : {true, false}) {
+        UseDsp({.enableImageStreaming = streams, .streamBlockSize = kBlockSize});
+        StartWithImages({.slots = 3, .spare = true});
+        sim::Camera().Step(2);
+        Stop();
+        const Extraction got = Extract(1);
+        ASSERT_EQ(got.status, KRO_SUCCESS) << streams;
+        EXPECT_EQ(images[got.index].callback != nullptr, streams);
+        EXPECT_EQ(images[got.index].invalidations, streams ? 0 : 1);
+        if (streams) {
+            EXPECT_EQ(images[got.index].DspCopy(), records.Ramp(1));
+        }
+        EXPECT_EQ(Release(), KRO_SUCCESS);
+        EXPECT_EQ(images[got.index].callback, nullptr);
+        Unconfigure();
+    }
+}
+
 TEST_F(Streaming, OnlyCopyIsNotOverwrittenEvenWithASpare)
 {
     LimitDspTo(1);
