@@ -28,8 +28,12 @@ ThirdGenTriggerMap* TriggerMap(VORADeviceHandle handle, uint32_t acqUnit)
 uint32_t Imp::ThirdGenGetCapabilities(VORADeviceHandle handle, uint32_t acqUnit,
                                       ThirdGenCapabilities& capabilities, Status& status)
 {
-    return With(Fpga(handle, acqUnit), status,
-                [&](ThirdGenFPGA& fpga) { capabilities = fpga.GetCapabilities(acqUnit, status); });
+    // Field by field: the bytes between the flags and the values stay as the caller had them.
+    return With(Fpga(handle, acqUnit), status, [&](ThirdGenFPGA& fpga) {
+        const ThirdGenCapabilities found = fpga.GetCapabilities(acqUnit, status);
+        capabilities.fixed = found.fixed;
+        capabilities.values = found.values;
+    });
 }
 
 uint32_t Imp::GetBoardHealthMonitor(VORADeviceHandle handle, uint32_t acqUnit, Status& status)

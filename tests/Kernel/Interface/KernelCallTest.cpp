@@ -1,10 +1,15 @@
 #include "Shared/MemBlock.h"
 #include "Shared/Records/PhysMemBlock.h"
+#include "Shared/Records/ThirdGenCapabilities.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
 #include "support/Allocations.h"
 #include "support/DeviceDouble.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace zkvora::test {
 namespace {
@@ -117,6 +122,20 @@ TEST_F(KernelCall, CarriesValuesOfEveryWidth)
     Kernel::GetPCILocation(device, location[0], location[1], location[2], status);
     EXPECT_THAT(location, ElementsAre(10, 11, 12));
     EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+TEST_F(KernelCall, CapabilitiesAreCopiedFieldByFieldAroundTheFiller)
+{
+    constexpr uint8_t kCallers = 0xA5;
+    ThirdGenCapabilities record;
+    std::fill_n(reinterpret_cast<uint8_t*>(&record), sizeof record, kCallers);
+    Kernel::ThirdGenGetCapabilities(device, 0, record, status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+
+    const auto* const bytes = reinterpret_cast<const uint8_t*>(&record);
+    const uint8_t* const filler = bytes + sizeof record.fixed;
+    EXPECT_THAT(std::vector(filler, bytes + offsetof(ThirdGenCapabilities, values)), testing::Each(kCallers));
+    EXPECT_THAT(std::vector(bytes, filler), testing::Each(testing::Lt(2)));
 }
 
 TEST_F(KernelCall, AllocatesNothing)
