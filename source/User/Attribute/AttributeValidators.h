@@ -39,6 +39,18 @@ struct True : Unbound {
     void Check(const T&, Status&) const {}
 };
 
+/// Truth values are compared as the words they are, so that a rule that wants 1 refuses 2.
+template <typename T>
+constexpr bool IsSame(const T& value, const T& expected)
+{
+    return value == expected;
+}
+
+constexpr bool IsSame(Bool32 value, Bool32 expected)
+{
+    return value.value == expected.value;
+}
+
 template <typename T>
 class EqualTo : public Unbound {
 public:
@@ -46,7 +58,7 @@ public:
 
     void Check(const T& value, Status& status) const
     {
-        if (Normalized(value) != Normalized(expected_))
+        if (!IsSame(Normalized(value), Normalized(expected_)))
             SetError(status, error_);
     }
 

@@ -71,6 +71,10 @@ TEST_F(UnitAttributes, AStoredValueIsCheckedLaterUnlessItAppliesNow)
         EXPECT_EQ(Set(c.id, c.bad), c.error);
         EXPECT_EQ(Get(c.id), c.good);
     }
+
+    // A truth value is checked as the word it is.
+    EXPECT_EQ(Set<Bool32>(KRO_ATTR_PCLK_DETECT, Bool32::FromWord(2)), KRO_ERR_ATTRIBUTE_NOT_SETTABLE);
+    EXPECT_EQ(Set<Bool32>(KRO_ATTR_PCLK_DETECT, true), KRO_SUCCESS);
 }
 
 TEST_F(UnitAttributes, ChecksFollowTheHardwaresCapabilities)
