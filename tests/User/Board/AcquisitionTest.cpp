@@ -225,6 +225,7 @@ struct Library {
     static inline MerrowImage image;
     static inline std::vector<uint8_t> pixels;
     static inline int locks = 0;
+    static inline uint32_t bitDepth = 0;
     static inline std::string_view missing;
 
     static void* Find(const char* text)
@@ -239,6 +240,8 @@ struct Library {
             return address([](void**, uint32_t*, uint32_t) { return ++locks, KRO_SUCCESS; });
         if (name == "UnlockImage")
             return address([](void**, uint32_t*, uint32_t) { return --locks, KRO_SUCCESS; });
+        if (name == "SetBitDepth")
+            return address([](void*, uint32_t depth) { return bitDepth = depth, KRO_SUCCESS; });
         if (name == "GetImagePixel")
             return address(
                 [](void*, uint32_t, uint32_t, void** first) { return *first = pixels.data(), KRO_SUCCESS; });
@@ -265,8 +268,9 @@ TEST_F(LibraryImage, IsResizedToTheAreaAndFilledFromItsFirstPixel)
     const Rect::Extent area{.left = 5, .top = 7, .width = 10, .height = 4};
     ASSERT_EQ(Copy(BufferNumber(0), area, &Library::image, 0), KRO_SUCCESS);
     EXPECT_EQ(Library::pixels, Expected(13 * 4, 0, 13, area, 0));
+    EXPECT_EQ(Library::bitDepth, Get(KRO_ATTR_BITS_PER_COMPONENT));
 
-    for (const char* missing : {"LockImage", "ResizeAndCastImage", "GetImagePixel"}) {
+    for (const char* missing : {"LockImage", "ResizeAndCastImage", "SetBitDepth", "GetImagePixel"}) {
         Library::missing = missing;
         EXPECT_EQ(Copy(BufferNumber(0), area, &Library::image, 0), KRO_ERR_SERVICE_UNAVAILABLE) << missing;
         EXPECT_EQ(Library::locks, 0);

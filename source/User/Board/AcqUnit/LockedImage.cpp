@@ -41,6 +41,9 @@ void LockedImage::Reshape(uint32_t width, uint32_t height, uint32_t imageType, u
     if (IsError(status))
         return;
     ImageServices::ResizeAndCastImage.Call(status, image_, width, height, imageType);
+    // What the library makes of the depth does not stop the copy; only a missing function does.
+    if (!ImageServices::SetBitDepth.Exists())
+        return SetError(status, KRO_ERR_SERVICE_UNAVAILABLE);
     ImageServices::SetBitDepth(image_, bitDepth);
 }
 
