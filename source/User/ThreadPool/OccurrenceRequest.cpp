@@ -152,6 +152,9 @@ void ExamineBufferRequest::Work(Status& status)
 {
     const uint32_t interfaceId = InterfaceOf(id_, status);
     const uint32_t listId = host_.GetBufList(interfaceId);
+    // The image to hand out is the host's, so without the host's list there is nothing to examine.
+    if (listId == 0)
+        SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
     if (IsError(status))
         return;
 

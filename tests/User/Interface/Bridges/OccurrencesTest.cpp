@@ -128,6 +128,19 @@ TEST_F(HostOccurrences, ListsAreReplacedWhileExaminationsRun)
     }
 }
 
+TEST_F(HostOccurrences, ExaminationWithoutTheHostsListExtractsNothing)
+{
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    sim::Camera().Step();
+    ASSERT_EQ(kroSessionExamineBufferWithOccur(session, 0, KRO_OVERWRITE_FAIL, &kFirst), KRO_SUCCESS);
+    EXPECT_EQ(Await(kFirst), KRO_ERR_INVALID_BUFFER_LIST);
+
+    uint32_t actual = 0;
+    void* buffer = nullptr;
+    EXPECT_EQ(kroSessionExamineBuffer(session, 0, &actual, &buffer), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionReleaseBuffer(session), KRO_SUCCESS);
+}
+
 TEST_F(HostOccurrences, RegionIsPutBackWhenTheAcquisitionStops)
 {
     const auto pop = [&] {
