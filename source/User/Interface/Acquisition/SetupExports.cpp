@@ -196,7 +196,7 @@ int32_t kroSnap(KroSessionId session, void** buffer)
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
     const auto snap = [&](VORAAcqUnit& unit, Status& status) { Snap(unit, *buffer, status); };
-    return WithAcqUnit(session, Access::Write, snap, kUntranslated);
+    return WithAcqUnit(session, Access::Write, snap);
 }
 
 int32_t kroSnapArea(KroSessionId session, void** buffer, uint32_t top, uint32_t left, uint32_t height,
@@ -215,7 +215,7 @@ int32_t kroSnapArea(KroSessionId session, void** buffer, uint32_t top, uint32_t 
         if (!IsError(status))
             MergeStatus(status, kroSnap(session, buffer));
     };
-    return WithAcqUnit(session, Access::Write, snap, kUntranslated);
+    return WithAcqUnit(session, Access::Write, snap);
 }
 
 int32_t kroGrabSetup(KroSessionId session, uint32_t startNow)

@@ -3,6 +3,8 @@
 
 #include <zkvora/host.h>
 
+#include <functional>
+
 namespace zkvora::test {
 namespace {
 
@@ -165,6 +167,29 @@ TEST_F(Setups, ASnapThatTimesOutLeavesTheSessionUsable)
     ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
     Set(KRO_ATTR_FRAMEWAIT_MSEC, 60'000);
     EXPECT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+}
+
+TEST_F(Setups, SnapsSurviveEachFailedAllocation)
+{
+    const std::function<int32_t(void**)> snaps[] = {
+        [&](void** buffer) { return kroSnap(session, buffer); },
+        [&](void** buffer) { return kroSnapArea(session, buffer, 0, 0, 8, 16, 0); },
+    };
+    for (const auto& snap : snaps) {
+        int32_t result = 0;
+        void* own = nullptr;
+        const auto check = [&](bool struck) {
+            if (result != KRO_SUCCESS) {
+                EXPECT_TRUE(struck && result == KRO_ERR_OUT_OF_MEMORY) << std::hex << result;
+                EXPECT_EQ(own, nullptr);
+                ASSERT_EQ(snap(&own), KRO_SUCCESS);
+            }
+            EXPECT_NE(own, nullptr);
+            own = nullptr;
+            SetUp();
+        };
+        FailEachAllocation([&] { result = snap(&own); }, check);
+    }
 }
 
 TEST_F(Setups, ASequenceSurvivesEachFailedAllocation)
