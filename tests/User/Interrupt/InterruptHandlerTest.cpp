@@ -118,6 +118,27 @@ TEST_F(Waits, ASequenceStopsByItselfAndCanBeRestartedByItsWaiter)
     }
 }
 
+// The walk down announces each step with the state it started from, so a step missed is never made up for.
+TEST_F(Waits, AStepThatAWaiterTakesReachesTheOtherWaitersBeforeItsNextStep)
+{
+    StartRing();
+    ExecutionState seen = Created;
+    auto done = Block([&seen](VORAAcqUnit& unit, Status& status) {
+        ForDone(unit, status);
+        seen = unit.GetExecutionState();
+    });
+    auto closing = Block([](VORAAcqUnit& unit, Status& status) {
+        ForBuffer(0)(unit, status);
+        unit.ChangeExecutionState(Initialized, status);
+    });
+
+    sim::Camera().Step();
+    EXPECT_EQ(Outcome(closing), KRO_SUCCESS);
+    EXPECT_EQ(Outcome(done), KRO_SUCCESS);
+    EXPECT_EQ(seen, Running) << "the stop is announced before it is taken";
+    EXPECT_EQ(State(), Initialized);
+}
+
 TEST_F(Waits, AnAcquisitionErrorReachesEveryWaiterAndStopsTheUnit)
 {
     StartRing();
