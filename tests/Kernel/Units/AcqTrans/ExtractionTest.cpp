@@ -158,13 +158,12 @@ TEST_F(SlotLock, UnconfirmedLockIsTakenBack)
     EXPECT_THAT(bus.WritesTo(InUnit(kUnit, IntEnable::Offset)), ElementsAre(0x4, 0x8));
 }
 
+// A running number stands for the image nearest to the count of those transferred, on either side of a wrap.
 TEST_F(SlotLock, SlotsStayInStepWhenTheNumbersWrap)
 {
-    constexpr uint64_t kCount = 0x5'1000'0001;
-    std::array<uint32_t, 2> count = {static_cast<uint32_t>(kCount), kCount >> 32};
+    std::array<uint32_t, 2> count{};
     records.configuration.transferCountBlock = {.size = sizeof count, .kernelPointer = count.data()};
     records.Configure(device, kUnit, status);
-    bus.Poke(InUnit(kUnit, PresentedImageCount::Offset), 1);
     bus.onWrite = [&](sim::RegisterWrite write) {
         if (write.offset == InUnit(kUnit, TransferControl::Offset) &&
             write.value != TransferControl::Release) {
@@ -173,10 +172,32 @@ TEST_F(SlotLock, SlotsStayInStepWhenTheNumbersWrap)
         }
     };
 
-    EXPECT_EQ(Extract(BufferNumber(0x0FFFFFFD)), KRO_ERR_BUFFER_OVERWRITTEN);
-    EXPECT_EQ(Extract(BufferNumber(0x0FFFFFFF)), KRO_SUCCESS);
-    EXPECT_EQ(number, BufferNumber(0x0FFFFFFF));
-    EXPECT_EQ(index, (kCount - 2) % 3);
+    const struct {
+        uint64_t transferred;
+        uint32_t presented;
+        uint32_t request;
+        uint64_t image;
+        Status outcome;
+    } cases[] = {
+        {0x5'1000'0001, 1, 0x0FFFFFFD, 0x5'0FFF'FFFD, KRO_ERR_BUFFER_OVERWRITTEN},
+        {0x5'1000'0001, 1, 0x0FFFFFFF, 0x5'0FFF'FFFF, KRO_SUCCESS},
+        {0x0FFF'FFF0, 6, 5, 0x1000'0005, KRO_SUCCESS},
+    };
+    for (const auto& [transferred, presented, request, image, outcome] : cases) {
+        count = {static_cast<uint32_t>(transferred), static_cast<uint32_t>(transferred >> 32)};
+        bus.Poke(InUnit(kUnit, PresentedImageCount::Offset), presented);
+        bus.ClearLog();
+        index = UINT32_MAX;
+        EXPECT_EQ(Extract(BufferNumber(request)), outcome) << std::hex << request;
+        const auto slot = static_cast<uint32_t>(image % 3);
+        EXPECT_EQ(bus.WritesTo(InUnit(kUnit, TransferControl::Offset)).front(),
+                  TransferControl::LockSlot | slot);
+        if (outcome == KRO_SUCCESS) {
+            EXPECT_EQ(number, BufferNumber(request));
+            EXPECT_EQ(index, slot);
+        }
+        Kernel::ReleaseBuffer(device, kUnit, number, status);
+    }
     Kernel::UnconfigureBoard(device, kUnit, status);
 }
 
