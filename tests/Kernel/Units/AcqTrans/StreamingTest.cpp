@@ -343,6 +343,35 @@ TEST_F(Streaming, AbortSuspendsTheStreamWhichThenSkipsWhatWasOverwritten)
     Stop();
 }
 
+// The engine's count is held back so that the stream lags, and then shows the next frame's first block.
+TEST_F(Streaming, SkipsWhatTheEngineHasBegunToOverwriteAndGuardsTheSlotItCopiesNext)
+{
+    using Registers::ThirdGenFPGA::WrapAroundLock;
+    StartWithImages({.slots = 3});
+    const uint32_t imageSize = sim::Camera().Peek(Registers::ThirdGenFPGA::MorvaleDMA::DMASize::Offset);
+    sim::Camera().Step();
+    sim::Camera().HoldBits(kByteCount, UINT32_MAX, imageSize);
+    sim::Camera().Step(4);
+    EXPECT_EQ(LastTransferred(), BufferNumber(0));
+
+    // Frame 5 goes to the slot of image 2, so images 1 and 2 are lost, and 3 is the oldest one intact.
+    sim::Camera().HoldBits(kByteCount, UINT32_MAX, 5 * imageSize + kBlockSize);
+    sim::Camera().Step();
+    EXPECT_EQ(LastTransferred(), BufferNumber(4));
+    EXPECT_EQ(sim::Camera().Peek(WrapAroundLock::Offset), WrapAroundLock::HoldSlot | 2);
+    ExpectOnDsp(3);
+    ExpectOnDsp(4);
+
+    sim::Camera().HoldBits(kByteCount, 0, 0);
+    sim::Camera().Step(2);
+    EXPECT_EQ(LastTransferred(), BufferNumber(7));
+    EXPECT_EQ(Kernel::GetAcquisitionStopCount(device, 0, status), 0u)
+        << "the engine was kept off a free slot";
+    for (const uint32_t number : {5, 6, 7})
+        ExpectOnDsp(number);
+    Stop();
+}
+
 TEST_F(Streaming, StaysSuspendedWhenAnAbortLeavesNoRoom)
 {
     StartWithImages({});
