@@ -72,6 +72,11 @@ void AcquisitionTriggerThirdGen::Validate(Status& status)
     if (IsError(status))
         return;
 
+    // An output exists, but the trigger map has no route from it, so it would trigger nothing.
+    if (GetType() != TriggerPinType::Software)
+        ToTriggerSourceType(GetType(), status);
+    if (IsError(status))
+        return;
     if (GetAction() == TriggerAction::EndOfAcquisition &&
         unit_.GetAttributeValue<uint32_t>(KRO_ATTR_LINESCAN, status) != 0)
         return SetError(status, KRO_ERR_INVALID_TRIGGER_ACTION);

@@ -89,6 +89,17 @@ TEST_F(CameraLines, AnActiveLowTriggerTakesOneImageForEachFallingEdge)
     EXPECT_EQ(BufferTrigger(), Trigger(1, KRO_SIGNAL_ISO_IN, 0, kLow, kLong, 0.0, KRO_DELAY_MILLISECONDS));
 }
 
+TEST_F(CameraLines, AnOutputCannotTriggerAnAcquisition)
+{
+    ASSERT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, kLong, kBuffer),
+              KRO_SUCCESS);
+    void* buffer = nullptr;
+    EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_INVALID_TRIGGER_LINE);
+    EXPECT_EQ(kroRingSetup(session, 3, ring, 0, true), KRO_ERR_INVALID_TRIGGER_LINE);
+    sim::Camera().WaitUntilIdle();
+    EXPECT_EQ(sim::Camera().FramesWritten(), 0u);
+}
+
 TEST_F(CameraLines, ATriggerIsReadBackUntilItIsRemoved)
 {
     ASSERT_EQ(kroSessionTriggerConfigure3(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, kHigh, 70, kBuffer, 2.5,
