@@ -142,8 +142,13 @@ public:
     uintptr_t GetOnboardBuffer() const { return onboardBuffer_; }
     void SetOnboardBuffer(uintptr_t address) { onboardBuffer_ = address; }
 
-    /// The bytes that a buffer needs for one image, the rows above it included.
+    /// The bytes that a buffer needs for one image, the rows above it included. The region is fitted to the
+    /// window first, so one that lies beyond it is refused as such, whatever its size.
     uint32_t CalcImageGeometry(Status& status);
+
+    /// The layout that the attributes ask for now, whether or not the unit is configured. Reading stops at
+    /// the first error.
+    ImageLayout ReadImageLayout(Status& status) const;
 
     /// How many frames one pass through the onboard memory holds.
     uint32_t CalcAcquisitionWindow(uint64_t frameBytes, uint32_t count, bool loops, bool toSystemMemory,

@@ -186,12 +186,7 @@ void VORAAcqUnit::CacheAcquisitionSettings(Status& status)
     configDelay_.Start(GetU32(KRO_ATTR_CONFIG_DELAY, status), tTimerTimeUnit::Milliseconds);
     acquireToSystemMemory_ = GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status);
     frameWaitMsec_ = GetU32(KRO_ATTR_FRAMEWAIT_MSEC, status);
-    layout_ = {.width = GetU32(KRO_ATTR_ROI_WIDTH, status),
-               .height = GetU32(KRO_ATTR_ROI_HEIGHT, status),
-               .rowPixels = GetU32(KRO_ATTR_ROWPIXELS, status),
-               .bytesPerPixel = GetU32(KRO_ATTR_BYTESPERPIXEL, status),
-               .bufferXOffset = GetU32(KRO_ATTR_XOFF_BUFFER, status),
-               .bufferYOffset = GetU32(KRO_ATTR_YOFF_BUFFER, status)};
+    layout_ = ReadImageLayout(status);
 }
 
 uint32_t VORAAcqUnit::CalcImageGeometry(Status& status)
@@ -200,15 +195,18 @@ uint32_t VORAAcqUnit::CalcImageGeometry(Status& status)
         tapDemystify_->Commit(status);
         tapDemystify_->InvalidateCommitted();
     }
-    if (IsError(status))
-        return 0;
+    return IsError(status) ? 0 : CountBufferBytes(ReadImageLayout(status), status);
+}
 
-    const uint64_t size = ProductUpToTooLarge(
-        {uint64_t{GetU32(KRO_ATTR_YOFF_BUFFER, status)} + GetU32(KRO_ATTR_ROI_HEIGHT, status),
-         GetU32(KRO_ATTR_ROWPIXELS, status), GetU32(KRO_ATTR_BYTESPERPIXEL, status)});
-    if (size == kTooLarge)
-        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
-    return IsError(status) ? 0 : static_cast<uint32_t>(size);
+ImageLayout VORAAcqUnit::ReadImageLayout(Status& status) const
+{
+    const auto read = [&](AttributeId id) { return IsError(status) ? 0 : GetU32(id, status); };
+    return {.width = read(KRO_ATTR_ROI_WIDTH),
+            .height = read(KRO_ATTR_ROI_HEIGHT),
+            .rowPixels = read(KRO_ATTR_ROWPIXELS),
+            .bytesPerPixel = read(KRO_ATTR_BYTESPERPIXEL),
+            .bufferXOffset = read(KRO_ATTR_XOFF_BUFFER),
+            .bufferYOffset = read(KRO_ATTR_YOFF_BUFFER)};
 }
 
 uint32_t VORAAcqUnit::CalcAcquisitionWindow(uint64_t frameBytes, uint32_t count, bool loops,

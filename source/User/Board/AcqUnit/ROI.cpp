@@ -13,13 +13,14 @@ constexpr uint32_t kWordBytes = 8;
 constexpr uint32_t kWindowRegisterLimit = 0xFFFFFF;
 
 /// A rectangle as the FPGA counts it: whole lines and words, less some bytes of the first and the last word.
+/// Counted in 64 bits, so that no rectangle can wrap round into registers that it does not fit.
 struct HardwareWindow {
-    uint32_t verticalDelay;
-    uint32_t verticalDuration;
-    uint32_t horizontalDelay;
-    uint32_t horizontalDuration;
-    uint32_t leftFilter;
-    uint32_t rightFilter;
+    uint64_t verticalDelay;
+    uint64_t verticalDuration;
+    uint64_t horizontalDelay;
+    uint64_t horizontalDuration;
+    uint64_t leftFilter;
+    uint64_t rightFilter;
 
     bool FitsRegisters() const
     {
@@ -42,10 +43,10 @@ HardwareWindow ComputeWindow(const VORAAcqUnit& unit, const Rect& rect, Status& 
     const uint32_t zones = unit.GetOptionalAttributeValue<uint32_t>(KRO_ATTR_INTERLEAVE_Y_ZONES) != 0
                                ? unit.GetOptionalAttributeValue<uint32_t>(KRO_ATTR_NUM_CAMERA_Y_ZONES)
                                : 1;
-    const uint32_t firstByte = rect.left * bytesPerPixel;
-    const uint32_t lastByte = firstByte + rect.width * bytesPerPixel - 1;
+    const uint64_t firstByte = uint64_t{rect.left} * bytesPerPixel;
+    const uint64_t lastByte = firstByte + uint64_t{rect.width} * bytesPerPixel - 1;
     return {.verticalDelay = rect.top,
-            .verticalDuration = rect.height * zones,
+            .verticalDuration = uint64_t{rect.height} * zones,
             .horizontalDelay = firstByte / kWordBytes,
             .horizontalDuration = lastByte / kWordBytes - firstByte / kWordBytes + 1,
             .leftFilter = firstByte % kWordBytes,
@@ -81,6 +82,7 @@ void ThirdGenBasedROI::ConfigureBoard(VORADeviceHandle device, Status& status)
 {
     if (IsError(status))
         return;
+    // The window passed Validate, so each of its counts fits the 32 bits of its argument.
     const HardwareWindow window = ComputeWindow(unit_, window_, status);
     Kernel::ConfigureThirdGenBasedROI(
         device, unit_.GetNumber(), window.verticalDelay, window.verticalDuration, window.horizontalDelay,

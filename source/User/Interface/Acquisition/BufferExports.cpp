@@ -186,7 +186,7 @@ int32_t kroSessionClearBuffer(KroSessionId session, uint32_t bufferIndex, uint32
 {
     return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
         uint8_t* const image = FindImageToClear(unit, bufferIndex, status);
-        const ImageLayout layout = ReadImageLayout(unit, status);
+        const ImageLayout layout = unit.ReadImageLayout(status);
         for (uint32_t row = 0; row < layout.height && !IsError(status); ++row)
             std::memset(image + layout.OffsetOf(0, row), static_cast<uint8_t>(pixelValue),
                         layout.OffsetOf(layout.width, 0));

@@ -9,19 +9,6 @@
 
 namespace zkvora {
 
-ImageLayout ReadImageLayout(const VORAAcqUnit& unit, Status& status)
-{
-    const auto read = [&](AttributeId id) {
-        return IsError(status) ? 0 : unit.GetAttributeValue<uint32_t>(id, status);
-    };
-    return {.width = read(KRO_ATTR_ROI_WIDTH),
-            .height = read(KRO_ATTR_ROI_HEIGHT),
-            .rowPixels = read(KRO_ATTR_ROWPIXELS),
-            .bytesPerPixel = read(KRO_ATTR_BYTESPERPIXEL),
-            .bufferXOffset = read(KRO_ATTR_XOFF_BUFFER),
-            .bufferYOffset = read(KRO_ATTR_YOFF_BUFFER)};
-}
-
 uint32_t CountBytes(const ImageLayout& layout, uint64_t rows, uint64_t extraPixels, Status& status)
 {
     uint32_t pixels = 0;
@@ -30,13 +17,6 @@ uint32_t CountBytes(const ImageLayout& layout, uint64_t rows, uint64_t extraPixe
         __builtin_mul_overflow(pixels + extraPixels, layout.bytesPerPixel, &bytes))
         SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
     return IsError(status) ? 0 : bytes;
-}
-
-uint32_t CountBufferBytes(const ImageLayout& layout, Status& status)
-{
-    const uint64_t rowEnd = uint64_t{layout.bufferXOffset} + layout.width;
-    const uint64_t overhang = rowEnd - std::min<uint64_t>(rowEnd, layout.rowPixels);
-    return CountBytes(layout, uint64_t{layout.bufferYOffset} + layout.height, overhang, status);
 }
 
 Rect ToArea(const Rect::Extent& extent, Status& status)
@@ -52,8 +32,7 @@ uintptr_t AllocateImageBuffer(VORAAcqUnit& unit, uint32_t size, bool onboard, St
     const uint32_t imageSize = unit.CalcImageGeometry(status);
     if (size != 0 && size < imageSize)
         SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
-    const uint32_t needed = CountBufferBytes(ReadImageLayout(unit, status), status);
-    return BufferManager::Instance()->Allocate(std::max(size, needed), onboard, &unit, status);
+    return BufferManager::Instance()->Allocate(std::max(size, imageSize), onboard, &unit, status);
 }
 
 ScopedBufferList::ScopedBufferList(uint32_t count, Status& status)
@@ -80,8 +59,7 @@ void ScopedBufferList::GiveTo(VORAAcqUnit& unit, Status& status)
 void FillBufferList(const BufferListRef& list, VORAAcqUnit& unit, const BufferChain& chain, Status& status)
 {
     const uint32_t imageSize = unit.CalcImageGeometry(status);
-    const ImageLayout layout = ReadImageLayout(unit, status);
-    CountBufferBytes(layout, status);
+    const ImageLayout layout = unit.ReadImageLayout(status);
     if (!list)
         return SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
     if (chain.buffers.size() > list->GetNumElements())

@@ -11,14 +11,8 @@
 
 namespace zkvora {
 
-/// The layout that the unit's attributes ask for now, whether or not it is configured.
-ImageLayout ReadImageLayout(const VORAAcqUnit& unit, Status& status);
-
 /// The bytes of `rows` rows of the layout and `extraPixels` more. KRO_ERR_BUFFER_TOO_SMALL beyond 32 bits.
 uint32_t CountBytes(const ImageLayout& layout, uint64_t rows, uint64_t extraPixels, Status& status);
-
-/// The bytes that a buffer really needs: the X offset can push the last row beyond the reported image size.
-uint32_t CountBufferBytes(const ImageLayout& layout, Status& status);
 
 /// A caller's rectangle. KRO_ERR_BUFFER_TOO_SMALL when an edge lies beyond 32 bits.
 Rect ToArea(const Rect::Extent& extent, Status& status);

@@ -78,8 +78,9 @@ void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)
 {
     if (!PrepareSetup(unit, buffer == nullptr, status))
         return;
-    ImageLayout layout = ReadImageLayout(unit, status);
-    CountBufferBytes(layout, status);
+    // Sized only after the region has been fitted to the window, which refuses one that lies beyond it.
+    unit.CalcImageGeometry(status);
+    ImageLayout layout = unit.ReadImageLayout(status);
     void* const target = buffer ? buffer : ProvideSnapBuffer(unit, layout, status);
     SnapTo(unit, reinterpret_cast<uintptr_t>(target) + layout.ImageOffset(), status);
     if (!IsError(status))
@@ -233,7 +234,7 @@ int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
         if (!*buffer)
-            *buffer = ProvideGrabBuffer(unit, ReadImageLayout(unit, status), status);
+            *buffer = ProvideGrabBuffer(unit, unit.ReadImageLayout(status), status);
         BufferNumber actual;
         uint32_t index = 0;
         unit.Grab(NumberToGrab(waitForNext), *buffer, actual, index, OverwriteMode::Fail, status);
@@ -250,7 +251,7 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
         if (rowPixels == 0)
             rowPixels = unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS, status);
         if (!*buffer) {
-            ImageLayout layout = ReadImageLayout(unit, status);
+            ImageLayout layout = unit.ReadImageLayout(status);
             layout.width = width;
             layout.height = height;
             layout.rowPixels = rowPixels;

@@ -34,6 +34,29 @@ TEST_P(EveryLayout, SnapGivesTheRamp)
     EXPECT_EQ(PixelsOf(own), Image(0));
 }
 
+// The last row of the image ends (X offset + width - row pixels) pixels beyond the rows it starts in.
+TEST_P(EveryLayout, ABufferOfTheReportedSizeHoldsTheImageToItsLastPixel)
+{
+    uint32_t size = 0;
+    ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+    const size_t rows = size_t{placement.yOffset + placement.height} * placement.rowPixels;
+    EXPECT_EQ(size, std::max(rows, placement.End()));
+
+    void* buffer = nullptr;
+    EXPECT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, size - 1, &buffer), KRO_ERR_BUFFER_TOO_SMALL);
+    ASSERT_EQ(kroRingSetup(session, 1, &buffer, 0, false), KRO_SUCCESS);
+    uint32_t listSize = 0;
+    ASSERT_EQ(kroGetBufferElement(Get(KRO_ATTR_CURRENT_BUFLIST), 0, KRO_ITEM_BUFFER_SIZE, &listSize),
+              KRO_SUCCESS);
+    EXPECT_EQ(listSize, size);
+
+    buffer = Buffers(1)[0];
+    ASSERT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+    EXPECT_EQ(memory[0], Image(0));
+    EXPECT_TRUE(
+        std::all_of(memory[0].begin() + size, memory[0].end(), [](uint8_t b) { return b == kGuard; }));
+}
+
 TEST_P(EveryLayout, AreaSnapOnAConfiguredSessionGivesTheAreaAndRestoresTheRegion)
 {
     std::vector<void*> buffers = Buffers(3);

@@ -1,6 +1,7 @@
 #include "support/OpenCamera.h"
 
 #include <array>
+#include <vector>
 
 namespace zkvora::test {
 namespace {
@@ -65,6 +66,26 @@ TEST_F(RegionExports, TheRegionDecidesTheImageAndItsBufferSize)
     }
     ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_YOFF_BUFFER, 10), KRO_SUCCESS);
     EXPECT_EQ(BufferSize(), 490u * 640);
+}
+
+TEST_F(RegionExports, ARegionBeyondTheWindowIsRefusedWhateverItsSize)
+{
+    const Area beyond[] = {{0, 0, 481, 640}, {0, 1, 480, 640},        {0, 0, 100000, 100000},
+                           {0, 0, ~0u, ~0u}, {0, 0xFFFFFF00, 8, 512}, {470, 0, 0xFFFFFFF0, 8}};
+    std::vector<uint8_t> memory(640 * 480);
+    for (const Area& a : beyond) {
+        ASSERT_EQ(kroSessionConfigureROI(session, a[0], a[1], a[2], a[3]), KRO_SUCCESS);
+        uint32_t size = 0;
+        EXPECT_EQ(kroSessionGetBufferSize(session, &size), KRO_ERR_INVALID_ROI) << a[2] << " x " << a[3];
+        void* buffer = nullptr;
+        EXPECT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &buffer), KRO_ERR_INVALID_ROI);
+        EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_INVALID_ROI) << a[2] << " x " << a[3];
+        buffer = memory.data();
+        EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_INVALID_ROI) << a[2] << " x " << a[3];
+    }
+    ASSERT_EQ(kroSessionConfigureROI(session, 0, 0, 480, 640), KRO_SUCCESS);
+    void* image = nullptr;
+    EXPECT_EQ(kroSnap(session, &image), KRO_SUCCESS);
 }
 
 TEST_F(RegionExports, AFitGivesARegionThatCanBeAcquiredAndAppliesNothing)
