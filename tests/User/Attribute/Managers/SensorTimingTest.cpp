@@ -29,6 +29,15 @@ TEST_F(SensorTiming, ExposureIsCountedInWholeSteps)
     EXPECT_DOUBLE_EQ(Get<double>(KRO_ATTR_SENSOR_EXPOSURE_INC), 0.0312);
 }
 
+TEST_F(SensorTiming, ANegativeExposureReadsBackAsSetAndFailsValidation)
+{
+    for (const double exposure : {-1.0, -0.01, -1e12}) {
+        ASSERT_EQ(Set<double>(KRO_ATTR_SENSOR_EXPOSURE, exposure), KRO_SUCCESS);
+        EXPECT_EQ(Get<double>(KRO_ATTR_SENSOR_EXPOSURE), exposure);
+        EXPECT_EQ(GoTo(ExecutionState::Validated), KRO_ERR_INVALID_EXPOSURE) << exposure;
+    }
+}
+
 TEST_F(SensorTiming, ALiveExposureRetimesAFreeRunningSensor)
 {
     Start();

@@ -15,8 +15,11 @@ void MorvaleExposure::Set(double value, bool apply, Status& status)
     });
 }
 
+// A negative exposure has no step count to read back as, and the range check refuses it.
 double MorvaleExposure::Get(bool, Status&) const
 {
+    if (exposure_ < 0.0)
+        return exposure_;
     return Steps() * Camera().GetExposureStep() + Camera().GetExposureOffset();
 }
 
@@ -28,10 +31,10 @@ void MorvaleExposure::Validate(Status& status)
         SetError(status, KRO_ERR_INVALID_EXPOSURE);
 }
 
-/// A negative exposure gives no step or far too many, so the range check refuses it either way.
+/// More steps than the counter holds read as its limit, which the range check refuses.
 uint32_t MorvaleExposure::Steps() const
 {
-    return static_cast<uint32_t>(SaturatingCast<int32_t>(exposure_ / Camera().GetExposureStep() + 0.5));
+    return SaturatingCast<uint32_t>(exposure_ / Camera().GetExposureStep() + 0.5);
 }
 
 void MorvaleExposure::Send(double previousCurrent, Status& status)
