@@ -4,6 +4,7 @@
 
 #include <zkvora/attributes.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace zkvora {
@@ -24,10 +25,12 @@ struct LightingLimit {
     double current = 0.0;
     LightingCoercion coercion = LightingCoercion::None;
 
-    constexpr LightingLimit CappedAt(double hardwareMaximum) const
+    /// A head's limit that is not a number, as a curve with an infinite point can give, limits nothing.
+    LightingLimit CappedAt(double hardwareMaximum) const
     {
-        return hardwareMaximum < current ? LightingLimit{hardwareMaximum, LightingCoercion::HardwareMaximum}
-                                         : *this;
+        return hardwareMaximum < current || std::isnan(current)
+                   ? LightingLimit{hardwareMaximum, LightingCoercion::HardwareMaximum}
+                   : *this;
     }
 };
 

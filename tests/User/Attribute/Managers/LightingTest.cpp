@@ -102,6 +102,74 @@ TEST_F(Lighting, AnAutomaticCurrentYieldsToALongerExposureAndSaysWhy)
     EXPECT_EQ(Level(), kLevel50);
 }
 
+// Strobes that take more than 40 % of the time lower the hardware's limit, from 800 towards 400 at 100 %.
+class StrobedLighting : public Lighting {
+protected:
+    /// A head that takes 800 in strobes of up to 30 ms, at 19 frames a second, at which 20 ms strobes take
+    /// 38 % of the time. At 27 frames a second they would take 54 %, and the limit would fall to about 700.
+    void StartStrobing(double current)
+    {
+        Set<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS, 400.0);
+        Set<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, 800.0);
+        Set<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, 30.0);
+        Set<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, 100.0);
+        Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED);
+        Set<double>(KRO_ATTR_SENSOR_EXPOSURE, 20.0);
+        Set<double>(KRO_ATTR_FRAME_RATE, 19.0);
+        Set<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 780.0);
+        Set<double>(KRO_ATTR_LIGHTING_CURRENT, current);
+        Start();
+    }
+
+    static uint8_t LevelOf(double current)
+    {
+        return static_cast<uint8_t>(current / 800.0 * 5248.0 / 55.0 + 0.5);
+    }
+};
+
+TEST_F(StrobedLighting, ATimingChangeThatWouldLeaveTheCurrentAboveItsLimitIsRefused)
+{
+    StartStrobing(780.0);
+    EXPECT_EQ(Level(), LevelOf(780.0));
+    ExpectRefused<double>(KRO_ATTR_FRAME_RATE, 27.0, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    ExpectRefused<Bool32>(KRO_ATTR_FIXED_FRAME_RATE_MODE, false, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    ExpectRefused<double>(KRO_ATTR_SENSOR_EXPOSURE, 25.0, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    EXPECT_LE(Get<double>(KRO_ATTR_LIGHTING_CURRENT), Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT));
+
+    ASSERT_EQ(GoTo(ExecutionState::BoardConfigured), KRO_SUCCESS);
+    ExpectRefused<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY, 255 * 0.0312, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    EXPECT_EQ(State(), ExecutionState::BoardConfigured);
+}
+
+TEST_F(StrobedLighting, AnAutomaticCurrentFollowsTheLimitOfAFasterRate)
+{
+    StartStrobing(KRO_LIGHTING_CURRENT_AUTOMATIC);
+    EXPECT_EQ(Level(), LevelOf(780.0));
+    EXPECT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, 27.0), KRO_SUCCESS);
+    const double limit = Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT);
+    EXPECT_NEAR(limit, 704.0, 1.0);
+    EXPECT_EQ(Level(), LevelOf(limit));
+    EXPECT_EQ(Set<Bool32>(KRO_ATTR_FIXED_FRAME_RATE_MODE, false), KRO_SUCCESS);
+    EXPECT_EQ(Level(), LevelOf(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT)));
+}
+
+TEST_F(StrobedLighting, AHeadWhoseCurveGivesNoNumberIsHeldToTheHardwaresLimit)
+{
+    Status status = KRO_SUCCESS;
+    const auto name = Board().GetAttributeValue<String>(KRO_ATTR_INTERFACE_NAME, status);
+    WriteTextFile(GetInterfaceFileDirectory(status) + "/" + name + ".zld",
+                  "[Lumo::Spot::White::A]\n"
+                  "MaximumCurrentContinuous = 300\n"
+                  "MaximumDutyCycleStrobed = 100\n"
+                  "LightingCurvePoints = (1,500);(30,1e999)\n");
+    ASSERT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "Lumo::Spot::White::A"), KRO_SUCCESS);
+    StartStrobing(KRO_LIGHTING_CURRENT_AUTOMATIC);
+    EXPECT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, 27.0), KRO_SUCCESS);
+    EXPECT_NEAR(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT), 704.0, 1.0);
+    EXPECT_EQ(Get(KRO_ATTR_LIGHTING_CURRENT_COERCION), KRO_COERCION_HARDWARE);
+    EXPECT_EQ(Level(), LevelOf(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT)));
+}
+
 TEST_F(Lighting, ACurrentEqualToTheStoredDesiredOneStillReachesTheHardware)
 {
     DescribeHead();

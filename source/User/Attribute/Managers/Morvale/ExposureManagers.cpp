@@ -7,7 +7,7 @@ namespace zkvora::AttributeManagers {
 
 void MorvaleExposure::Set(double value, bool apply, Status& status)
 {
-    const double current = apply ? Read<double>(KRO_ATTR_LIGHTING_CURRENT, status) : 0.0;
+    const double current = ReadCurrentBeforeLiveChange(Unit(), apply, status);
     ChangeSetting(exposure_, value, apply, status, [&] {
         Validate(status);
         if (!IsError(status))
@@ -45,11 +45,7 @@ void MorvaleExposure::Send(double previousCurrent, Status& status)
     change.Add(Data::kChangeExposure, &Data::exposureSteps, Steps());
     change.Add(Data::kChangeExposure, &Data::exposureWindowMs, SaturatingCast<uint32_t>(window));
     change.FollowMaxFrameRate();
-
-    ValidateAttribute(Unit(), KRO_ATTR_LIGHTING_CURRENT, status);
-    const auto current = Read<double>(KRO_ATTR_LIGHTING_CURRENT, status);
-    if (Camera().CalcStrobedCurrentLimit(current) != Camera().CalcStrobedCurrentLimit(previousCurrent))
-        change.AddLightingCurrent(current);
+    change.FollowLightingLimit(previousCurrent);
     change.Send();
 }
 

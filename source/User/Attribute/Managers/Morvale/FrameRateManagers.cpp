@@ -13,10 +13,12 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 /// One tick of the frame clock, in milliseconds.
 constexpr double kClockTick = 0.00002;
 
-void SendFramePeriod(VORAAcqUnitMorvale& camera, Status& status)
+/// Strobes that take a larger share of a shorter period lower the lighting limit.
+void SendFramePeriod(VORAAcqUnitMorvale& camera, double currentBefore, Status& status)
 {
     LiveChange change(camera, status);
     change.AddFramePeriod();
+    change.FollowLightingLimit(currentBefore);
     change.Send();
 }
 
@@ -37,11 +39,12 @@ double MorvaleFrameRateUserOnly::Get(bool, Status& status) const
 
 void MorvaleFrameRateInternal::Set(double value, bool apply, Status& status)
 {
+    const double current = ReadCurrentBeforeLiveChange(Unit(), apply, status);
     ChangeSetting(fixedRate_, value, apply, status, [&] {
         if (Camera().GetFrameRateMode() != FrameRateMode::Fixed)
             return;
         Validate(status);
-        SendFramePeriod(Camera(), status);
+        SendFramePeriod(Camera(), current, status);
     });
 }
 
@@ -93,13 +96,14 @@ double MorvaleMaxFrameRate::BufferTriggerDelay() const
 
 void MorvaleFixedFrameRateMode::Set(Bool32 value, bool apply, Status& status)
 {
+    const double current = ReadCurrentBeforeLiveChange(Unit(), apply, status);
     ChangeSetting(fixed_, value, apply, status, [&] {
         if (Camera().GetFrameRateMode() != FrameRateMode::Triggered)
-            Send(status);
+            Send(current, status);
     });
 }
 
-void MorvaleFixedFrameRateMode::Send(Status& status)
+void MorvaleFixedFrameRateMode::Send(double currentBefore, Status& status)
 {
     Status rateCheck = KRO_SUCCESS;
     if (fixed_)
@@ -107,7 +111,7 @@ void MorvaleFixedFrameRateMode::Send(Status& status)
     if (IsError(rateCheck))
         Write(KRO_ATTR_FRAME_RATE_INTERNAL, Read<double>(KRO_ATTR_MAX_FRAME_RATE, status), status);
     else
-        SendFramePeriod(Camera(), status);
+        SendFramePeriod(Camera(), currentBefore, status);
 }
 
 uint32_t MorvaleFrameTimeout::Get(bool, Status& status) const

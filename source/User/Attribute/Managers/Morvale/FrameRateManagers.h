@@ -42,7 +42,7 @@ public:
     Bool32 Get(bool, Status&) const { return fixed_; }
 
 private:
-    void Send(Status& status);
+    void Send(double currentBefore, Status& status);
 
     Bool32 fixed_{};
 };

@@ -100,6 +100,21 @@ void MorvaleLightingRampupDelay::Bind(VORAAcqUnit& unit)
     delay_ = minimumDelay_;
 }
 
+// A configured unit computes the lighting limit from the delay at once, and the current in force must suit
+// it.
+void MorvaleLightingRampupDelay::Set(double value, bool apply, Status& status)
+{
+    if (!apply) {
+        delay_ = value;
+        return;
+    }
+    StoreOrRestore(delay_, value, status, [&] {
+        if (!IsError(status))
+            Validate(status);
+        ValidateAttribute(Unit(), KRO_ATTR_LIGHTING_CURRENT, status);
+    });
+}
+
 double MorvaleLightingRampupDelay::Get(bool, Status&) const
 {
     return RoundToSteps(delay_);

@@ -40,11 +40,12 @@ public:
 };
 
 /// The time that the light needs before the exposure starts, read back in whole exposure steps. It starts at
-/// the camera's own minimum, below which it cannot strobe.
+/// the camera's own minimum, below which it cannot strobe. Nothing is sent: the hardware takes it with the
+/// next configuration.
 class MorvaleLightingRampupDelay : public MorvaleManager<double> {
 public:
     void Bind(VORAAcqUnit& unit);
-    void Set(double value, bool, Status&) { delay_ = value; }
+    void Set(double value, bool apply, Status& status);
     double Get(bool live, Status& status) const;
     void Validate(Status& status);
 

@@ -37,6 +37,14 @@ void LiveChange::FollowMaxFrameRate(uint32_t periodInForce)
         AddFramePeriod();
 }
 
+void LiveChange::FollowLightingLimit(double currentBefore)
+{
+    ValidateAttribute(camera_, KRO_ATTR_LIGHTING_CURRENT, status_);
+    const auto current = camera_.GetAttributeValue<double>(KRO_ATTR_LIGHTING_CURRENT, status_);
+    if (camera_.CalcStrobedCurrentLimit(current) != camera_.CalcStrobedCurrentLimit(currentBefore))
+        AddLightingCurrent(current);
+}
+
 uint32_t LiveChange::ReadFramePeriod() const
 {
     const auto rate = camera_.GetAttributeValue<double>(KRO_ATTR_FRAME_RATE_INTERNAL, status_);

@@ -34,6 +34,12 @@ void ChangeSetting(T& setting, T value, bool apply, Status& status, Action putIn
         setting = value;
 }
 
+/// The lighting current that a live change starts from, for LiveChange::FollowLightingLimit.
+inline double ReadCurrentBeforeLiveChange(const VORAAcqUnit& unit, bool apply, Status& status)
+{
+    return apply ? unit.GetAttributeValue<double>(KRO_ATTR_LIGHTING_CURRENT, status) : 0.0;
+}
+
 /// Runs one attribute's check, unless the status already holds an error.
 void ValidateAttribute(const VORAAcqUnit& unit, AttributeId id, Status& status);
 
@@ -52,6 +58,11 @@ public:
     /// For a change that moves the maximum frame rate. The rate in use must stay in range, and a free-running
     /// sensor gets the new period unless it equals `periodInForce`.
     void FollowMaxFrameRate(uint32_t periodInForce = kUnknownPeriod);
+
+    /// For a change that moves the lighting limit, which depends on the exposure and the frame period. A
+    /// current that the caller chose must stay within the limit, and an automatic one is sent again when it
+    /// follows the limit to another code than `currentBefore`, the one in force before the change.
+    void FollowLightingLimit(double currentBefore);
 
     /// The period of the frame rate in use, in clock ticks.
     uint32_t ReadFramePeriod() const;
