@@ -36,11 +36,21 @@ TEST_F(DeferredChecks, ImageGeometry)
     EXPECT_EQ(Validating(KRO_ATTR_ROWPIXELS, 600), KRO_ERR_ROW_TOO_SHORT);
     EXPECT_EQ(Validating(KRO_ATTR_ROWPIXELS, 641), KRO_ERR_ROW_NOT_ALIGNED);
     EXPECT_EQ(Validating(KRO_ATTR_BIN_THRESHOLD_HIGH, 256), KRO_ERR_INVALID_THRESHOLD_HIGH);
+    ASSERT_EQ(Set(KRO_ATTR_HVSCALE, 2), KRO_SUCCESS);
+    EXPECT_EQ(std::pair(Get(KRO_ATTR_HSCALE), Get(KRO_ATTR_VSCALE)), std::pair(2u, 2u));
     EXPECT_EQ(Validating(KRO_ATTR_HVSCALE, 2), KRO_ERR_INVALID_SCALE);
     EXPECT_EQ(Validating(KRO_ATTR_FRAME_FIELD_USER_ONLY, 2), KRO_ERR_INVALID_FRAME_FIELD);
     for (const uint32_t bits : {7, 9, 40})
         EXPECT_EQ(Validating(KRO_ATTR_BITSPERPIXEL, bits), KRO_ERR_INVALID_BITS_PER_PIXEL);
     EXPECT_EQ(Validating<Rect>(KRO_ATTR_MAX_IMAGE_RECT, At(0, 0, 640, 481)), KRO_ERR_INVALID_WINDOW);
+    for (const Rect& image : {At(0, 0, 641, 480), At(1, 0, 600, 480), At(0, 1, 640, 400)}) {
+        ASSERT_EQ(Set<Rect>(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO, image), KRO_SUCCESS);
+        const auto check = [this](Status& status) {
+            Unit().GetAttributeMap().Find(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO)->Validate(status);
+        };
+        EXPECT_EQ(StatusOf(check), KRO_ERR_INVALID_WINDOW) << testing::PrintToString(image);
+    }
+    Set<Rect>(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO, At(0, 0, 640, 480));
     EXPECT_EQ(Validating<Bool32>(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, false), KRO_ERR_NO_ONBOARD_MEMORY);
 
     auto lines = Get<MaxLinesVector>(KRO_ATTR_DATALINES);

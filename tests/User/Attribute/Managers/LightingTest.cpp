@@ -83,6 +83,33 @@ TEST_F(Lighting, ModeAndCurrentGoLiveWithinTheHeadsLimits)
     ExpectRefused(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS, KRO_ERR_INVALID_LIGHTING_CURRENT);
 }
 
+TEST_F(Lighting, StrobingLiveNeedsTheRampUpThatStrobesTake)
+{
+    DescribeHead();
+    Set<double>(KRO_ATTR_LIGHTING_CURRENT, 200.0);
+    Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS);
+    Set<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY, 0.1);
+    Start();
+    ExpectRefused(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED, KRO_ERR_INVALID_RAMP_UP);
+}
+
+// No live change can leave the current out of its limits, so the map is given a copy from before the start.
+TEST_F(Lighting, TheDesiredCurrentIsNotSentWhileTheCurrentInForceIsOutOfItsLimits)
+{
+    DescribeHead();
+    Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED);
+    Set<double>(KRO_ATTR_LIGHTING_CURRENT, 780.0);
+    Status status = KRO_SUCCESS;
+    auto outOfLimits = Unit().GetAttributeMap().Find(KRO_ATTR_LIGHTING_CURRENT)->Duplicate(&Unit(), status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    Set<double>(KRO_ATTR_LIGHTING_CURRENT, 200.0);
+    Start();
+
+    Unit().GetAttributeMap().Insert(KRO_ATTR_LIGHTING_CURRENT, std::move(outOfLimits));
+    ExpectRefused<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 300.0, KRO_ERR_INVALID_LIGHTING_CURRENT);
+    EXPECT_EQ(Level(), kLevel200);
+}
+
 TEST_F(Lighting, AnAutomaticCurrentYieldsToALongerExposureAndSaysWhy)
 {
     DescribeHead();

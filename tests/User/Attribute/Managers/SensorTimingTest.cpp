@@ -101,6 +101,18 @@ TEST_F(SensorTiming, AFixedRateAndTheExposureLimitEachOther)
     EXPECT_EQ(Written<FPGA::TriggerDelayCounterDelay>(), Words{833334 - 1});
 }
 
+TEST_F(SensorTiming, AFixedRateWaitsForTheFixedRateMode)
+{
+    Start();
+    EXPECT_EQ(Set<double>(KRO_ATTR_FRAME_RATE_INTERNAL, 30.0), KRO_SUCCESS);
+    EXPECT_TRUE(sim::Camera().Writes().empty());
+    EXPECT_EQ(Get<double>(KRO_ATTR_FRAME_RATE), 60.0);
+
+    EXPECT_EQ(Set<Bool32>(KRO_ATTR_FIXED_FRAME_RATE_MODE, true), KRO_SUCCESS);
+    EXPECT_EQ(Written<FPGA::TriggerDelayCounterDelay>(), Words{1666667 - 1});
+    EXPECT_EQ(Get<double>(KRO_ATTR_FRAME_RATE), 30.0);
+}
+
 TEST_F(SensorTiming, TurningTheFixedRateOnLowersItToTheMaximum)
 {
     Set<double>(KRO_ATTR_SENSOR_EXPOSURE, 20.0);
