@@ -58,6 +58,11 @@ bool IsPortable(AttributeId id)
     return !IsAddress(id) && id != KRO_ATTR_SNAP_BUFFER_SIZE && id != KRO_ATTR_GRAB_BUFFER_SIZE;
 }
 
+bool ReadingChangesTheUnit(AttributeId id)
+{
+    return id == KRO_ATTR_ENCODER_POSITION || id == KRO_ATTR_ENCODER_POSITION_AS_U32;
+}
+
 void AttributeMap::Populate(void* owner, AttributeTable table, AttributeColumn column, Status& status)
 {
     if (IsError(status))

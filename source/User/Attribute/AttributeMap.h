@@ -25,6 +25,10 @@ bool IsAddress(AttributeId id);
 /// session, they would send images anywhere.
 bool IsPortable(AttributeId id);
 
+/// True for the encoder's position, whose reading makes the unit a user of the encoder. A copy of the
+/// settings does not read it.
+bool ReadingChangesTheUnit(AttributeId id);
+
 /// The attributes of one board or acquisition unit, in id order. The map owns them; the board's access lock
 /// guards it. Constness covers which attributes there are, not their values.
 class AttributeMap {

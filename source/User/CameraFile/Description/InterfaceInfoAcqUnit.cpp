@@ -103,6 +103,8 @@ void InterfaceInfo::UpdateFromAcqUnit(VORAAcqUnit* unit, Status& status)
             AddDefaultAttribute(key, status);
         if (IsError(status))
             return;
+        if (ReadingChangesTheUnit(key.id))
+            continue;
 
         // Many attributes cannot be read in the unit's present state. Lack of memory is another matter: it
         // would store a stale value.

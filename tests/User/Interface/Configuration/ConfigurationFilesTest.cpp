@@ -91,6 +91,22 @@ TEST_F(ConfigurationFiles, StoredSettingsSurviveAReopenWithTheFileUnchanged)
     EXPECT_EQ(State(), KRO_STATE_INITIALIZED);
 }
 
+// The first open of "kro0" stores the default camera file, which reads every attribute, the encoder's
+// position among them.
+TEST_F(ConfigurationFiles, StoringAndOpeningLeaveTheEncoderAsItWas)
+{
+    EXPECT_EQ(Get(KRO_ATTR_ENCODER_ENABLE), 0U);
+    TextOf(session);
+    ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_ENCODER_ENABLE), 0U);
+
+    ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_ENCODER_ENABLE, 1), KRO_SUCCESS);
+    TextOf(session);
+    EXPECT_EQ(Get(KRO_ATTR_ENCODER_ENABLE), 1U);
+    Reopen();
+    EXPECT_EQ(Get(KRO_ATTR_ENCODER_ENABLE), 0U);
+}
+
 TEST_F(ConfigurationFiles, StoreLoadStoreGivesTheSameTextAndLeavesNoFile)
 {
     const auto before = directoryList(kData.c_str());
