@@ -7,8 +7,23 @@
 #include "User/CameraFile/Language/ParseErrors.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace zkvora {
+namespace {
+
+/// Whether the number that starts the text, as far as ParseSigned reads it, needs no more than 32 bits. The
+/// reading would saturate.
+bool IsSigned32(std::string_view text)
+{
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\v\f\r"), text.size()));
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc::invalid_argument ||
+           (error == std::errc() && value >= INT32_MIN && value <= INT32_MAX);
+}
+
+} // namespace
 
 bool ArgumentReader::ReadYesOrNo(const std::string& text)
 {
@@ -20,7 +35,9 @@ bool ArgumentReader::ReadYesOrNo(const std::string& text)
 
 uint32_t ArgumentReader::ReadInteger(const std::string& text)
 {
-    if (text.find_first_not_of("0123456789 \t\v\f\r", text.starts_with('-') ? 1 : 0) != std::string::npos)
+    const bool digitsOnly =
+        text.find_first_not_of("0123456789 \t\v\f\r", text.starts_with('-') ? 1 : 0) == std::string::npos;
+    if (!digitsOnly || !IsSigned32(text))
         errors_.Fail("Expected an integer.  Found \"%s\"", text.c_str());
     return static_cast<uint32_t>(ParseSigned(text).value);
 }

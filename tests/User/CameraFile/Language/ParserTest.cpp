@@ -207,6 +207,39 @@ TEST(Parser, EachMistakeHasItsMessageAlsoInAHeaderOnlyParse)
     }
 }
 
+// A number is held in 32 bits, unsigned or negative. One that needs more is refused where it stands.
+TEST(Parser, NumbersThatNeedMoreThanThirtyTwoBitsAreRefusedWithTheirLine)
+{
+    const Case refused[] = {
+        {SectionText("AcquisitionWindow (0, 0,\n18446744073709551616, 480)"),
+         "Expected an integer.  Found 18446744073709551616"},
+        {SectionText("BitDepth (\n4294967296)"), "Expected an integer.  Found 4294967296"},
+        {SectionText("BitDepth (\n0x100000000)"), "Expected an integer.  Found 0x100000000"},
+        {SectionText("BitDepth (\n-2147483649)"), "Expected an integer.  Found -2147483649"},
+        {SectionText("SensorData { ExposureTime (\n99999999999) }"),
+         "Expected a floating-point value.  Found 99999999999"},
+        {NumericText("\nCurrent (2147483648)"), "Expected an integer.  Found \"2147483648\""},
+        {NumericText("\nDefault (-2147483649)"), "Expected an integer.  Found \"-2147483649\""},
+    };
+    for (const Case& each : refused) {
+        Document document;
+        EXPECT_EQ(document.Parse(each.text), ParseContext::kParseFailed);
+        EXPECT_EQ(document.GetErrorText(), "line 2: " + each.expected) << each.text;
+    }
+
+    const std::pair<const char*, uint32_t> held[] = {{"4294967295", 0xFFFFFFFF},
+                                                     {"0xFFFFFFFF", 0xFFFFFFFF},
+                                                     {"-2147483648", 0x80000000},
+                                                     {"-1", 0xFFFFFFFF}};
+    for (const auto& [literal, word] : held)
+        EXPECT_EQ(ParseSection("BitDepth (" + std::string(literal) + ")")
+                      .FindAttributeValue<uint32_t>(KRO_ATTR_BITSPERPIXEL),
+                  word)
+            << literal;
+    Document numeric(NumericText("Min (-2147483648) Current (-2147483648) Max (2147483647)"));
+    EXPECT_THAT(OnOneLine(numeric.Text()), HasSubstr("Current (-2147483648)"));
+}
+
 TEST(Parser, MessagesCountLinesAndAreCutToFit)
 {
     Document document;
