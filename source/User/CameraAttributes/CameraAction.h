@@ -41,8 +41,6 @@ public:
     /// A copy for `unit` with a new identifier and no owner; null when the status is or becomes an error.
     virtual std::unique_ptr<CameraAction> Clone(VORAAcqUnit* unit, Status& status) const = 0;
 
-    /// False when the action has no form that the parser accepts; `Print` then writes nothing.
-    virtual bool IsWritable() const { return true; }
     virtual void Print(CameraFileWriter& out) const = 0;
 
     virtual void Preinitialize(Status&) {}

@@ -61,15 +61,8 @@ void CameraActionSerial::SetResponse(std::string_view text, Status& status)
     response_.Set(text, status);
 }
 
-bool CameraActionSerial::IsWritable() const
-{
-    return command_.isSet || response_.isSet || timeout.isSet || delay.isSet || checksumMode.isSet;
-}
-
 void CameraActionSerial::Print(CameraFileWriter& out) const
 {
-    if (!IsWritable())
-        return;
     out.Open("Action (Serial)");
     if (command_.isSet)
         out.Statement("Command", SerialText::ForCameraFile(command_.entered));

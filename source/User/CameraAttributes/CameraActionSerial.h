@@ -21,7 +21,6 @@ public:
 
     CameraActionType GetType() const override { return CameraActionType::Serial; }
     std::unique_ptr<CameraAction> Clone(VORAAcqUnit* unit, Status& status) const override;
-    bool IsWritable() const override;
     void Print(CameraFileWriter& out) const override;
     void ConfigureBoard(Status& status) override;
 

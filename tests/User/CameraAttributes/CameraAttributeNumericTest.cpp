@@ -85,6 +85,8 @@ TEST_F(NumericAttribute, PrintsItsBlockWithoutLosingDigits)
       Action (Clock) {
          ValueFrequency
       }
+      Action (Serial) {
+      }
    }
 }
 )");

@@ -167,7 +167,7 @@ void ParseContext::PrintDefaultActions(CameraFileWriter& out) const
         const CameraAction* action = defaultActions_->GetAction(index);
         if (action->GetType() == CameraActionType::PG)
             PrintActionBlock(out, "Pattern", {&action, 1});
-        else if (action->IsWritable())
+        else
             others.push_back(action);
     }
     PrintActionBlock(out, "CameraReset", others);

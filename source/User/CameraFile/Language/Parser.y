@@ -752,7 +752,8 @@ pg_end: %empty { builder.PopAction(); } ;
 
 pg_action
     : Action lparen PG rparen lbrace pg_begin pg_stmts pg_end rbrace
-    | Action lparen PG rparen lbrace '}'
+    /* An action without settings is one all the same: the writer writes it so. */
+    | Action lparen PG rparen lbrace '}' { builder.BeginAction(CameraActionType::PG); builder.PopAction(); }
     | Action lparen PG rparen '{' error
         { errors.Unexpected("'}' expected", "Expected '}' or a pattern generation command.  Found \"%s\""); }
     ;
@@ -771,6 +772,8 @@ serial_end: %empty { builder.PopAction(); } ;
 
 serial_action
     : Action lparen Serial rparen lbrace serial_begin serial_action_stmts serial_end rbrace
+    | Action lparen Serial rparen lbrace '}'
+        { builder.BeginAction(CameraActionType::Serial); builder.PopAction(); }
     | Action lparen Serial rparen '{' error
         { errors.Unexpected("'}' expected", "Expected '}' or a serial command.  Found \"%s\""); }
     ;

@@ -1,5 +1,6 @@
 #include "User/CameraAttributes/CameraActionList.h"
 #include "User/CameraAttributes/CameraActionPG.h"
+#include "User/CameraAttributes/CameraAttributeList.h"
 #include "support/Allocations.h"
 #include "support/CameraText.h"
 #include "support/Paths.h"
@@ -86,7 +87,8 @@ TEST(Parser, OtherSpellingsComeBackInTheWritersForm)
          "{ QuadratureEncoder (0) }"},
         {SectionText("Tap (3) { Start (Right, Top) Position (HalfBottom) }"),
          "Tap (3) { Position (HalfBottom) Start (Right, Top) }"},
-        {CameraText("CameraReset {} Pattern { Action (PG) {} }"), "CreationDate () }"},
+        {CameraText("CameraReset {} Pattern { Action (PG) {} } CameraReset { Action (Serial) {} }"),
+         "CreationDate () Pattern { Action (PG) { } } CameraReset { Action (Serial) { } } }"},
         {CameraText("CameraReset { Action (Serial) { Delay (1) } Action (PG) { Clock (24) } }"),
          "Pattern { Action (PG) { Clock (0x18) } } CameraReset { Action (Serial)"},
         {CameraText("CameraReset { Action (Interface,  DIGITAL) { BitDepth (8) } } InterfaceInfo (95X1) { "
@@ -107,6 +109,40 @@ TEST(Parser, OtherSpellingsComeBackInTheWritersForm)
         EXPECT_THAT(OnOneLine(written), HasSubstr(each.expected)) << each.text;
         Document readBack(written);
     }
+}
+
+std::vector<CameraActionType> TypesOf(const CameraActionList& actions)
+{
+    std::vector<CameraActionType> types;
+    for (uint32_t index = 0; index < actions.GetNumActions(); ++index)
+        types.push_back(actions.GetAction(index)->GetType());
+    return types;
+}
+
+// An editing tool makes actions before it gives them settings.
+TEST(Parser, ActionsWithoutSettingsComeBackFromTheirText)
+{
+    const auto attributeOf = [](Document& document) {
+        Status status = 0;
+        uint32_t root = 0;
+        document.GetCameraAttributes().GetRootIds(&root, status);
+        return document.GetCameraAttributes().FindActionListFromId(root);
+    };
+    Document stored;
+    Status status = 0;
+    stored.GetCameraAttributes().CreateNumericAttribute("A", status);
+    for (CameraActionList* actions : {&stored.GetDefaultActions(), attributeOf(stored)}) {
+        actions->CreateAction(CameraActionType::Serial, status);
+        actions->CreateAction(CameraActionType::PG, status);
+    }
+    ASSERT_EQ(status, KRO_SUCCESS);
+
+    const std::string text = stored.Text();
+    Document loaded(text);
+    EXPECT_EQ(loaded.Text(), text);
+    EXPECT_THAT(TypesOf(loaded.GetDefaultActions()),
+                testing::UnorderedElementsAre(CameraActionType::Serial, CameraActionType::PG));
+    EXPECT_EQ(TypesOf(*attributeOf(loaded)), TypesOf(*attributeOf(stored)));
 }
 
 TEST(Parser, StatementsStoreTheValuesThatTheyStandFor)
