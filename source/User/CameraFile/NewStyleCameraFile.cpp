@@ -20,6 +20,8 @@ void NewStyleCameraFile::LoadFromDisk(VORAAcqUnit& unit, bool headerOnly, Status
     ParseFile(headerOnly, status);
     if (!IsInterfaceSupported(unit))
         SetError(status, KRO_ERR_INTERFACE_NOT_IN_FILE);
+    if (!IsError(status) && windowNeedsRefit_)
+        PrepareRefitForSaving(unit);
 }
 
 void NewStyleCameraFile::LoadFromDisk(bool headerOnly, Status& status)
@@ -47,6 +49,8 @@ void NewStyleCameraFile::SaveToDisk(Status& status)
 {
     if (IsError(status))
         return;
+    if (unsavedRefit_)
+        unsavedRefit_->section->SetAttributeValue(KRO_ATTR_ACQWINDOW_RECT, unsavedRefit_->window, status);
     CameraFileWriter out;
     document_.Print(out);
     if (!out.IsReadable())
@@ -57,16 +61,27 @@ void NewStyleCameraFile::SaveToDisk(Status& status)
 void NewStyleCameraFile::LoadConfiguration(VORAAcqUnit& unit, Status& status)
 {
     document_.LoadConfiguration(&unit, status);
-    if (!IsError(status) && std::exchange(windowNeedsRefit_, false))
+    if (!IsError(status) && std::exchange(windowNeedsRefit_, false)) {
+        unsavedRefit_.reset();
         RefitWindow(unit, status);
+    }
 }
 
-void NewStyleCameraFile::RefitWindow(VORAAcqUnit& unit, Status& status)
+namespace {
+
+Rect FitWindow(VORAAcqUnit& unit, const Rect& window, Status& status)
 {
     constexpr bool kShrink = true;
     constexpr bool kOffsetsFirst = false;
+    return unit.GetTapDemystify().FitAcqWindow(window, kShrink, kOffsetsFirst, status);
+}
+
+} // namespace
+
+void NewStyleCameraFile::RefitWindow(VORAAcqUnit& unit, Status& status)
+{
     const auto window = unit.GetAttributeValue<Rect>(KRO_ATTR_ACQWINDOW_RECT, status);
-    const Rect fitted = unit.GetTapDemystify().FitAcqWindow(window, kShrink, kOffsetsFirst, status);
+    const Rect fitted = FitWindow(unit, window, status);
     if (IsError(status))
         return;
     unit.SetAttributeValue(KRO_ATTR_ACQWINDOW_RECT, fitted, status);
@@ -76,19 +91,41 @@ void NewStyleCameraFile::RefitWindow(VORAAcqUnit& unit, Status& status)
         section->SetAttributeValue(KRO_ATTR_ACQWINDOW_RECT, fitted, status);
 }
 
+// A file that is upgraded and saved without being loaded into the unit must not lose the refit: it would be
+// current then, and never refitted. The window is the one that a load would give the unit, and the unit's
+// present image stands in for the one that the section would give it. A window that cannot be fitted is
+// saved as it is.
+void NewStyleCameraFile::PrepareRefitForSaving(VORAAcqUnit& unit)
+{
+    Status own = 0;
+    InterfaceInfo* section = document_.FindCompatibleInterface(unit, own);
+    const std::optional<Rect> window =
+        section ? section->FindAttributeValue<Rect>(KRO_ATTR_ACQWINDOW_RECT) : std::nullopt;
+    if (!window)
+        return;
+    const Rect fitted = FitWindow(unit, *window, own);
+    if (!IsError(own))
+        unsavedRefit_ = SectionWindow{section, fitted};
+}
+
 void NewStyleCameraFile::StoreConfiguration(VORAAcqUnit& unit, Status& status)
 {
-    if (!IsError(status))
-        document_.StoreConfiguration(&unit, status);
+    if (IsError(status))
+        return;
+    // The section takes the unit's own window.
+    unsavedRefit_.reset();
+    document_.StoreConfiguration(&unit, status);
 }
 
 void NewStyleCameraFile::AddInterface(VORAAcqUnit& unit, Status& status)
 {
+    unsavedRefit_.reset();
     document_.AddInterface(&unit, status);
 }
 
 void NewStyleCameraFile::RemoveInterface(VORAAcqUnit& unit, Status& status)
 {
+    unsavedRefit_.reset();
     document_.RemoveInterface(&unit, status);
 }
 

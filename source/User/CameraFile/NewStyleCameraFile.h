@@ -3,6 +3,8 @@
 #include "User/CameraFile/CameraFile.h"
 #include "User/CameraFile/Language/ParseContext.h"
 
+#include <optional>
+
 namespace zkvora {
 
 /// A camera file in the text form. Its content is a `ParseContext`; this class adds the disk, the check that
@@ -31,11 +33,22 @@ public:
     void SetModel(const std::string& text, Status& status) override;
 
 private:
+    /// A fitted window, and the section that gets it when the document is saved. Dropped by whatever
+    /// replaces the section's window or moves the sections.
+    struct SectionWindow {
+        InterfaceInfo* section;
+        Rect window;
+    };
+
     void ParseFile(bool headerOnly, Status& status);
     void RefitWindow(VORAAcqUnit& unit, Status& status);
+    void PrepareRefitForSaving(VORAAcqUnit& unit);
 
     ParseContext document_;
+    /// Set by the upgrade of a file that is older than the fitting of windows; the next load into a unit
+    /// refits once.
     bool windowNeedsRefit_ = false;
+    std::optional<SectionWindow> unsavedRefit_;
 };
 
 } // namespace zkvora

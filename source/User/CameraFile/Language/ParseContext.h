@@ -92,6 +92,8 @@ public:
     // Between the document and an acquisition unit, whose board the caller holds
 
     bool IsInterfaceSupported(const VORAAcqUnit* unit) const;
+    /// The section that a load applies to the unit, or null.
+    InterfaceInfo* FindCompatibleInterface(const VORAAcqUnit& unit, Status& status);
     void StoreConfiguration(VORAAcqUnit* unit, Status& status);
     void LoadConfiguration(VORAAcqUnit* unit, Status& status);
 

@@ -44,6 +44,12 @@ int32_t ParseContext::FindCompatibleIndex(const VORAAcqUnit& unit, Status& statu
                         [&](const InterfaceInfo& section) { return section.IsCompatibleInterface(model); });
 }
 
+InterfaceInfo* ParseContext::FindCompatibleInterface(const VORAAcqUnit& unit, Status& status)
+{
+    const int32_t index = FindCompatibleIndex(unit, status);
+    return index < 0 ? nullptr : &GetInterfaceAt(static_cast<uint32_t>(index));
+}
+
 InterfaceInfo* ParseContext::FindInterface(const InterfaceType& type)
 {
     const int32_t index = FindInterfaceIndex(type);

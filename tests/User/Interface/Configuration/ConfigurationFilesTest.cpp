@@ -207,6 +207,30 @@ TEST_F(ConfigurationFiles, HeaderAndSectionsCanBeEdited)
     EXPECT_EQ(supported, 0U);
 }
 
+// Files before version 5.0 could hold a window that the image does not fit.
+TEST_F(ConfigurationFiles, AnUpgradeOnRequestRefitsTheWindowAsALoadWould)
+{
+    std::string old = TextOf(session);
+    old.replace(old.find("6.64"), 4, "4.00");
+    const std::size_t window = old.find("AcquisitionWindow");
+    old.replace(window, old.find('\n', window) - window, "AcquisitionWindow (0, 0, 700, 480)");
+    WriteTextFile(kData + "loaded.zcd", old);
+    WriteTextFile(kData + "upgraded.zcd", old);
+    ASSERT_EQ(kroChangeCameraFile(session, "loaded.zcd"), KRO_SUCCESS);
+    const uint32_t fitted = Get(KRO_ATTR_ACQWINDOW_WIDTH);
+    EXPECT_LT(fitted, 700U);
+
+    std::array<char, KRO_HEADER_TEXT_SIZE> maker{}, model{};
+    uint32_t supported = 0;
+    ASSERT_EQ(zkvorauGetCameraHeaderInfo(session, "upgraded.zcd", 1, &supported, maker.data(), model.data()),
+              KRO_SUCCESS);
+    EXPECT_THAT(ReadTextFile(kData + "upgraded.zcd"), testing::StartsWith("CameraFile (6.64)"));
+    ASSERT_EQ(kroChangeCameraFile(session, "upgraded.zcd"), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_ACQWINDOW_WIDTH), fitted);
+    void* pixels = nullptr;
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+}
+
 TEST_F(ConfigurationFiles, InterfaceFileUnderANewNameOpensTheSameCamera)
 {
     ASSERT_EQ(zkvorauStoreInterfaceConfig(interfaceId, "line1.zid"), KRO_SUCCESS);
