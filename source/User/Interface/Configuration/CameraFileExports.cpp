@@ -4,6 +4,7 @@
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/CameraFileManager.h"
+#include "User/CameraFile/CameraSettingsBackup.h"
 #include "User/CameraFile/Language/ParseContext.h"
 #include "User/CameraFile/TemporaryFile.h"
 #include "User/Interface/Configuration/UnitConfiguration.h"
@@ -25,16 +26,32 @@ int32_t WithCameraFile(uint32_t id, const char* name, void (*operation)(VORAAcqU
                        [&](VORAAcqUnit& unit, Status& status) { operation(unit, name, status); });
 }
 
-/// Runs `load` on the Preinitialized unit, and then brings it up again whatever came of that: to `target`, or
+/// Runs `load` on the Preinitialized unit and brings it up to `after`. A load that is refused, on the way up
+/// too, leaves nothing of itself in force: the unit takes back the settings that it had, and goes up again.
+void LoadOrRestore(VORAAcqUnit& unit, ExecutionState after, Status& status, FunctionRef<void()> load)
+{
+    std::optional<CameraSettingsBackup> backup;
+    CatchOutOfMemory(status, [&] { backup.emplace(unit, status); });
+    if (!IsError(status))
+        CatchOutOfMemory(status, load);
+    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(after, own); });
+    if (!IsError(status) || !backup)
+        return;
+    RunRegardless(status, [&](Status& own) {
+        unit.ChangeExecutionState(ExecutionState::Preinitialized, own);
+        CatchOutOfMemory(own, [&] { backup->Restore(unit, own); });
+        unit.ChangeExecutionState(after, own);
+    });
+}
+
+/// Loads into the Preinitialized unit, and then brings it up again whatever came of that: to `target`, or
 /// else to the state that it had. The way down drops the buffer list, which the states above Validated need.
 void Reload(VORAAcqUnit& unit, std::optional<ExecutionState> target, Status& status, FunctionRef<void()> load)
 {
     const ExecutionState before = unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
     if (IsError(status))
         return;
-    CatchOutOfMemory(status, load);
-    const ExecutionState after = target.value_or(std::min(before, ExecutionState::Validated));
-    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(after, own); });
+    LoadOrRestore(unit, target.value_or(std::min(before, ExecutionState::Validated)), status, load);
 }
 
 void LoadFromText(VORAAcqUnit& unit, uint32_t id, const char* text, Status& status)
@@ -134,7 +151,8 @@ int32_t zkvorauLoadCameraConfig(KroSessionId session, const char* cameraFile)
         return KRO_ERR_INVALID_ARGUMENT;
     const auto load = [&](VORAAcqUnit& unit, Status& status) {
         if (RequirePreinitialized(unit, status))
-            CameraFileManager::LoadCameraConfig(unit, cameraFile, status);
+            LoadOrRestore(unit, ExecutionState::Preinitialized, status,
+                          [&] { CameraFileManager::LoadCameraConfig(unit, cameraFile, status); });
     };
     return WithAcqUnit(session, Access::Write, load, kInAnyState);
 }

@@ -134,6 +134,31 @@ TEST_F(ConfigurationFiles, TextLoadsIntoASessionThatHasAcquiredOrStillDoes)
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
 }
 
+TEST_F(ConfigurationFiles, ARefusedTextLeavesTheSettingsAsTheyWere)
+{
+    ChangeSettings();
+    void* pixels = nullptr;
+    ASSERT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+    const std::string before = TextOf(session);
+    const uint32_t state = State();
+
+    // This camera has no master clock, so the action fails as the session is initialised.
+    std::string clocked = before;
+    const std::size_t window = clocked.find("AcquisitionWindow");
+    clocked.replace(window, clocked.find('\n', window) - window, "AcquisitionWindow (0, 0, 6400, 480)");
+    clocked.insert(clocked.rfind('}'), "CameraReset { Action (Clock) { Frequency (10.0) } }\n");
+    WriteTextFile(kData + "clocked.zcd", clocked);
+
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, clocked.c_str()), KRO_ERR_UNKNOWN_ATTRIBUTE);
+    EXPECT_EQ(TextOf(session), before);
+    EXPECT_EQ(State(), state);
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+
+    EXPECT_EQ(kroChangeCameraFile(session, "clocked.zcd"), KRO_ERR_UNKNOWN_ATTRIBUTE);
+    EXPECT_EQ(TextOf(session), before);
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+}
+
 TEST_F(ConfigurationFiles, ResetAndANewCameraFileReviveACreatedSession)
 {
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);

@@ -1,0 +1,49 @@
+#include "User/CameraFile/CameraSettingsBackup.h"
+
+#include "Shared/Allocation.h"
+#include "User/CameraFile/CameraFileUpgrade.h"
+#include "User/CameraFile/CameraFileWriter.h"
+
+namespace zkvora {
+
+namespace {
+
+/// The unit's settings as the text of a camera file, or none.
+std::optional<std::string> TakeSettings(VORAAcqUnit& unit, Status& status)
+{
+    ParseContext taken(status, kCameraFileVersion);
+    taken.StoreConfiguration(&unit, status);
+    CameraFileWriter out;
+    if (!IsError(status))
+        taken.Print(out);
+    if (IsError(status) || !out.IsReadable())
+        return std::nullopt;
+    return out.Text();
+}
+
+} // namespace
+
+// The settings go through their text, as through a file: a unit's document holds every attribute, also those
+// that cannot be read in its present state, while the text holds only what a load may set. Only lack of
+// memory is reported: a load must not fail for settings that were never a file's to give back.
+CameraSettingsBackup::CameraSettingsBackup(VORAAcqUnit& unit, Status& status)
+{
+    if (IsError(status))
+        return;
+    Status taking = 0;
+    const std::optional<std::string> text = TakeSettings(unit, taking);
+    ParseContext& settings = settings_.emplace(taking, kCameraFileVersion);
+    if (!text || IsError(taking) || settings.Parse(*text) != 0) {
+        if (IsOutOfMemory(taking) || settings.RanOutOfMemory())
+            SetError(status, KRO_ERR_OUT_OF_MEMORY);
+        settings_.reset();
+    }
+}
+
+void CameraSettingsBackup::Restore(VORAAcqUnit& unit, Status& status)
+{
+    if (settings_)
+        settings_->LoadConfiguration(&unit, status);
+}
+
+} // namespace zkvora
