@@ -159,6 +159,47 @@ TEST_F(ConfigurationFiles, ARefusedTextLeavesTheSettingsAsTheyWere)
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
 }
 
+// What the documentation says of the actions that this camera cannot run. A load into an initialised session
+// initialises it again; one into a Preinitialized session leaves that to the snap.
+TEST_F(ConfigurationFiles, ActionsThatThisCameraCannotRunFailWhereTheDocumentationSays)
+{
+    struct Case {
+        const char* statement;
+        int32_t load;
+        int32_t snapAfterLoad;
+        int32_t uninitialisedLoad;
+        int32_t snapAfterUninitialisedLoad;
+    };
+    constexpr int32_t kOk = KRO_SUCCESS;
+    constexpr int32_t kUnknown = KRO_ERR_UNKNOWN_ATTRIBUTE;
+    const Case cases[] = {
+        {"CameraReset { Action (Serial) { Command (x) } }", kOk, kUnknown, kOk, kUnknown},
+        {"CameraReset { Action (Serial) { } }", kOk, kUnknown, kOk, kUnknown},
+        {"CameraReset { Action (Clock) { Frequency (10.0) } }", kUnknown, kOk, kOk, kUnknown},
+        {"Pattern { Action (PG) { Line (0) { Start (High) 10, 20 } } }", kUnknown, kOk, kOk, kUnknown},
+        {"Pattern { Action (PG) { } }", kOk, kOk, kOk, kOk},
+    };
+    const std::string plain = TextOf(session);
+    const auto snapTwice = [&](int32_t expected, const char* statement) {
+        void* pixels = nullptr;
+        for (int snap = 0; snap < 2; ++snap)
+            EXPECT_EQ(kroSnap(session, &pixels), expected) << statement;
+    };
+    for (const Case& each : cases) {
+        std::string text = plain;
+        text.insert(text.rfind('}'), std::string(each.statement) + "\n");
+        EXPECT_EQ(kroLoadCameraConfigFromString(session, text.c_str()), each.load) << each.statement;
+        snapTwice(each.snapAfterLoad, each.statement);
+
+        WriteTextFile(kData + "action.zcd", text);
+        ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+        EXPECT_EQ(zkvorauLoadCameraConfig(session, "action.zcd"), each.uninitialisedLoad) << each.statement;
+        snapTwice(each.snapAfterUninitialisedLoad, each.statement);
+        ASSERT_EQ(kroLoadCameraConfigFromString(session, plain.c_str()), KRO_SUCCESS);
+        ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
+    }
+}
+
 TEST_F(ConfigurationFiles, ResetAndANewCameraFileReviveACreatedSession)
 {
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
