@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr std::string_view kCameraDrive = "/c/";
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewDirectoryMode = 0777;
+/// A draft is named ".draft-PID-N", after the process that writes it.
+constexpr std::string_view kDraftPrefix = ".draft-";
 
 std::string Variable(const char* name)
 {
@@ -65,12 +68,23 @@ bool WriteInPlace(const std::string& path, std::string_view content)
     return close(descriptor) == 0 && written;
 }
 
+// The rename is recorded in the directory, which therefore reaches the disk after it.
+void FlushDirectory(const std::string& directory)
+{
+    const int descriptor =
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
 bool WriteBesideAndRename(const std::string& path, std::string_view content, std::optional<mode_t> mode)
 {
     static std::atomic<unsigned> serial{0};
     const std::string directory = path.substr(0, path.rfind('/') + 1);
     const std::string draft =
-        directory + ".draft-" + std::to_string(getpid()) + '-' + std::to_string(++serial);
+        directory + std::string(kDraftPrefix) + std::to_string(getpid()) + '-' + std::to_string(++serial);
 
     unlink(draft.c_str());
     const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
@@ -78,11 +92,33 @@ bool WriteBesideAndRename(const std::string& path, std::string_view content, std
         return false;
     if (mode)
         fchmod(descriptor, *mode);
-    const bool written = WriteAll(descriptor, content);
-    if (close(descriptor) == 0 && written && rename(draft.c_str(), path.c_str()) == 0)
+    // Without the flush, a power cut after the rename could leave the name on an empty file.
+    const bool written = WriteAll(descriptor, content) && fsync(descriptor) == 0;
+    if (close(descriptor) == 0 && written && rename(draft.c_str(), path.c_str()) == 0) {
+        FlushDirectory(directory);
         return true;
+    }
     unlink(draft.c_str());
     return false;
+}
+
+/// The process that wrote a draft, or nothing for a name that is no draft.
+std::optional<pid_t> DraftWriter(std::string_view name)
+{
+    if (!name.starts_with(kDraftPrefix))
+        return std::nullopt;
+    name.remove_prefix(kDraftPrefix.size());
+    const std::string digits(name.substr(0, name.find('-')));
+    char* end = nullptr;
+    const long pid = std::strtol(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != '\0' || pid <= 0 || pid > INT_MAX)
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool HasEnded(pid_t process)
+{
+    return kill(process, 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -113,6 +149,19 @@ std::FILE* fileOpen(const char* path, const char* mode)
     return std::fopen(HostPath(path).c_str(), mode);
 }
 
+std::FILE* fileOpenForReading(const char* path)
+{
+    const int descriptor = open(HostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info {};
+    std::FILE* file =
+        fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(descriptor, "rb") : nullptr;
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
 bool fileExists(const char* path)
 {
     return access(HostPath(path).c_str(), F_OK) == 0;
@@ -121,6 +170,11 @@ bool fileExists(const char* path)
 bool fileRemove(const char* path)
 {
     return std::remove(HostPath(path).c_str()) == 0;
+}
+
+bool fileRename(const char* from, const char* to)
+{
+    return std::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
 }
 
 bool fileReplace(const char* path, std::string_view content)
@@ -157,4 +211,13 @@ std::optional<std::vector<std::string>> directoryList(const char* path)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void directoryRemoveAbandonedDrafts(const char* path)
+{
+    const std::string directory = HostPath(path) + '/';
+    for (const std::string& name : directoryList(path).value_or(std::vector<std::string>())) {
+        if (const std::optional<pid_t> writer = DraftWriter(name); writer && HasEnded(*writer))
+            unlink((directory + name).c_str());
+    }
 }

@@ -5,9 +5,50 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <climits>
 #include <csignal>
+
+namespace {
+
+/// While set, what the program asks of the disk, in order.
+std::atomic<std::vector<std::string>*> diskJournal{nullptr};
+
+std::string PathOf(int descriptor)
+{
+    char path[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    return readlink(link.c_str(), path, sizeof path - 1) > 0 ? path : "?";
+}
+
+template <class Function>
+Function* Real(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// These stand in front of the C library's, for the whole program.
+extern "C" int fsync(int descriptor)
+{
+    static auto* const real = Real<int(int)>("fsync");
+    if (std::vector<std::string>* journal = diskJournal)
+        journal->push_back("flush " + PathOf(descriptor));
+    return real(descriptor);
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    static auto* const real = Real<int(const char*, const char*)>("rename");
+    if (std::vector<std::string>* journal = diskJournal)
+        journal->push_back(std::string("rename ") + from + " to " + to);
+    return real(from, to);
+}
 
 namespace zkvora::host {
 namespace {
@@ -37,6 +78,25 @@ TEST(FileSystem, FailedReplaceLeavesTheEarlierFileAndNoDraft)
     EXPECT_FALSE(replaced);
     EXPECT_EQ(test::ReadTextFile("/c/a.txt"), "earlier");
     EXPECT_EQ(directoryList("/c/"), std::vector<std::string>{"a.txt"});
+}
+
+// A power cut must find either the earlier file or the whole new one under the name.
+TEST(FileSystem, ReplaceFlushesTheFileBeforeTheRenameAndTheDirectoryAfterIt)
+{
+    ASSERT_TRUE(directoryCreate("/c/d"));
+    const std::string directory = RootDirectory() + "/c/d";
+    std::vector<std::string> journal;
+    diskJournal = &journal;
+    const bool replaced = fileReplace("/c/d/a.txt", "text");
+    diskJournal = nullptr;
+
+    ASSERT_TRUE(replaced);
+    const std::string draft = directory + "/.draft-" + std::to_string(getpid()) + "-";
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_TRUE(journal[0].starts_with("flush " + draft)) << journal[0];
+    EXPECT_TRUE(journal[1].starts_with("rename " + draft)) << journal[1];
+    EXPECT_TRUE(journal[1].ends_with(" to " + directory + "/a.txt")) << journal[1];
+    EXPECT_EQ(journal[2], "flush " + directory);
 }
 
 } // namespace

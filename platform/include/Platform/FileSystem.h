@@ -10,12 +10,19 @@
 
 /// As `fopen`.
 std::FILE* fileOpen(const char* path, const char* mode);
+/// Opens an existing regular file to read it. Null for anything else: it never waits for a pipe or a device.
+std::FILE* fileOpenForReading(const char* path);
 bool fileExists(const char* path);
 bool fileRemove(const char* path);
-/// Gives the file this content, or fails and leaves the earlier file whole.
+/// As `rename`: replaces `to`, and moves a link itself rather than the file it names.
+bool fileRename(const char* from, const char* to);
+/// Gives the file this content, or fails and leaves the earlier file whole. Once it succeeds, the content
+/// survives a power cut.
 bool fileReplace(const char* path, std::string_view content);
 
 /// Creates missing parents too. True when the directory exists afterwards.
 bool directoryCreate(const char* path);
 /// The names in the directory, sorted, without "." and "..". Nothing when it cannot be read.
 std::optional<std::vector<std::string>> directoryList(const char* path);
+/// Removes what replacements in this directory left behind when their process ended half-way.
+void directoryRemoveAbandonedDrafts(const char* path);
