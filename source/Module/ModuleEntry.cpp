@@ -14,6 +14,7 @@
 #include "User/Board/VORABoard.h"
 #include "User/Buffer/BufferListContainer.h"
 #include "User/Buffer/BufferManager.h"
+#include "User/CameraFile/DataDirectory.h"
 #include "User/Interface/Bridges/FendryHelper.h"
 #include "User/ThreadPool/ThreadPool.h"
 #include "User/TriggerDrive/PulseList.h"
@@ -27,6 +28,7 @@ constexpr tYQVersion kOldestPlatform = 0x0180C000;
 void StartUserHalf(Status& status)
 {
     SetUnloading(false);
+    LookForAbandonedDraftsAgain();
     BufferManager::Initialize(status);
     BufferListContainer::Initialize(status);
     ThreadPool::Initialize(status);

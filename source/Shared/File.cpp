@@ -1,15 +1,21 @@
 #include "Shared/File.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zkvora {
 
-std::optional<std::string> ReadToEnd(std::FILE* file)
+std::optional<std::string> ReadToEnd(std::FILE* file, std::size_t limit)
 {
     std::string content;
     std::array<char, 4096> chunk;
-    while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), file))
+    while (content.size() < limit) {
+        const std::size_t wanted = std::min(chunk.size(), limit - content.size());
+        const std::size_t count = std::fread(chunk.data(), 1, wanted, file);
+        if (count == 0)
+            break;
         content.append(chunk.data(), count);
+    }
     if (std::ferror(file))
         return std::nullopt;
     return content;
@@ -17,8 +23,12 @@ std::optional<std::string> ReadToEnd(std::FILE* file)
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    const File file = OpenFile(path, "rb");
-    return file ? ReadToEnd(file.get()) : std::nullopt;
+    const File file = OpenFileForReading(path);
+    std::optional<std::string> content =
+        file ? ReadToEnd(file.get(), kMaxReadableFileSize + 1) : std::nullopt;
+    if (content && content->size() > kMaxReadableFileSize)
+        return std::nullopt;
+    return content;
 }
 
 bool CloseWrittenFile(File file)

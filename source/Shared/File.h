@@ -4,6 +4,7 @@
 
 #include "Platform/FileSystem.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,15 +18,24 @@ struct FileCloser {
 
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+/// The most that the module reads of a file. Its own files are kilobytes; a larger one is no file of its.
+inline constexpr std::size_t kMaxReadableFileSize = std::size_t(4) << 20;
+
 /// Null when the file cannot be opened.
 inline File OpenFile(const std::string& path, const char* mode)
 {
     return File(fileOpen(path.c_str(), mode));
 }
 
-/// Everything from the stream's position on. Nothing after a read error.
-std::optional<std::string> ReadToEnd(std::FILE* file);
-/// Nothing when the file cannot be opened or read.
+/// Null for anything but a regular file, so that a pipe or a device named like a file is never read.
+inline File OpenFileForReading(const std::string& path)
+{
+    return File(fileOpenForReading(path.c_str()));
+}
+
+/// Everything from the stream's position on, but no more than `limit` bytes. Nothing after a read error.
+std::optional<std::string> ReadToEnd(std::FILE* file, std::size_t limit = SIZE_MAX);
+/// Nothing when the file cannot be opened or read, or holds more than kMaxReadableFileSize bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 /// Closes a file that was written. False when any write to it, or the close itself, failed.

@@ -17,6 +17,8 @@ public:
     CameraFile& operator=(const CameraFile&) = delete;
     virtual ~CameraFile() = default;
 
+    const std::string& GetPath() const { return path_; }
+
     /// Reads the file and checks that it serves the unit's board. A header-only read may skip the settings.
     virtual void LoadFromDisk(VORAAcqUnit& unit, bool headerOnly, Status& status) = 0;
     virtual void SaveToDisk(Status& status) = 0;
@@ -45,8 +47,6 @@ public:
 
 protected:
     explicit CameraFile(std::string path) : path_(std::move(path)) {}
-
-    const std::string& GetPath() const { return path_; }
 
 private:
     const std::string path_;

@@ -38,10 +38,12 @@ std::unique_ptr<CameraFile> CameraFileManager::Open(const VORAAcqUnit& unit, con
         unit.GetBoard().GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status);
     std::unique_ptr<CameraFile> file;
     CatchOutOfMemory(status, [&] {
+        Status dropped = 0;
+        std::string path = ResolveDataFilePath(name, dropped);
         if (isOldStyle)
-            file = std::make_unique<OldStyleCameraFile>(ResolveCameraFilePath(name));
+            file = std::make_unique<OldStyleCameraFile>(std::move(path));
         else
-            file = std::make_unique<NewStyleCameraFile>(ResolveCameraFilePath(name), status);
+            file = std::make_unique<NewStyleCameraFile>(std::move(path), status);
     });
     return IsError(status) ? nullptr : std::move(file);
 }
@@ -62,6 +64,7 @@ void CameraFileManager::StoreCameraConfig(VORAAcqUnit& unit, const char* name, S
     if (IsError(loadStatus)) {
         if (!file->MayBeReplacedAfter(loadStatus))
             return SetError(status, loadStatus);
+        SetAsideRefusedFile(file->GetPath(), status);
         file = Open(unit, name, status);
     }
     if (!file)

@@ -2,14 +2,32 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Platform/FileSystem.h"
+#include "Shared/Allocation.h"
 #include "Shared/File.h"
+#include "Shared/ModuleStatic.h"
 #include "Shared/RegParam.h"
 #include "Shared/Text.h"
+
+#include <atomic>
 
 namespace zkvora {
 namespace {
 
 constexpr uint32_t kParameterSize = 256;
+constexpr std::string_view kRefusedSuffix = ".refused";
+
+ZKVORA_MODULE_STATIC std::atomic<bool> draftsSwept{false};
+
+// Two threads that both sweep at the start do no harm; a sweep that runs out of memory is tried again.
+void SweepAbandonedDrafts(const std::string& directory)
+{
+    if (draftsSwept.load())
+        return;
+    Status own = 0;
+    CatchOutOfMemory(own, [&] { directoryRemoveAbandonedDrafts(directory.c_str()); });
+    if (!IsError(own))
+        draftsSwept = true;
+}
 
 } // namespace
 
@@ -17,7 +35,16 @@ std::string GetInterfaceFileDirectory(Status& status)
 {
     char16_t directory[kParameterSize + 1] = {};
     Kernel::ReadRegistryStringW(RegParam::DataDirectory, directory, kParameterSize, status);
-    return IsError(status) ? std::string() : Narrow(directory);
+    if (IsError(status))
+        return {};
+    std::string path = Narrow(directory);
+    SweepAbandonedDrafts(path);
+    return path;
+}
+
+void LookForAbandonedDraftsAgain()
+{
+    draftsSwept = false;
 }
 
 void CreateDataPath()
@@ -28,23 +55,35 @@ void CreateDataPath()
         directoryCreate(directory.c_str());
 }
 
-std::string ResolveCameraFilePath(std::string_view name)
+std::string ResolveDataFilePath(std::string_view name, Status& status)
 {
-    if (name.find_first_of("/\\") != std::string_view::npos)
+    if (name.starts_with('/'))
         return std::string(name);
-    Status dropped = 0;
-    return GetInterfaceFileDirectory(dropped).append("/").append(name);
+    return GetInterfaceFileDirectory(status) + '/' + std::string(name);
 }
 
 std::string ReadDataFile(const std::string& path, Status readFailure, Status& status)
 {
     if (IsError(status))
         return {};
-    const File file = path.size() <= kMaxPathLength ? OpenFile(path, "rb") : nullptr;
-    std::optional<std::string> content = file ? ReadToEnd(file.get()) : std::nullopt;
+    const File file = path.size() <= kMaxPathLength ? OpenFileForReading(path) : nullptr;
+    std::optional<std::string> content =
+        file ? ReadToEnd(file.get(), kMaxReadableFileSize + 1) : std::nullopt;
     if (!content)
         SetError(status, file ? readFailure : KRO_ERR_FILE_ACCESS);
-    return std::move(content).value_or(std::string());
+    else if (content->size() > kMaxReadableFileSize)
+        SetError(status, KRO_ERR_INVALID_FILE);
+    return IsError(status) ? std::string() : *std::move(content);
+}
+
+void SetAsideRefusedFile(const std::string& path, Status& status)
+{
+    if (IsError(status))
+        return;
+    const std::string refused = path + std::string(kRefusedSuffix);
+    const bool moved = refused.size() <= kMaxPathLength && fileRename(path.c_str(), refused.c_str());
+    if (!moved && fileExists(path.c_str()))
+        SetError(status, KRO_ERR_FILE_ACCESS);
 }
 
 void WriteDataFile(const std::string& path, std::string_view content, Status writeFailure, Status& status)

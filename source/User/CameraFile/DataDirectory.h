@@ -10,18 +10,30 @@ namespace zkvora {
 /// The longest path of an interface, camera or light file.
 inline constexpr size_t kMaxPathLength = 511;
 
-/// The directory of the interface, camera and light files; empty when the kernel cannot name it.
+/// The directory of the interface, camera and light files; empty when the kernel cannot name it. Its first
+/// use after the module's start removes the drafts that writers which have ended left there.
 std::string GetInterfaceFileDirectory(Status& status);
+
+/// The module's start calls this, so that the first use of the directory looks for such drafts again.
+void LookForAbandonedDraftsAgain();
 
 /// Makes that directory if it is missing. A failure shows when a file is written there.
 void CreateDataPath();
 
-/// A name with neither a slash nor a backslash lies in that directory; any other is a path already.
-std::string ResolveCameraFilePath(std::string_view name);
+/// The one rule for the names of interface and camera files: a relative name lies in that directory, and
+/// an absolute one stays as it is. The directory's status is the caller's to keep or drop; without the
+/// directory, a relative name goes under "/".
+std::string ResolveDataFilePath(std::string_view name, Status& status);
 
-/// The whole content of a file. A path over kMaxPathLength counts as a file that cannot be opened; a file
-/// that opens and cannot be read gives `readFailure`.
+/// The whole content of a file. A path over kMaxPathLength, or one that names no regular file, counts as a
+/// file that cannot be opened; a file that opens and cannot be read gives `readFailure`, and one larger
+/// than any file of the module KRO_ERR_INVALID_FILE.
 std::string ReadDataFile(const std::string& path, Status readFailure, Status& status);
+
+/// Moves a file that did not load out of the way of the defaults that replace it, to its name with
+/// ".refused" (replacing an older one), so that they neither destroy it nor go through a link in its place.
+/// When it cannot be moved, KRO_ERR_FILE_ACCESS keeps it from being written over.
+void SetAsideRefusedFile(const std::string& path, Status& status);
 
 /// Replaces the file's content, or gives `writeFailure` and leaves the earlier file whole. A path is refused
 /// as for reading. The status is not tested on entry.

@@ -1,6 +1,7 @@
 #include "User/CameraFile/InterfaceFile.h"
 
 #include "Platform/FileSystem.h"
+#include "Shared/Allocation.h"
 #include "Shared/Globals.h"
 #include "Shared/ScopeExit.h"
 #include "Shared/Text.h"
@@ -33,14 +34,29 @@ bool IsWanted(const InterfaceFileKey& key, bool withSettings)
     return withSettings || key.presence == InterfaceFileKey::Presence::Required;
 }
 
+/// N of a file named "kroN.zid", in any directory; nothing for other names.
+std::optional<uint32_t> InterfaceNumber(std::string_view path)
+{
+    constexpr std::string_view kPrefix = "kro";
+    const std::string suffix = std::string(".") + Globals::InterfaceFileExt;
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    if (!name.starts_with(kPrefix) || !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - suffix.size());
+    const Parsed<uint32_t> number = ParseUnsigned(digits);
+    if (digits.empty() || number.length != digits.size())
+        return std::nullopt;
+    return number.value;
+}
+
 } // namespace
 
 InterfaceFile::InterfaceFile(std::string path) : ini_(std::move(path)) {}
 
 std::unique_ptr<InterfaceFile> InterfaceFile::Make(std::string_view name, Status& status)
 {
-    const std::string directory = GetInterfaceFileDirectory(status);
-    return IsError(status) ? nullptr : std::make_unique<InterfaceFile>(directory + '/' + std::string(name));
+    std::string path = ResolveDataFilePath(name, status);
+    return IsError(status) ? nullptr : std::make_unique<InterfaceFile>(std::move(path));
 }
 
 std::unique_ptr<InterfaceFile> InterfaceFile::Open(std::string_view name, Status& status)
@@ -60,12 +76,45 @@ std::unique_ptr<InterfaceFile> InterfaceFile::Create(std::string_view name, bool
     std::unique_ptr<InterfaceFile> file = Make(name, status);
     if (!file)
         return nullptr;
+    file->SetAsideUnlessItLoads(name, status);
     file->CreateKeys(use9533Table ? keys9533 : keysNon9533, withSettings, status);
     file->SetU32("Type", kFileType, status);
     file->SetU32("Version", use9533Table ? kVersion9533 : kCurrentVersion, status);
     file->SetString("InterfaceName", std::string(name), status);
     file->Save(status);
     return IsError(status) ? nullptr : std::move(file);
+}
+
+// A file of that name that does not load would be lost under the defaults, or written through a link.
+void InterfaceFile::SetAsideUnlessItLoads(std::string_view name, Status& status) const
+{
+    const std::string& path = ini_.GetPath();
+    if (IsError(status) || !fileExists(path.c_str()))
+        return;
+    Status probe = 0;
+    const bool loads = Open(name, probe) != nullptr;
+    if (IsOutOfMemory(probe))
+        SetError(status, probe);
+    else if (!loads)
+        SetAsideRefusedFile(path, status);
+}
+
+bool InterfaceFile::NameOwnCameraFile()
+{
+    const std::optional<uint32_t> number = InterfaceNumber(ini_.GetPath());
+    if (!number || *number == 0)
+        return false;
+    const std::string own = "kro" + std::to_string(*number) + ".zcd";
+    bool renamed = false;
+    for (const auto& [key, binder] : keys_) {
+        auto* cameraFile = BinderCast<String>(binder.get());
+        if (cameraFile && EqualsIgnoringCase(key->name, "Channel0") &&
+            cameraFile->GetValue() == Globals::DefaultCameraFile) {
+            cameraFile->SetValue(own);
+            renamed = true;
+        }
+    }
+    return renamed;
 }
 
 std::vector<std::string> InterfaceFile::ListNames(Status& status)

@@ -20,7 +20,8 @@ class InterfaceFile {
 public:
     /// Reads the named file of the interface-file directory and upgrades it in memory; null on failure.
     static std::unique_ptr<InterfaceFile> Open(std::string_view name, Status& status);
-    /// Writes a file of default values, whether or not there is one of that name; null on failure.
+    /// Writes a file of default values, whether or not there is one of that name; null on failure. One that
+    /// is there and does not load is set aside first.
     static std::unique_ptr<InterfaceFile> Create(std::string_view name, bool withSettings, Status& status,
                                                  bool use9533Table);
 
@@ -47,6 +48,9 @@ public:
     void ApplyToUnit(VORAAcqUnit& unit, Status& status);
     /// Takes every port's initial values from a board, whose units `openUnit` opens by number one at a time.
     void ReadFromAllPorts(const std::function<BoardRef(uint32_t)>& openUnit, Status& status);
+    /// For a new file "kroN.zid" with N above 0: the ports that name the default camera file name "kroN.zcd"
+    /// instead, so that the settings of one camera are not stored over another's. True when one did.
+    bool NameOwnCameraFile();
 
 private:
     using KeyTable = std::span<const InterfaceFileKey>;
@@ -56,6 +60,7 @@ private:
     };
 
     static std::unique_ptr<InterfaceFile> Make(std::string_view name, Status& status);
+    void SetAsideUnlessItLoads(std::string_view name, Status& status) const;
     void Load(KeyTable table, Status& status);
     void CreateKeys(KeyTable table, bool withSettings, Status& status);
     void ClearKeys();

@@ -8,8 +8,17 @@
 
 namespace zkvora {
 
-TemporaryFile::TemporaryFile(uint32_t number, bool open)
-    : path_(ResolveCameraFilePath("~" + std::to_string(number) + ".zcd"))
+namespace {
+
+std::string TemporaryPath(uint32_t number)
+{
+    Status dropped = 0;
+    return ResolveDataFilePath("~" + std::to_string(number) + ".zcd", dropped);
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile(uint32_t number, bool open) : path_(TemporaryPath(number))
 {
     CreateDataPath(); // A camera that is opened by index has deployed nothing.
     fileRemove(GetPath());

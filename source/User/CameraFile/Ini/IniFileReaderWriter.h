@@ -13,6 +13,8 @@ class IniFileReaderWriter {
 public:
     explicit IniFileReaderWriter(std::string path) : path_(std::move(path)) {}
 
+    const std::string& GetPath() const { return path_; }
+
     /// Appends what the file holds to what the object holds.
     void Read(Status& status);
     /// Replaces the file; when that fails the earlier file stays whole. The status is not tested on entry.

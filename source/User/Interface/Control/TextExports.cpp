@@ -9,6 +9,7 @@
 #include <zkvora/private.h>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace zkvora;
 
@@ -109,7 +110,8 @@ int32_t zkvorauGetDiagnosticsPathW(uint16_t* path)
 
 int32_t zkvorauSetActiveInterfaceFile(uint32_t serialNumber, const char* name)
 {
-    if (!name || std::string_view(name).size() >= KRO_WIDE_PATH_SIZE)
+    // A name is refused at its 256th character, so no more of it is read.
+    if (!name || strnlen(name, KRO_WIDE_PATH_SIZE) == KRO_WIDE_PATH_SIZE)
         return KRO_ERR_INVALID_ARGUMENT;
     return RunExport([&](Status& status) { SetActiveInterfaceFile(serialNumber, name, status); },
                      kUntranslated);

@@ -1,0 +1,232 @@
+// Files of the data directory that are not what their names promise, and stores that a crash interrupts.
+
+#include "DataFiles.h"
+#include "Platform/FileSystem.h"
+#include "PlatformHost/Paths.h"
+#include "Shared/File.h"
+#include "support/OpenCamera.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace zkvora::test {
+namespace {
+
+using host::HostPath;
+
+std::string HostData(const std::string& name)
+{
+    return HostPath(DataPath(name));
+}
+
+/// The kind of what lies at the name, without following a link.
+mode_t TypeAt(const std::string& name)
+{
+    struct stat info {};
+    return lstat(HostData(name).c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+std::string LinkTarget(const std::string& name)
+{
+    char target[PATH_MAX] = {};
+    return readlink(HostData(name).c_str(), target, sizeof target - 1) > 0 ? target : "";
+}
+
+void MakeLink(const std::string& name, const std::string& target)
+{
+    ASSERT_EQ(symlink(target.c_str(), HostData(name).c_str()), 0) << name;
+}
+
+void MakePipe(const std::string& name)
+{
+    ASSERT_EQ(mkfifo(HostData(name).c_str(), 0666), 0) << name;
+}
+
+/// A regular file, larger than any file that the module reads, that takes no room on the disk.
+void MakeHugeFile(const std::string& name)
+{
+    WriteData(name, "");
+    ASSERT_EQ(truncate(HostData(name).c_str(), off_t(kMaxReadableFileSize) + 1), 0);
+}
+
+class HostileFiles : public OpenCamera {
+protected:
+    void SetUp() override
+    {
+        OpenCamera::SetUp();
+        directoryCreate(DataPath("").c_str());
+        outside = HostPath("/c/notes.txt");
+        WriteTextFile(outside, kNotes);
+    }
+
+    static constexpr char kNotes[] = "a text that is no camera's\n";
+    std::string outside;
+};
+
+// The open first deploys, which refuses an unreadable "kro0.zid"; then its fallback refuses an unreadable
+// "kro0.zcd". Either way the defaults take the name, and what was there is kept beside it.
+TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFiles)
+{
+    struct Case {
+        const char* name;
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<void(const std::string&)> check;
+    };
+    const auto typo = [](const std::string& name) { WriteData(name, "[ZKVORA_HEADER\nVersion = 15\n"); };
+    const auto keptTypo = [](const std::string& refused) {
+        EXPECT_EQ(ReadData(refused), "[ZKVORA_HEADER\nVersion = 15\n");
+    };
+    const auto linkOutside = [&](const std::string& name) { MakeLink(name, outside); };
+    const auto keptLinkOutside = [&](const std::string& refused) {
+        EXPECT_EQ(LinkTarget(refused), outside);
+        EXPECT_EQ(ReadTextFile(outside), kNotes);
+    };
+    const auto linkToZero = [](const std::string& name) { MakeLink(name, "/dev/zero"); };
+    const auto keptLinkToZero = [](const std::string& refused) {
+        EXPECT_EQ(LinkTarget(refused), "/dev/zero");
+    };
+    const auto pipe = [](const std::string& name) { MakePipe(name); };
+    const auto keptPipe = [](const std::string& refused) { EXPECT_EQ(TypeAt(refused), S_IFIFO); };
+    const auto huge = [](const std::string& name) { MakeHugeFile(name); };
+    const auto keptHuge = [](const std::string& refused) { EXPECT_EQ(TypeAt(refused), S_IFREG); };
+
+    const Case cases[] = {
+        {"kro0.zid", "a typo", typo, keptTypo},
+        {"kro0.zcd", "a typo", [](const std::string& name) { WriteData(name, "CameraFile (6.64) {"); },
+         [](const std::string& refused) { EXPECT_EQ(ReadData(refused), "CameraFile (6.64) {"); }},
+        {"kro0.zid", "a link to a text", linkOutside, keptLinkOutside},
+        {"kro0.zcd", "a link to a text", linkOutside, keptLinkOutside},
+        {"kro0.zid", "a link to a device", linkToZero, keptLinkToZero},
+        {"kro0.zcd", "a link to a device", linkToZero, keptLinkToZero},
+        {"kro0.zid", "a named pipe", pipe, keptPipe},
+        {"kro0.zcd", "a named pipe", pipe, keptPipe},
+        {"kro0.zid", "a huge file", huge, keptHuge},
+        {"kro0.zcd", "a huge file", huge, keptHuge},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.name) + " is " + test.what);
+        const std::string refused = std::string(test.name) + ".refused";
+        Restart([&] {
+            std::filesystem::remove_all(HostData(""));
+            WriteData(refused, "an older refused file");
+            test.make(test.name);
+        });
+
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        test.check(refused);
+        EXPECT_EQ(TypeAt("kro0.zid"), S_IFREG);
+        EXPECT_EQ(TypeAt("kro0.zcd"), S_IFREG);
+        EXPECT_PRED2(Contains, ReadData("kro0.zid"), "[PORT0]");
+        EXPECT_PRED2(Contains, ReadData("kro0.zcd"), "CameraFile (6.64)");
+    }
+}
+
+TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
+{
+    const auto readInterfaceFile = [](const char* name) {
+        uint32_t serialNumber = 0;
+        return zkvorauGetSerialNumberFromInterfaceFile(name, &serialNumber);
+    };
+    const auto readCameraFile = [this](const char* name) {
+        return zkvorauGetCameraFileErrorText(session, name, nullptr, nullptr);
+    };
+    const std::pair<const char*, std::function<int32_t(const char*)>> readers[] = {
+        {"a.zid", readInterfaceFile}, {"a.zcd", readCameraFile}};
+    struct File {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        int32_t refusal;
+    };
+    const File files[] = {
+        {"a named pipe", MakePipe, KRO_ERR_FILE_ACCESS},
+        {"a link to a device", [](const std::string& name) { MakeLink(name, "/dev/zero"); },
+         KRO_ERR_FILE_ACCESS},
+        {"a directory", [](const std::string& name) { directoryCreate(DataPath(name).c_str()); },
+         KRO_ERR_FILE_ACCESS},
+        {"a huge file", MakeHugeFile, KRO_ERR_INVALID_FILE},
+    };
+    for (const auto& [name, read] : readers) {
+        for (const File& file : files) {
+            SCOPED_TRACE(std::string(name) + " is " + file.what);
+            std::filesystem::remove(HostData(name));
+            file.make(name);
+            EXPECT_EQ(read(name), file.refusal);
+        }
+    }
+}
+
+TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhenTheDataDirectoryIsFirstUsed)
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string abandoned = ".draft-" + std::to_string(ended) + "-1";
+    const std::string ours = ".draft-" + std::to_string(getpid()) + "-1";
+    Restart([&] {
+        WriteData(abandoned, "half");
+        WriteData(ours, "being written");
+        WriteData(".draft-x-1", "no draft of ours");
+    });
+
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    EXPECT_FALSE(fileExists(DataPath(abandoned).c_str()));
+    EXPECT_TRUE(fileExists(DataPath(ours).c_str()));
+    EXPECT_TRUE(fileExists(DataPath(".draft-x-1").c_str()));
+}
+
+// A relative name lies in the data directory, for either kind of file; an absolute one is used as it is.
+TEST_F(HostileFiles, RelativeNamesLieInTheDataDirectoryAndAbsoluteOnesStay)
+{
+    const std::string workingDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(HostPath("/c/"));
+    directoryCreate(DataPath("sub").c_str());
+    directoryCreate("/c/elsewhere");
+    const std::pair<const char*, std::string> cases[] = {
+        {"plain.zcd", DataPath("plain.zcd")},
+        {"sub/deeper.zcd", DataPath("sub/deeper.zcd")},
+        {"back\\slash.zcd", DataPath("back\\slash.zcd")},
+        {"/c/elsewhere/absolute.zcd", "/c/elsewhere/absolute.zcd"},
+        {"sub/deeper.zid", DataPath("sub/deeper.zid")},
+        {"/c/elsewhere/absolute.zid", "/c/elsewhere/absolute.zid"},
+    };
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        const bool isInterfaceFile = std::string_view(name).ends_with(".zid");
+        EXPECT_EQ(isInterfaceFile ? zkvorauStoreInterfaceConfig(interfaceId, name)
+                                  : zkvorauStoreCameraConfig(session, name),
+                  KRO_SUCCESS);
+        EXPECT_TRUE(fileExists(path.c_str()));
+    }
+    uint32_t serialNumber = 0;
+    EXPECT_EQ(zkvorauGetSerialNumberFromInterfaceFile("/c/elsewhere/absolute.zid", &serialNumber),
+              KRO_SUCCESS);
+    EXPECT_EQ(directoryList("/c/")->size(), 3u) << "zk-vora, elsewhere and notes.txt";
+    std::filesystem::current_path(workingDirectory);
+}
+
+// The name ends where a page that may not be read begins.
+TEST_F(HostileFiles, ActiveFileNameIsReadNoFurtherThanWhereItIsRefused)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const guard = static_cast<char*>(pages) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    std::memset(guard - KRO_WIDE_PATH_SIZE, 'k', KRO_WIDE_PATH_SIZE);
+
+    EXPECT_EQ(zkvorauSetActiveInterfaceFile(1, guard - KRO_WIDE_PATH_SIZE), KRO_ERR_INVALID_ARGUMENT);
+    guard[-1] = '\0';
+    EXPECT_EQ(zkvorauSetActiveInterfaceFile(1, guard - KRO_WIDE_PATH_SIZE), KRO_SUCCESS);
+    munmap(pages, 2 * page);
+}
+
+} // namespace
+} // namespace zkvora::test
