@@ -1,10 +1,13 @@
 #include "User/CameraFile/InterfaceFileDeployment.h"
 
 #include "Kernel/Interface/KernelCalls.h"
+#include "Platform/FileSystem.h"
 #include "Shared/Allocation.h"
 #include "Shared/Globals.h"
 #include "User/Board/BoardDirectory.h"
+#include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
+#include "User/CameraFile/CameraFileManager.h"
 #include "User/CameraFile/DataDirectory.h"
 #include "User/CameraFile/InterfaceFile.h"
 
@@ -139,15 +142,36 @@ void InterfaceFileDeployment::CreateFile(const DeploymentRecord& board)
     if (!file)
         return;
     file->SetSerialNumber(board.serialNumber, status_);
-    if (board.interfaceTypeEx != 0 && !is9533) {
+    const bool hasUnits = board.interfaceTypeEx != 0 && !is9533;
+    if (hasUnits)
         file->ReadFromAllPorts(
             [&](uint32_t port) { return VORABoard::OpenBySerialNumber(board.serialNumber, port, status_); },
             status_);
-    }
+    const bool namesOwnCameraFile = hasUnits && file->NameOwnCameraFile();
     file->Save(status_);
+    if (namesOwnCameraFile && !IsError(status_))
+        CreateMissingCameraFile(board, *file);
+}
+
+// Without it the interface would not open. The default interface's fallback does the same for "kro0.zcd".
+void InterfaceFileDeployment::CreateMissingCameraFile(const DeploymentRecord& board,
+                                                      const InterfaceFile& file)
+{
+    Status attempt = 0;
+    const std::string cameraFile = file.GetCameraFileName(0, attempt);
+    if (IsError(attempt) || fileExists(ResolveDataFilePath(cameraFile, attempt).c_str()))
+        return;
+    if (const BoardRef open = VORABoard::OpenBySerialNumber(board.serialNumber, 0, attempt)) {
+        open.GetAcqUnit().ChangeExecutionState(ExecutionState::Initialized, attempt);
+        CameraFileManager::StoreCameraConfig(open.GetAcqUnit(), cameraFile.c_str(), attempt);
+        open->CloseAcqUnit(open.GetUnitNumber(), true, attempt);
+    }
+    Succeeded(attempt);
 }
 
 // The open comes back into the manager on this thread, where it finds a deployment under way and goes on.
+// It takes no fallback during a deployment, so an open that succeeds has opened the camera of the file's
+// serial number.
 bool InterfaceFileDeployment::IsInterfaceFileValid(const DeploymentRecord& board, const std::string& name)
 {
     const auto file = TryOpen(name);

@@ -41,6 +41,7 @@ private:
     void AssignFreeNumbers();
     void CreateOrRefreshFile(const DeploymentRecord& board);
     void CreateFile(const DeploymentRecord& board);
+    void CreateMissingCameraFile(const DeploymentRecord& board, const InterfaceFile& file);
     void RecordActiveFiles();
     void ScanDirectory();
 

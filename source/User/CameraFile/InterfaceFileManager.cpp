@@ -89,6 +89,12 @@ void InterfaceFileManager::DeployInterfaceFiles(Status& status)
     }
 }
 
+bool InterfaceFileManager::IsDeployingOnThisThread()
+{
+    const SyncLock guard(fileManager.lock);
+    return fileManager.deployingInterfaceFiles;
+}
+
 std::string InterfaceFileManager::QueryNames(uint32_t index, Status& status)
 {
     if (!IsError(status))
@@ -110,11 +116,14 @@ void InterfaceFileManager::StoreInterfaceConfig(VORAAcqUnit& unit, const char* n
     std::unique_ptr<InterfaceFile> file = InterfaceFile::Open(name, openStatus);
     if (IsOutOfMemory(openStatus))
         return SetError(status, openStatus);
-    if (!file)
+    const bool isNew = !file;
+    if (isNew)
         file = CreateFileFor(unit.GetBoard(), name, status);
     if (!file)
         return;
     file->ReadFromUnit(unit, status);
+    if (isNew)
+        file->NameOwnCameraFile();
     file->Save(status);
 }
 

@@ -19,6 +19,9 @@ public:
     /// which the next call tries again.
     static void DeployInterfaceFiles(Status& status);
 
+    /// Whether this thread is inside a deployment. Another thread's deployment is waited for.
+    static bool IsDeployingOnThisThread();
+
     /// The name of a readable interface file. Index 0 reads the directory anew; others use that list.
     static std::string QueryNames(uint32_t index, Status& status);
 

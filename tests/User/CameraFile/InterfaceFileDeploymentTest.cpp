@@ -1,4 +1,5 @@
 #include "DataFiles.h"
+#include "Platform/FileSystem.h"
 #include "support/Allocations.h"
 #include "support/OpenCamera.h"
 
@@ -112,6 +113,49 @@ TEST_F(Deployment, CameraThatIsAcquiringKeepsItsFileAndGoesOn)
     uint32_t state = 0;
     zkvorauGetExecutionState(session, &state);
     EXPECT_EQ(state, KRO_STATE_RUNNING);
+}
+
+TEST_F(Deployment, EachCameraStoresItsSettingsInACameraFileOfItsOwn)
+{
+    const auto cameraFileOf = [](const char* interfaceFile) {
+        std::array<char, KRO_TEXT_SIZE> name{};
+        uint32_t size = name.size();
+        EXPECT_EQ(zkvorauGetCameraFileFromInterfaceFile(interfaceFile, 0, name.data(), &size), KRO_SUCCESS);
+        return std::string(name.data());
+    };
+    EXPECT_EQ(cameraFileOf("kro0.zid"), "kro0.zcd");
+    EXPECT_EQ(cameraFileOf("kro1.zid"), "kro1.zcd");
+
+    Open("kro0");
+    const uint32_t gain = Get(KRO_ATTR_SENSOR_GAIN);
+    KroInterfaceId second = 0;
+    ASSERT_EQ(kroInterfaceOpen("kro1", &second), KRO_SUCCESS);
+    ASSERT_EQ(kroSetAttribute(second, KRO_ATTR_SENSOR_GAIN, gain + 7), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauStoreConfiguration(second, "kro1.zid"), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+
+    Open("kro0");
+    EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), gain);
+    ASSERT_EQ(kroInterfaceOpen("kro1", &second), KRO_SUCCESS);
+    uint32_t secondGain = 0;
+    EXPECT_EQ(kroGetAttribute(second, KRO_ATTR_SENSOR_GAIN, &secondGain), KRO_SUCCESS);
+    EXPECT_EQ(secondGain, gain + 7);
+}
+
+// The open of "kro0" for the second camera fails on its camera file. The fallback onto the first camera would
+// make that open succeed and rewrite "kro0.zid" for the first camera, which "kro1.zid" already names.
+TEST_F(Deployment, FileIsValidOnlyWhenItOpensItsOwnCamera)
+{
+    WriteData("broken.zcd", "CameraFile (6.64) {");
+    WriteCameraFile();
+    WriteData("kro0.zid", InterfaceText(Serial(1), "broken.zcd"));
+    WriteData("kro1.zid", InterfaceText(Serial(0)));
+    zkvorauDeployInterfaceFiles();
+
+    EXPECT_EQ(SerialIn("kro0.zid"), Serial(1));
+    EXPECT_EQ(SerialIn("kro1.zid"), Serial(0));
+    EXPECT_EQ(ReadData("broken.zcd"), "CameraFile (6.64) {");
+    EXPECT_FALSE(fileExists(DataPath("kro0.zcd").c_str())) << "the fallback wrote it";
 }
 
 // An open of "kro0" that blames its files writes the defaults over them.

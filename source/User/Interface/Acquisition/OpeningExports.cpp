@@ -6,6 +6,7 @@
 #include "Shared/Text.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
+#include "User/CameraFile/InterfaceFileManager.h"
 #include "User/Interface/Configuration/UnitConfiguration.h"
 #include "User/Interface/ExportFrame.h"
 
@@ -131,9 +132,10 @@ uint32_t OpenByFile(const InterfaceName& name, Status& status)
     const uint32_t id = CompleteFromFile(board, file, status);
     board.Reset();
 
-    // The fallback rewrites the files, and a lack of memory is no reason to lose what they hold.
-    const bool fallBack =
-        id == 0 && file == kDefaultInterfaceFile && status != KRO_ERR_DEVICE_IN_USE && !IsOutOfMemory(status);
+    // The fallback rewrites the files, and a lack of memory is no reason to lose what they hold. A deployment
+    // opens a file to test that it opens its own camera, which another camera in its place would not show.
+    const bool fallBack = id == 0 && file == kDefaultInterfaceFile && status != KRO_ERR_DEVICE_IN_USE &&
+                          !IsOutOfMemory(status) && !InterfaceFileManager::IsDeployingOnThisThread();
     return fallBack ? OpenDefaultInterface(name.unitNumber, status) : id;
 }
 
