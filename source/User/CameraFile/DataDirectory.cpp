@@ -4,7 +4,6 @@
 #include "Platform/FileSystem.h"
 #include "Shared/Allocation.h"
 #include "Shared/File.h"
-#include "Shared/ModuleStatic.h"
 #include "Shared/RegParam.h"
 #include "Shared/Text.h"
 
@@ -16,7 +15,7 @@ namespace {
 constexpr uint32_t kParameterSize = 256;
 constexpr std::string_view kRefusedSuffix = ".refused";
 
-ZKVORA_MODULE_STATIC std::atomic<bool> draftsSwept{false};
+std::atomic<bool> draftsSwept{false};
 
 // Two threads that both sweep at the start do no harm; a sweep that runs out of memory is tried again.
 void SweepAbandonedDrafts(const std::string& directory)
