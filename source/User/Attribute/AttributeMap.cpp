@@ -161,9 +161,18 @@ void AttributeMap::ValidateAll(Status& status) const
 
 void AttributeMap::Write(std::FILE* stream, Status& status) const
 {
+    // A unit that does not use the encoder would become a user by the reading; its position is 0 then.
+    const auto positionUnread = [&](const Entry& entry) {
+        Status own = 0;
+        return ReadingChangesTheUnit(entry.id) && !GetValue<Bool32>(KRO_ATTR_ENCODER_ENABLE, own);
+    };
     const auto writeEntry = [&](const Entry& entry) {
         if (!AttributeText::WriteId(stream, entry.id))
             return false;
+        if (positionUnread(entry))
+            return entry.attribute->GetAttributeType() == AttributeType::U64
+                       ? AttributeText::Write(stream, uint64_t{0})
+                       : AttributeText::Write(stream, uint32_t{0});
         Status text = 0;
         entry.attribute->WriteToStream(stream, text);
         return !IsError(text);

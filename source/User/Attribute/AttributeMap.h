@@ -26,7 +26,7 @@ bool IsAddress(AttributeId id);
 bool IsPortable(AttributeId id);
 
 /// True for the encoder's position, whose reading makes the unit a user of the encoder. A copy of the
-/// settings does not read it.
+/// settings does not read it, nor does an attribute file while the unit does not use the encoder.
 bool ReadingChangesTheUnit(AttributeId id);
 
 /// The attributes of one board or acquisition unit, in id order. The map owns them; the board's access lock

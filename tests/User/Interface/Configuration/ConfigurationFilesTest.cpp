@@ -92,12 +92,18 @@ TEST_F(ConfigurationFiles, StoredSettingsSurviveAReopenWithTheFileUnchanged)
 }
 
 // The first open of "kro0" stores the default camera file, which reads every attribute, the encoder's
-// position among them.
+// position among them. An attribute file holds every attribute too.
 TEST_F(ConfigurationFiles, StoringAndOpeningLeaveTheEncoderAsItWas)
 {
+    const std::string attributes = kData + "attributes.txt";
     EXPECT_EQ(Get(KRO_ATTR_ENCODER_ENABLE), 0U);
     TextOf(session);
     ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauWriteAttributes(session, attributes.c_str()), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_ENCODER_ENABLE), 0U);
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadAttributes(session, attributes.c_str()), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
     EXPECT_EQ(Get(KRO_ATTR_ENCODER_ENABLE), 0U);
 
     ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_ENCODER_ENABLE, 1), KRO_SUCCESS);
