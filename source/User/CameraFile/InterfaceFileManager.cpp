@@ -116,14 +116,12 @@ void InterfaceFileManager::StoreInterfaceConfig(VORAAcqUnit& unit, const char* n
     std::unique_ptr<InterfaceFile> file = InterfaceFile::Open(name, openStatus);
     if (IsOutOfMemory(openStatus))
         return SetError(status, openStatus);
-    const bool isNew = !file;
-    if (isNew)
+    if (!file)
         file = CreateFileFor(unit.GetBoard(), name, status);
     if (!file)
         return;
+    // The file names the unit's own camera file, which is where the unit's settings are stored.
     file->ReadFromUnit(unit, status);
-    if (isNew)
-        file->NameOwnCameraFile();
     file->Save(status);
 }
 

@@ -142,6 +142,21 @@ TEST_F(Deployment, EachCameraStoresItsSettingsInACameraFileOfItsOwn)
     EXPECT_EQ(secondGain, gain + 7);
 }
 
+// The new file names the camera file that the same store writes, so it opens what was stored.
+TEST_F(Deployment, InterfaceFileThatAStoreMakesOpensWithTheStoredSettings)
+{
+    Open("kro0");
+    const uint32_t gain = Get(KRO_ATTR_SENSOR_GAIN) + 3;
+    ASSERT_EQ(kroSetAttribute(interfaceId, KRO_ATTR_SENSOR_GAIN, gain), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro5.zid"), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+
+    ASSERT_EQ(kroInterfaceOpen("kro5", &interfaceId), KRO_SUCCESS);
+    uint32_t reopened = 0;
+    EXPECT_EQ(kroGetAttribute(interfaceId, KRO_ATTR_SENSOR_GAIN, &reopened), KRO_SUCCESS);
+    EXPECT_EQ(reopened, gain);
+}
+
 // The open of "kro0" for the second camera fails on its camera file. The fallback onto the first camera would
 // make that open succeed and rewrite "kro0.zid" for the first camera, which "kro1.zid" already names.
 TEST_F(Deployment, FileIsValidOnlyWhenItOpensItsOwnCamera)
