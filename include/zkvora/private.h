@@ -54,9 +54,15 @@ typedef struct {
 /** The board's keys, then the session's. `count` gives the room and returns the total; `keys` may be null. */
 KRO_API int32_t zkvorauGetAttributeKeys(KroSessionId session, KroAttributeKey* keys, uint32_t* count);
 
-/** Writes every attribute's value into a text file. KRO_ERR_ACQUIRING; KRO_ERR_FILE_WRITE. */
+/**
+ * Writes every attribute's value into a text file; a relative `path` lies in the interface-file directory.
+ * KRO_ERR_ACQUIRING; KRO_ERR_FILE_WRITE.
+ */
 KRO_API int32_t zkvorauWriteAttributes(KroSessionId session, const char* path);
-/** Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ; KRO_ERR_UNKNOWN_ATTRIBUTE. */
+/**
+ * Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ, also for what is no regular file;
+ * KRO_ERR_INVALID_FILE for a file larger than any attribute file; KRO_ERR_UNKNOWN_ATTRIBUTE.
+ */
 KRO_API int32_t zkvorauReadAttributes(KroSessionId session, const char* path);
 
 /** Steps to a KRO_STATE_, or as far as it gets. A value that is no state gives KRO_ERR_INVALID_ARGUMENT. */
@@ -271,8 +277,9 @@ KRO_API int32_t zkvorauAddInterface(KroSessionId session, const char* cameraFile
 KRO_API int32_t zkvorauRemoveInterface(KroSessionId session, const char* cameraFile);
 
 /**
- * Checks a camera file's syntax; `path` is used as it is. Returns 0, or KRO_PARSE_FAILED with a message in
- * `error`, which has room for `errorSize` bytes.
+ * Checks a camera file's syntax; a relative `path` lies in the interface-file directory. Returns 0, or
+ * KRO_PARSE_FAILED with a message in `error`, which has room for `errorSize` bytes; KRO_ERR_INVALID_FILE for
+ * a file larger than any camera file.
  */
 KRO_API int32_t zkvorauParse(const char* path, char* error, uint32_t errorSize);
 #define KRO_PARSE_FAILED (-1)

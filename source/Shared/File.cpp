@@ -21,6 +21,15 @@ std::optional<std::string> ReadToEnd(std::FILE* file, std::size_t limit)
     return content;
 }
 
+bool IsOfReadableSize(std::FILE* file)
+{
+    // A file too large for the position's type fails the seek or the tell, and counts as too large.
+    const bool fits = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= 0 &&
+                      static_cast<unsigned long>(std::ftell(file)) <= kMaxReadableFileSize;
+    std::rewind(file);
+    return fits;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     const File file = OpenFileForReading(path);

@@ -33,6 +33,9 @@ inline File OpenFileForReading(const std::string& path)
     return File(fileOpenForReading(path.c_str()));
 }
 
+/// Whether an opened regular file is no larger than kMaxReadableFileSize. It leaves the file at its start.
+bool IsOfReadableSize(std::FILE* file);
+
 /// Everything from the stream's position on, but no more than `limit` bytes. Nothing after a read error.
 std::optional<std::string> ReadToEnd(std::FILE* file, std::size_t limit = SIZE_MAX);
 /// Nothing when the file cannot be opened or read, or holds more than kMaxReadableFileSize bytes.

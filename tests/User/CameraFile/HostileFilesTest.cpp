@@ -137,27 +137,39 @@ TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
     const auto readCameraFile = [this](const char* name) {
         return zkvorauGetCameraFileErrorText(session, name, nullptr, nullptr);
     };
-    const std::pair<const char*, std::function<int32_t(const char*)>> readers[] = {
-        {"a.zid", readInterfaceFile}, {"a.zcd", readCameraFile}};
+    const auto checkCameraFile = [](const char* name) { return zkvorauParse(name, nullptr, 0); };
+    const auto readAttributeFile = [this](const char* name) {
+        EXPECT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+        return zkvorauReadAttributes(session, name);
+    };
+    struct Reader {
+        const char* name;
+        std::function<int32_t(const char*)> read;
+        int32_t cannotOpen;
+    };
+    const Reader readers[] = {
+        {"a.zid", readInterfaceFile, KRO_ERR_FILE_ACCESS},
+        {"a.zcd", readCameraFile, KRO_ERR_FILE_ACCESS},
+        {"b.zcd", checkCameraFile, KRO_PARSE_FAILED},
+        {"a.txt", readAttributeFile, KRO_ERR_FILE_READ},
+    };
     struct File {
         const char* what;
         std::function<void(const std::string&)> make;
-        int32_t refusal;
+        bool tooLarge;
     };
     const File files[] = {
-        {"a named pipe", MakePipe, KRO_ERR_FILE_ACCESS},
-        {"a link to a device", [](const std::string& name) { MakeLink(name, "/dev/zero"); },
-         KRO_ERR_FILE_ACCESS},
-        {"a directory", [](const std::string& name) { directoryCreate(DataPath(name).c_str()); },
-         KRO_ERR_FILE_ACCESS},
-        {"a huge file", MakeHugeFile, KRO_ERR_INVALID_FILE},
+        {"a named pipe", MakePipe, false},
+        {"a link to a device", [](const std::string& name) { MakeLink(name, "/dev/zero"); }, false},
+        {"a directory", [](const std::string& name) { directoryCreate(DataPath(name).c_str()); }, false},
+        {"a huge file", MakeHugeFile, true},
     };
-    for (const auto& [name, read] : readers) {
+    for (const Reader& reader : readers) {
         for (const File& file : files) {
-            SCOPED_TRACE(std::string(name) + " is " + file.what);
-            std::filesystem::remove(HostData(name));
-            file.make(name);
-            EXPECT_EQ(read(name), file.refusal);
+            SCOPED_TRACE(std::string(reader.name) + " is " + file.what);
+            std::filesystem::remove(HostData(reader.name));
+            file.make(reader.name);
+            EXPECT_EQ(reader.read(reader.name), file.tooLarge ? KRO_ERR_INVALID_FILE : reader.cannotOpen);
         }
     }
 }
@@ -208,6 +220,12 @@ TEST_F(HostileFiles, RelativeNamesLieInTheDataDirectoryAndAbsoluteOnesStay)
     uint32_t serialNumber = 0;
     EXPECT_EQ(zkvorauGetSerialNumberFromInterfaceFile("/c/elsewhere/absolute.zid", &serialNumber),
               KRO_SUCCESS);
+    EXPECT_EQ(zkvorauParse("sub/deeper.zcd", nullptr, 0), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauParse("/c/elsewhere/absolute.zcd", nullptr, 0), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauWriteAttributes(session, "sub/attributes.txt"), KRO_SUCCESS);
+    EXPECT_TRUE(fileExists(DataPath("sub/attributes.txt").c_str()));
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadAttributes(session, "sub/attributes.txt"), KRO_SUCCESS);
     EXPECT_EQ(directoryList("/c/")->size(), 3u) << "zk-vora, elsewhere and notes.txt";
     std::filesystem::current_path(workingDirectory);
 }

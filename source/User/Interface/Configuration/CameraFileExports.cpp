@@ -5,6 +5,7 @@
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/CameraFileManager.h"
 #include "User/CameraFile/CameraSettingsBackup.h"
+#include "User/CameraFile/DataDirectory.h"
 #include "User/CameraFile/Language/ParseContext.h"
 #include "User/CameraFile/TemporaryFile.h"
 #include "User/Interface/Configuration/UnitConfiguration.h"
@@ -81,18 +82,22 @@ void StoreToText(VORAAcqUnit& unit, uint32_t id, char** text, Status& status)
 
 Status CheckSyntax(const std::string& path, char* error, uint32_t errorSize)
 {
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) {
+    Status dropped = KRO_SUCCESS;
+    const std::string resolved = ResolveDataFilePath(path, dropped);
+    Status status = KRO_SUCCESS;
+    const std::string text = ReadDataFile(resolved, KRO_ERR_FILE_ACCESS, status);
+    if (status == KRO_ERR_FILE_ACCESS) {
         CopyTruncated("Error: Cannot open " + path, error, errorSize);
         return KRO_PARSE_FAILED;
     }
+    if (IsError(status))
+        return status; // larger than any camera file
 
     std::fill_n(error, errorSize, '\0');
-    Status status = KRO_SUCCESS;
     ParseContext document(status, 0.0);
     if (IsError(status))
         return KRO_ERR_OUT_OF_MEMORY;
-    const int32_t result = document.Parse(*text);
+    const int32_t result = document.Parse(text);
     if (result != 0)
         CopyTruncated(document.GetErrorText(), error, errorSize);
     return result;

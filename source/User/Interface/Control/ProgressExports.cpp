@@ -3,6 +3,7 @@
 #include "Shared/File.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
+#include "User/CameraFile/DataDirectory.h"
 #include "User/Interface/ExportFrame.h"
 
 #include <zkvora/private.h>
@@ -126,7 +127,8 @@ int32_t zkvorauWriteAttributes(KroSessionId session, const char* path)
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
         if (unit.IsAcquiring())
             return SetError(status, KRO_ERR_ACQUIRING);
-        File file = OpenFile(path, "w");
+        Status dropped = 0;
+        File file = OpenFile(ResolveDataFilePath(path, dropped), "w");
         if (!file)
             return SetError(status, KRO_ERR_FILE_WRITE);
         unit.GetBoard().WriteAttributes(file.get(), status);
@@ -145,9 +147,12 @@ int32_t zkvorauReadAttributes(KroSessionId session, const char* path)
         [&](VORAAcqUnit& unit, Status& status) {
             if (unit.GetExecutionState() != ExecutionState::Preinitialized)
                 return SetError(status, KRO_ERR_NOT_PREINITIALIZED);
-            const File file = OpenFile(path, "r");
+            Status dropped = 0;
+            const File file = OpenFileForReading(ResolveDataFilePath(path, dropped));
             if (!file)
                 return SetError(status, KRO_ERR_FILE_READ);
+            if (!IsOfReadableSize(file.get()))
+                return SetError(status, KRO_ERR_INVALID_FILE);
             unit.GetBoard().ReadAttributes(file.get(), status);
             unit.ReadAttributes(file.get(), status);
         },
