@@ -29,6 +29,9 @@ public:
     std::atomic<uint32_t> productNumber;
     std::array<std::atomic<uint32_t>, 4> leds{};
     std::atomic<uint64_t> imageLedBlinks{0};
+    static constexpr uint32_t kNoByte = 0xFFFFFFFF;
+    /// The EEPROM refuses reads that cover it.
+    std::atomic<uint32_t> refusedEepromByte{kNoByte};
 
 private:
     /// The part of a chip that the factory programs.

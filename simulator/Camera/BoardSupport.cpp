@@ -26,6 +26,8 @@ int32_t ReadChip(BoardMemory::Chip chip, void* buffer, uint32_t length, uint32_t
 
 int32_t sysEEPROMRead(void* buffer, uint32_t length, uint32_t offset) noexcept
 {
+    if (Board().refusedEepromByte - offset < length)
+        return kRefused;
     return ReadChip(BoardMemory::Chip::Eeprom, buffer, length, offset);
 }
 

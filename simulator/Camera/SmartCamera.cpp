@@ -181,6 +181,11 @@ void SmartCamera::SetProductNumber(uint32_t number)
     board_.productNumber = number;
 }
 
+void SmartCamera::FailEepromReadsAt(uint32_t offset, bool fail)
+{
+    board_.refusedEepromByte = fail ? offset : BoardMemory::kNoByte;
+}
+
 void SmartCamera::FailAliveTest(bool fail)
 {
     WithFpga([&](Fpga& fpga) { fpga.failsAliveTest = fail; });

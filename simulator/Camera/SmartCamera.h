@@ -52,6 +52,7 @@ public:
     void SetEeprom32(uint32_t offset, uint32_t value) override;
     void SetBootRom32(uint32_t offset, uint32_t value) override;
     void SetProductNumber(uint32_t number) override;
+    void FailEepromReadsAt(uint32_t offset, bool fail) override;
     void FailAliveTest(bool fail) override;
     void Remove() override;
     void Insert() override;

@@ -91,6 +91,9 @@ public:
     virtual void SetEeprom32(uint32_t offset, uint32_t value) = 0;
     virtual void SetBootRom32(uint32_t offset, uint32_t value) = 0;
     virtual void SetProductNumber(uint32_t number) = 0;
+    /// An EEPROM read that covers the byte at `offset` is refused and leaves the caller's buffer as it was.
+    /// One byte can fail at a time; `fail` false lets go.
+    virtual void FailEepromReadsAt(uint32_t offset, bool fail) = 0;
     virtual void FailAliveTest(bool fail) = 0;
 
     /// Takes the device out of the tree, or puts it back, and returns when the observers have been told.

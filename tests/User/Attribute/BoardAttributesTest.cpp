@@ -53,6 +53,7 @@ TEST_F(BoardAttributes, ValuesComeFromTheConfigurationRecordAndTheEeprom)
              {KRO_ATTR_NUM_EXT_LINES, 3},
              {KRO_ATTR_NUM_KOLB_LINES, 4},
              {KRO_ATTR_NUM_ISO_IN_LINES, 2},
+             {KRO_ATTR_NUM_ISO_OUT_LINES, 0},
              {KRO_ATTR_NUM_PORTS, 1},
              {KRO_ATTR_PIXDEPTH, 10},
          })

@@ -1,3 +1,4 @@
+#include "Shared/Eeprom.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
 #include "Shared/Registers/ThirdGenTriggerMap.h"
 #include "support/OpenCamera.h"
@@ -54,6 +55,30 @@ TEST_F(BoardExports, ABoardIsDescribedAsItsAttributesDo)
     EXPECT_EQ(zkvorauDo9523SerializerMicroDiagnostics(Serial()), KRO_SUCCESS);
     EXPECT_EQ(zkvorauSetPellixMemorySize(Serial(), 1, &word), KRO_SUCCESS);
     EXPECT_EQ(zkvorauReadPCIBridge(Serial(), 0, 0, 0, 0, &word), KRO_SUCCESS);
+}
+
+TEST_F(BoardExports, ThePciLocationIsTheCamerasOwn)
+{
+    // The first simulated camera sits on bus 0 at device 12, function 0.
+    EXPECT_EQ(Get(KRO_ATTR_PCI_BUS_NUMBER), 0u);
+    EXPECT_EQ(Get(KRO_ATTR_PCI_DEVICE_NUMBER), 12u);
+    EXPECT_EQ(Get(KRO_ATTR_PCI_FUNCTION_NUMBER), 0u);
+}
+
+TEST_F(BoardExports, DataWidthIsTheEepromsOrEightWhenItCannotBeRead)
+{
+    constexpr uint16_t kStored = 10;
+    for (const auto& [refused, width] : {std::pair{false, kStored}, {true, uint16_t{8}}}) {
+        SCOPED_TRACE(refused);
+        Restart([refused] {
+            constexpr auto kWord = static_cast<uint32_t>(EepromOffset::DataWidth);
+            sim::Camera().SetEeprom16(kWord, kStored);
+            sim::Camera().FailEepromReadsAt(kWord, refused);
+        });
+        Open();
+        EXPECT_EQ(Get(KRO_ATTR_DATA_WIDTH), width);
+        EXPECT_EQ(Get(KRO_ATTR_PIXDEPTH), width);
+    }
 }
 
 TEST_F(BoardExports, AFailedDeviceIsListedApartUntilTheKernelStartsAnew)

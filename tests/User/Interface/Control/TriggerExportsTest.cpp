@@ -1,5 +1,6 @@
 #include "support/OpenCamera.h"
 #include "support/OpenedFrameGrabber.h"
+#include "support/Paths.h"
 
 #include <tuple>
 
@@ -71,6 +72,24 @@ TEST_F(CameraLines, AnInputIsReadAndAnOutputDrivenInEitherPolarity)
     EXPECT_FALSE(sim::Camera().IsolatedOutput(1));
     sim::Camera().SetIsolatedInput(1, true);
     EXPECT_TRUE(sim::Camera().IsolatedOutput(1));
+}
+
+TEST_F(CameraLines, StateAttributesTellInputsFromOutputs)
+{
+    sim::Camera().SetIsolatedInput(1, true);
+    ASSERT_EQ(kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_ASSERTED),
+              KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_ISO_IN_STATE), 0b10u);
+    EXPECT_EQ(Get(KRO_ATTR_ISO_OUT_STATE), 0b01u);
+}
+
+TEST_F(CameraLines, ATriggeredUnitWaitsASecondForAFrameUnlessToldOtherwise)
+{
+    WriteTextFile("/c/zk-vora/data/triggered.zcd",
+                  "CameraFile (6.64) { InterfaceInfo (96xx) { AcquisitionTriggers { "
+                  "Trigger (IsoIn, 0, High, Buffer, 0, Milliseconds) } } }");
+    ASSERT_EQ(kroChangeCameraFile(session, "triggered.zcd"), KRO_SUCCESS);
+    EXPECT_EQ(BufferTrigger(), Trigger(1, KRO_SIGNAL_ISO_IN, 0, kHigh, 1000, 0.0, KRO_DELAY_MILLISECONDS));
 }
 
 TEST_F(CameraLines, AnActiveLowTriggerTakesOneImageForEachFallingEdge)
