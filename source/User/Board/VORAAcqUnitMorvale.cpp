@@ -97,6 +97,15 @@ void VORAAcqUnitMorvale::ConfigureMorvaleData(const MorvaleConfigurationData& da
     Kernel::ConfigureMorvaleData(GetDeviceHandle(), data, status);
 }
 
+void VORAAcqUnitMorvale::ReconfigureMorvaleData(Status& status)
+{
+    if (IsError(status))
+        return;
+    MorvaleConfigurationData data;
+    FillMorvaleConfigurationData(data, status);
+    ConfigureMorvaleData(data, status);
+}
+
 void VORAAcqUnitMorvale::SendSoftwareTrigger(Status& status)
 {
     Kernel::MorvaleSendSoftwareTrigger(GetDeviceHandle(), GetNumber(), status);
@@ -135,12 +144,15 @@ VORAAcqUnitThirdGen::GateSource VORAAcqUnitMorvale::GetASMGateSource(Status&) co
 void VORAAcqUnitMorvale::GetConfigurationData(ConfigurationData& data, Status& status)
 {
     VORAAcqUnitThirdGen::GetConfigurationData(data, status);
-    if (IsError(status))
-        return;
+    if (!IsError(status))
+        FillMorvaleConfigurationData(data.morvale, status);
+}
 
+void VORAAcqUnitMorvale::FillMorvaleConfigurationData(MorvaleConfigurationData& data, Status& status) const
+{
     const double exposure = GetDouble(KRO_ATTR_SENSOR_EXPOSURE, status);
     const double rampUpDelay = GetDouble(KRO_ATTR_LIGHTING_RAMPUP_DELAY, status);
-    data.morvale = {
+    data = {
         .changeMask = MorvaleConfigurationData::kChangeAll,
         .partialScanMode = GetU32(KRO_ATTR_SENSOR_PARTIAL_SCAN, status),
         .gain = GetU32(KRO_ATTR_SENSOR_GAIN, status) + eepromGainOffset_,

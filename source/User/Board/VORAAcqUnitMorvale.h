@@ -53,6 +53,10 @@ public:
 
     /// Sends the fields that the record's change mask names to the hardware at once.
     void ConfigureMorvaleData(const MorvaleConfigurationData& data, Status& status);
+
+    /// Sends the whole record as the board configuration builds it, for a setting that the hardware takes
+    /// only that way. As at every configuration, the current is the one that KRO_ATTR_LIGHTING_CURRENT gives.
+    void ReconfigureMorvaleData(Status& status);
     void SendSoftwareTrigger(Status& status);
 
     // Lighting.
@@ -84,6 +88,7 @@ protected:
 
 private:
     double GetDouble(uint32_t id, Status& status) const;
+    void FillMorvaleConfigurationData(MorvaleConfigurationData& data, Status& status) const;
     LightingLimit GetStrobedLimit(Status& status) const;
     double GetStrobedHardwareLimit(double dutyPercent, Status& status) const;
     void UnloadLightingHead(Status& status);

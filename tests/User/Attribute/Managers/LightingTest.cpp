@@ -2,6 +2,7 @@
 #include "Shared/Eeprom.h"
 #include "Shared/Registers/ThirdGenTriggerMap.h"
 #include "User/CameraFile/DataDirectory.h"
+#include "support/OpenCamera.h"
 #include "support/Paths.h"
 
 #include <cmath>
@@ -93,6 +94,23 @@ TEST_F(Lighting, StrobingLiveNeedsTheRampUpThatStrobesTake)
     ExpectRefused(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED, KRO_ERR_INVALID_RAMP_UP);
 }
 
+// Strobes of 5 ms after the shortest ramp-up allow 46 frames a second, after the longest 34.
+TEST_F(Lighting, ALiveRampUpPacesAFreeRunAndYieldsToAFixedRate)
+{
+    DescribeHead();
+    Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED);
+    Set<double>(KRO_ATTR_LIGHTING_CURRENT, 200.0);
+    Set<double>(KRO_ATTR_FRAME_RATE, 40.0);
+    ConfigureRing(2);
+    ASSERT_EQ(GoTo(ExecutionState::AcquisitionConfigured), KRO_SUCCESS);
+    ExpectRefused<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY, 255 * 0.0312, KRO_ERR_INVALID_FRAME_RATE);
+    EXPECT_EQ(State(), ExecutionState::AcquisitionConfigured);
+
+    EXPECT_EQ(Set<Bool32>(KRO_ATTR_FIXED_FRAME_RATE_MODE, false), KRO_SUCCESS);
+    EXPECT_EQ(Set<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY, 255 * 0.0312), KRO_SUCCESS);
+    EXPECT_NEAR(FramePeriod(), 4.99708 + 255 * 0.0312 + 0.0312 + kTick + kReadout, 2 * kTick);
+}
+
 // No live change can leave the current out of its limits, so the map is given a copy from before the start.
 TEST_F(Lighting, TheDesiredCurrentIsNotSentWhileTheCurrentInForceIsOutOfItsLimits)
 {
@@ -130,27 +148,36 @@ TEST_F(Lighting, AnAutomaticCurrentYieldsToALongerExposureAndSaysWhy)
 }
 
 // Strobes that take more than 40 % of the time lower the hardware's limit, from 800 towards 400 at 100 %.
+// A head that takes 800 in strobes of up to 30 ms, at 19 frames a second, at which 20 ms strobes take 38 % of
+// the time. At 27 frames a second they would take 54 %, and the limit would fall to about 700.
+struct Setting {
+    uint32_t id;
+    double value;
+};
+constexpr Setting strobedHead[] = {
+    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS, 400.0},
+    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, 800.0},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, 30.0},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, 100.0},
+    {KRO_ATTR_SENSOR_EXPOSURE, 20.0},
+    {KRO_ATTR_FRAME_RATE, 19.0},
+    {KRO_ATTR_LIGHTING_DESIRED_CURRENT, 780.0},
+};
+
+uint8_t LevelOf(double current)
+{
+    return static_cast<uint8_t>(current / 800.0 * 5248.0 / 55.0 + 0.5);
+}
+
 class StrobedLighting : public Lighting {
 protected:
-    /// A head that takes 800 in strobes of up to 30 ms, at 19 frames a second, at which 20 ms strobes take
-    /// 38 % of the time. At 27 frames a second they would take 54 %, and the limit would fall to about 700.
     void StartStrobing(double current)
     {
-        Set<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS, 400.0);
-        Set<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, 800.0);
-        Set<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, 30.0);
-        Set<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, 100.0);
+        for (const Setting& setting : strobedHead)
+            Set<double>(setting.id, setting.value);
         Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED);
-        Set<double>(KRO_ATTR_SENSOR_EXPOSURE, 20.0);
-        Set<double>(KRO_ATTR_FRAME_RATE, 19.0);
-        Set<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 780.0);
         Set<double>(KRO_ATTR_LIGHTING_CURRENT, current);
         Start();
-    }
-
-    static uint8_t LevelOf(double current)
-    {
-        return static_cast<uint8_t>(current / 800.0 * 5248.0 / 55.0 + 0.5);
     }
 };
 
@@ -246,6 +273,81 @@ TEST_F(Lighting, ANamedHeadBringsLimitsThatCannotBeChanged)
     EXPECT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "OTHER"), KRO_SUCCESS);
     EXPECT_EQ(Get<String>(KRO_ATTR_LIGHTING_HEAD), "");
     EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS), 50.0);
+}
+
+/// The strobed head of StrobedLighting, set through the C interface, and a ring set up but not started.
+class StrobedRing : public OpenCamera {
+protected:
+    void SetUpRing(double current, double rampUp)
+    {
+        for (const Setting& setting : strobedHead)
+            Set(setting.id, setting.value);
+        ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_STROBED), KRO_SUCCESS);
+        Set(KRO_ATTR_LIGHTING_CURRENT, current);
+        Set(KRO_ATTR_LIGHTING_RAMPUP_DELAY, rampUp);
+        void* buffers[2] = {};
+        ASSERT_EQ(kroRingSetup(session, 2, buffers, 0, false), KRO_SUCCESS);
+    }
+
+    void Set(uint32_t id, double value)
+    {
+        EXPECT_EQ(kroSetAttribute2(session, id, value), KRO_SUCCESS) << std::hex << id << " " << value;
+    }
+
+    double GetReal(uint32_t id) const
+    {
+        double value = 0.0;
+        EXPECT_EQ(kroGetAttribute(session, id, &value), KRO_SUCCESS) << std::hex << id;
+        return value;
+    }
+
+    static uint32_t RampUpSteps()
+    {
+        return sim::Camera().Peek(Registers::ThirdGenFPGA::ExposureCounterLightingRampUpWidth::Offset);
+    }
+    static uint8_t Level() { return sim::Camera().Lighting().level; }
+
+    /// The share of the time that the strobe takes at 19 frames a second, on the hardware's line.
+    static double StrobedLimit(uint32_t rampUpSteps)
+    {
+        const double exposure = 641 * kStep + 0.00508;
+        const double duty = (exposure + rampUpSteps * kStep) * 19.0 / 1000.0 * 100.0;
+        return duty < 40.0 ? 800.0 : 800.0 - (duty - 40.0) * 400.0 / 60.0;
+    }
+
+    static constexpr double kStep = 0.0312;
+    static constexpr uint32_t kLongestRampUp = 255;
+    static constexpr uint32_t kShortestRampUp = 5;
+};
+
+TEST_F(StrobedRing, ARampUpChangedAfterTheSetUpReachesTheCameraWithTheCurrentThatItAllows)
+{
+    SetUpRing(KRO_LIGHTING_CURRENT_AUTOMATIC, kShortestRampUp * kStep);
+    EXPECT_EQ(RampUpSteps(), kShortestRampUp);
+    EXPECT_EQ(Level(), LevelOf(780.0));
+
+    Set(KRO_ATTR_LIGHTING_RAMPUP_DELAY, kLongestRampUp * kStep);
+    EXPECT_NEAR(GetReal(KRO_ATTR_LIGHTING_MAX_CURRENT), StrobedLimit(kLongestRampUp), 0.01);
+    EXPECT_EQ(RampUpSteps(), kLongestRampUp);
+    EXPECT_EQ(Level(), LevelOf(StrobedLimit(kLongestRampUp)));
+
+    Set(KRO_ATTR_LIGHTING_RAMPUP_DELAY, kShortestRampUp * kStep);
+    EXPECT_EQ(RampUpSteps(), kShortestRampUp);
+    EXPECT_EQ(Level(), LevelOf(780.0));
+}
+
+TEST_F(StrobedRing, TheFullCurrentThatAShorterRampUpAllowsIsDrivenWithTheShorterStrobe)
+{
+    SetUpRing(700.0, kLongestRampUp * kStep);
+    EXPECT_EQ(RampUpSteps(), kLongestRampUp);
+
+    Set(KRO_ATTR_LIGHTING_RAMPUP_DELAY, kShortestRampUp * kStep);
+    EXPECT_EQ(GetReal(KRO_ATTR_LIGHTING_MAX_CURRENT), 800.0);
+    EXPECT_EQ(RampUpSteps(), kShortestRampUp);
+    Set(KRO_ATTR_LIGHTING_CURRENT, 800.0);
+    EXPECT_EQ(Level(), LevelOf(800.0));
+    EXPECT_EQ(RampUpSteps(), kShortestRampUp) << "the full current needs the short strobe";
+    EXPECT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS) << "the ring is still set up";
 }
 
 } // namespace

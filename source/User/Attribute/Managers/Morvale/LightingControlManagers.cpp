@@ -100,19 +100,31 @@ void MorvaleLightingRampupDelay::Bind(VORAAcqUnit& unit)
     delay_ = minimumDelay_;
 }
 
-// A configured unit computes the lighting limit from the delay at once, and the current in force must suit
-// it.
+// A configured unit computes the lighting limit and the maximum frame rate from the delay at once, so the
+// hardware must strobe with it at once too, and the current and the frame rate must suit it. The hardware
+// takes the delay only with a whole configuration record, which also brings an automatic current that
+// follows the new limit, and the period of a free run.
 void MorvaleLightingRampupDelay::Set(double value, bool apply, Status& status)
 {
     if (!apply) {
         delay_ = value;
         return;
     }
+    bool sent = false;
     StoreOrRestore(delay_, value, status, [&] {
         if (!IsError(status))
             Validate(status);
         ValidateAttribute(Unit(), KRO_ATTR_LIGHTING_CURRENT, status);
+        ValidateAttribute(Unit(), KRO_ATTR_FRAME_RATE_INTERNAL, status);
+        sent = !IsError(status);
+        Camera().ReconfigureMorvaleData(status);
     });
+    // A record that failed part of the way may have put the new strobe in force, which the restored delay
+    // no longer describes.
+    if (sent && IsError(status)) {
+        Status resend = KRO_SUCCESS;
+        Camera().ReconfigureMorvaleData(resend);
+    }
 }
 
 double MorvaleLightingRampupDelay::Get(bool, Status&) const

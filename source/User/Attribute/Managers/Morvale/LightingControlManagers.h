@@ -40,8 +40,8 @@ public:
 };
 
 /// The time that the light needs before the exposure starts, read back in whole exposure steps. It starts at
-/// the camera's own minimum, below which it cannot strobe. Nothing is sent: the hardware takes it with the
-/// next configuration.
+/// the camera's own minimum, below which it cannot strobe. The hardware takes it with a configuration: the
+/// next one, or on a configured unit one that a live change sends at once.
 class MorvaleLightingRampupDelay : public MorvaleManager<double> {
 public:
     void Bind(VORAAcqUnit& unit);
