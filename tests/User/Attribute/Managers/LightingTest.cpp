@@ -350,5 +350,17 @@ TEST_F(StrobedRing, TheFullCurrentThatAShorterRampUpAllowsIsDrivenWithTheShorter
     EXPECT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS) << "the ring is still set up";
 }
 
+TEST_F(StrobedRing, ARampUpThatTheCameraFailsToTakeLeavesTheStrobeInForce)
+{
+    using Registers::ThirdGenFPGA::Sentech::AFEConfig;
+    SetUpRing(KRO_LIGHTING_CURRENT_AUTOMATIC, kShortestRampUp * kStep);
+    sim::Camera().HoldBits(AFEConfig::Offset, AFEConfig::Ready, 0);
+    EXPECT_EQ(kroSetAttribute2(session, KRO_ATTR_LIGHTING_RAMPUP_DELAY, kLongestRampUp * kStep),
+              KRO_ERR_FRONT_END_NOT_READY);
+    EXPECT_NEAR(GetReal(KRO_ATTR_LIGHTING_RAMPUP_DELAY), kShortestRampUp * kStep, 1e-9);
+    EXPECT_EQ(RampUpSteps(), kShortestRampUp);
+    EXPECT_EQ(Level(), LevelOf(780.0));
+}
+
 } // namespace
 } // namespace zkvora::test
