@@ -128,6 +128,26 @@ TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFil
     }
 }
 
+// A refused file that cannot be moved aside, here because a full directory holds its ".refused" name, stays
+// as it was: the open fails rather than write the defaults over it.
+TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
+{
+    for (const char* name : {"kro0.zid", "kro0.zcd"}) {
+        SCOPED_TRACE(name);
+        const std::string refused = std::string(name) + ".refused";
+        Restart([&] {
+            std::filesystem::remove_all(HostData(""));
+            directoryCreate(DataPath(refused).c_str());
+            WriteData(refused + "/kept", "in the way");
+            WriteData(name, "[ZKVORA_HEADER\nVersion = 15\n");
+        });
+
+        EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
+        EXPECT_EQ(ReadData(name), "[ZKVORA_HEADER\nVersion = 15\n");
+        EXPECT_EQ(ReadData(refused + "/kept"), "in the way");
+    }
+}
+
 TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
 {
     const auto readInterfaceFile = [](const char* name) {
