@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Kernel/Interface/KernelCalls.h"
 #include "Module/ClientDllMain.h"
 #include "Simulator/Control.h"
 
@@ -23,6 +24,11 @@ protected:
     {
         module_.emplace();
         ASSERT_TRUE(module_->IsAttached());
+        // The kernel half looks for its cameras on a thread of its own, and its first call waits for them. A
+        // test starts after that, so that no allocation of the search is counted as, or fails in place of,
+        // one of the test's.
+        Status ignored = 0;
+        Kernel::GetDeviceCount(ignored);
     }
     void StopModule() { module_.reset(); }
 

@@ -13,13 +13,7 @@ constexpr uint32_t kHigh = KRO_POLARITY_ACTIVE_HIGH;
 
 class OutOfMemory : public MemoryShortage {
 protected:
-    void Start()
-    {
-        StartModule();
-        // The cameras are found by a thread of the module's, which this call waits for.
-        uint32_t count = 0;
-        kroGetNumBoards(&count);
-    }
+    void Start() { StartModule(); }
 
     void StartAndOpen(const char* name = "boardIndex:0")
     {
