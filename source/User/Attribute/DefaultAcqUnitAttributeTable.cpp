@@ -516,7 +516,7 @@ ZKVORA_MODULE_STATIC const AttributeRow rows[] = {
     Row(NAMED(KRO_ATTR_HAS_SERIAL_PORT), "Has Serial Port",
         kAccessInternal, kReadOnly, Flag(false)),
     Row(NAMED(KRO_ATTR_CH0_CAMERA_FILE), "Channel 0 Camera File",
-        kAccessInternal, kSetBeforeUse, Simple<String>(Globals::DefaultCameraFile)),
+        kAccessInternal, kSetBeforeUse, OwnCameraFile()),
     Row(NAMED(KRO_ATTR_CH1_CAMERA_FILE), "Channel 1 Camera File",
         kAccessInternal, kSetBeforeUse, Simple<String>("")),
     Row(NAMED(KRO_ATTR_CH2_CAMERA_FILE), "Channel 2 Camera File",

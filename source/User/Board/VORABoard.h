@@ -95,6 +95,9 @@ public:
     uint32_t GetNumAcqUnits() const { return configurationInfo_.acqUnitCount; }
     const std::string& GetAssociatedInterfaceFilename() const { return associatedInterfaceFilename_; }
     void SetAssociatedInterfaceFilename(std::string name);
+    /// The camera file where a unit's settings belong, whatever name opened it; a board without a device has
+    /// the default one. Throws bad_alloc.
+    std::string GetOwnCameraFile(uint32_t unitNumber) const;
 
     AccessManager& GetAccessManager() { return accessManager_; }
     UserModeInterruptHandler& GetInterruptHandler() const { return *userModeInterruptHandler_; }

@@ -2,6 +2,7 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
+#include "Shared/Globals.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/ScopeExit.h"
 #include "Shared/Sync.h"
@@ -155,6 +156,20 @@ std::string InterfaceFileManager::GetCameraFile(const char* name, uint32_t port,
 {
     const auto file = DeployAndOpen(name, status);
     return file ? file->GetCameraFileName(static_cast<int32_t>(port), status) : std::string();
+}
+
+std::string InterfaceFileManager::GetOwnCameraFile(uint32_t serialNumber, uint32_t port)
+{
+    Status status = 0;
+    std::string cameraFile;
+    const std::string active = GetActiveInterfaceFile(serialNumber, status);
+    // The registry may still hold what an earlier start recorded, so the file must still be that camera's.
+    const auto file = active.empty() ? nullptr : InterfaceFile::Open(active, status);
+    if (file && file->GetSerialNumber(status) == serialNumber)
+        cameraFile = file->GetCameraFileName(static_cast<int32_t>(port), status);
+    if (IsOutOfMemory(status))
+        throw std::bad_alloc();
+    return IsError(status) || cameraFile.empty() ? std::string(Globals::DefaultCameraFile) : cameraFile;
 }
 
 } // namespace zkvora

@@ -36,6 +36,11 @@ public:
     static void SetSerialNumber(const char* name, uint32_t serialNumber, Status& status);
     /// The camera file of the port's channel 0.
     static std::string GetCameraFile(const char* name, uint32_t port, Status& status);
+
+    /// The camera file of a camera's own port: the one that the camera's active interface file names for it,
+    /// or the default camera file when no file of that camera's names one. It does not deploy, so that it can
+    /// run while a board is held. Throws bad_alloc when memory runs out, rather than give another camera's.
+    static std::string GetOwnCameraFile(uint32_t serialNumber, uint32_t port);
 };
 
 } // namespace zkvora

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <set>
+#include <sstream>
 
 namespace zkvora::test {
 namespace {
@@ -32,6 +33,14 @@ protected:
         uint32_t serialNumber = 0;
         EXPECT_EQ(zkvorauGetSerialNumberFromInterfaceFile(file, &serialNumber), KRO_SUCCESS) << file;
         return serialNumber;
+    }
+
+    static std::string CameraFileOf(const char* interfaceFile)
+    {
+        std::array<char, KRO_TEXT_SIZE> name{};
+        uint32_t size = name.size();
+        EXPECT_EQ(zkvorauGetCameraFileFromInterfaceFile(interfaceFile, 0, name.data(), &size), KRO_SUCCESS);
+        return std::string(name.data());
     }
 
     static std::string ActiveFile(uint32_t camera)
@@ -117,14 +126,8 @@ TEST_F(Deployment, CameraThatIsAcquiringKeepsItsFileAndGoesOn)
 
 TEST_F(Deployment, EachCameraStoresItsSettingsInACameraFileOfItsOwn)
 {
-    const auto cameraFileOf = [](const char* interfaceFile) {
-        std::array<char, KRO_TEXT_SIZE> name{};
-        uint32_t size = name.size();
-        EXPECT_EQ(zkvorauGetCameraFileFromInterfaceFile(interfaceFile, 0, name.data(), &size), KRO_SUCCESS);
-        return std::string(name.data());
-    };
-    EXPECT_EQ(cameraFileOf("kro0.zid"), "kro0.zcd");
-    EXPECT_EQ(cameraFileOf("kro1.zid"), "kro1.zcd");
+    EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+    EXPECT_EQ(CameraFileOf("kro1.zid"), "kro1.zcd");
 
     Open("kro0");
     const uint32_t gain = Get(KRO_ATTR_SENSOR_GAIN);
@@ -140,6 +143,34 @@ TEST_F(Deployment, EachCameraStoresItsSettingsInACameraFileOfItsOwn)
     uint32_t secondGain = 0;
     EXPECT_EQ(kroGetAttribute(second, KRO_ATTR_SENSOR_GAIN, &secondGain), KRO_SUCCESS);
     EXPECT_EQ(secondGain, gain + 7);
+}
+
+// Whatever name opens the second camera, it stores into its own camera file and never into the first one's.
+// An open by number that comes first after loading still finds the files that its camera will be given.
+TEST_F(Deployment, ACameraOpenedByNumberStoresIntoItsOwnCameraFile)
+{
+    const auto openAndStore = [](const std::string& name, uint32_t gain, const char* interfaceFile) {
+        KroInterfaceId id = 0;
+        ASSERT_EQ(kroInterfaceOpen(name.c_str(), &id), KRO_SUCCESS) << name;
+        ASSERT_EQ(kroSetAttribute(id, KRO_ATTR_SENSOR_GAIN, gain), KRO_SUCCESS);
+        ASSERT_EQ(zkvorauStoreConfiguration(id, interfaceFile), KRO_SUCCESS);
+    };
+    std::ostringstream serial;
+    serial << "serial:" << std::hex << Serial(1);
+    for (const std::string& second : {std::string("boardIndex:1"), serial.str()}) {
+        SCOPED_TRACE(second);
+        openAndStore(second, 99, "kro1.zid");
+        openAndStore("kro0", 11, "kro0.zid");
+        ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+
+        EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+        EXPECT_EQ(CameraFileOf("kro1.zid"), "kro1.zcd");
+        Open("kro0");
+        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 11u);
+        Open("kro1");
+        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 99u);
+        ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+    }
 }
 
 // The new file names the camera file that the same store writes, so it opens what was stored.

@@ -2,6 +2,7 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
+#include "Shared/Globals.h"
 #include "Shared/Text.h"
 #include "User/Board/BoardDirectory.h"
 #include "User/Board/Registry/BoardRegistry.h"
@@ -113,6 +114,13 @@ BoardRef VORABoard::OpenByInterfaceName(const char* name, uint32_t unitNumber, S
 void VORABoard::SetAssociatedInterfaceFilename(std::string name)
 {
     BoardRegistry::Rename(*this, std::move(name));
+}
+
+std::string VORABoard::GetOwnCameraFile(uint32_t unitNumber) const
+{
+    if (!HasDevice())
+        return Globals::DefaultCameraFile;
+    return InterfaceFileManager::GetOwnCameraFile(configurationInfo_.serialNumber, unitNumber);
 }
 
 BoardRef VORABoard::OpenByInterfaceType(uint32_t interfaceType, uint32_t unitNumber, Status& status)

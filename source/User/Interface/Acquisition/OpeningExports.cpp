@@ -22,12 +22,14 @@ constexpr char kDefaultInterfaceFile[] = "kro0.zid";
 struct PrefixForm {
     std::string_view prefix;
     BoardRef (*open)(uint32_t number, uint32_t unitNumber, Status& status);
+    /// A unit of a camera starts with the camera file that the camera's interface file names.
+    bool opensCamera;
 };
 
 constexpr PrefixForm kPrefixForms[] = {
-    {"serial:", &VORABoard::OpenBySerialNumber},
-    {"boardIndex:", &VORABoard::OpenByIndex},
-    {"interfaceType:", &VORABoard::OpenByInterfaceType},
+    {"serial:", &VORABoard::OpenBySerialNumber, true},
+    {"boardIndex:", &VORABoard::OpenByIndex, true},
+    {"interfaceType:", &VORABoard::OpenByInterfaceType, false},
 };
 
 struct InterfaceName {
@@ -77,6 +79,8 @@ uint32_t OpenByNumber(const PrefixForm& form, const InterfaceName& name, Status&
         SetError(status, KRO_ERR_INVALID_INTERFACE);
         return 0;
     }
+    if (form.opensCamera)
+        InterfaceFileManager::DeployInterfaceFiles(status);
     return Complete(form.open(number.value, name.unitNumber, status), status,
                     [&](VORAAcqUnit& unit) { BringUp(unit, status); });
 }
