@@ -8,6 +8,7 @@
 #include <zkvora/private.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zkvora {
 namespace {
@@ -42,6 +43,12 @@ void SetTapGeometryDefaults(VORAAcqUnit& unit, Status& status)
 uint32_t GetBoardType(const VORAAcqUnit& unit, Status& status)
 {
     return unit.GetBoard().GetAttributeValue<uint32_t>(KRO_ATTR_INTERFACE_TYPE, status);
+}
+
+/// A decimal key beyond a double, or spelled as infinity or NaN, would reach the unit as no number.
+bool IsUsableValue(const AttributeBinderBase& binder, const std::string& text)
+{
+    return binder.GetAttributeType() != AttributeType::Double || std::isfinite(ParseDouble(text).value);
 }
 
 } // namespace
@@ -108,10 +115,13 @@ void OldStyleCameraFile::BindKeys(VORAAcqUnit& unit, Status& status)
     binders_.clear();
     for (size_t row = 0; row < prototypes.size() && !IsError(status); ++row) {
         AttributeBinderBase& binder = *binders_.emplace_back(prototypes[row]->Clone());
-        if (const std::string* text = ini_.FindValue(oldStyleKeys[row].section, oldStyleKeys[row].name))
+        if (const std::string* text = ini_.FindValue(oldStyleKeys[row].section, oldStyleKeys[row].name)) {
+            if (!IsUsableValue(binder, *text))
+                SetError(status, KRO_ERR_INVALID_FILE);
             binder.SetFromString(text->c_str());
-        else
+        } else {
             binder.Update(unit, UpdateTarget::Binder, status);
+        }
     }
 }
 

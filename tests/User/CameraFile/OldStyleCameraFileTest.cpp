@@ -62,6 +62,21 @@ TEST_F(OldStyleFile, Version9GainsItsBoardItsFieldAndAWindowThatFits)
     EXPECT_DOUBLE_EQ(Get<double>(KRO_ATTR_WHITE_REF_VOLT), 0.7);
 }
 
+TEST_F(OldStyleFile, ADecimalKeyTakesAWholeNumberWithItsSignAndRefusesWhatNoDoubleHolds)
+{
+    PassFor(kModel9521);
+    const auto load = [&](const std::string& brightness) {
+        Write("10", "InterfaceTypeEx = 2048\nCameraType = 3\nLMTBrightness = " + brightness + "\n");
+        return Load();
+    };
+    ASSERT_EQ(load("-1"), KRO_SUCCESS);
+    EXPECT_EQ(Get<double>(KRO_ATTR_COLOR_BRIGHTNESS), -1.0);
+    for (const char* beyond : {"1e400", "-1e400", "inf", "nan"}) {
+        EXPECT_EQ(load(beyond), KRO_ERR_INVALID_FILE) << beyond;
+        EXPECT_EQ(Get<double>(KRO_ATTR_COLOR_BRIGHTNESS), -1.0) << beyond;
+    }
+}
+
 TEST_F(OldStyleFile, FileThatDoesNotLoadIsNotReplacedByAStore)
 {
     const struct {

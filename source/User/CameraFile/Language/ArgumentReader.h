@@ -13,6 +13,18 @@ class ParseErrors;
 
 using IntegerList = std::vector<uint32_t>;
 
+/// An integer as the file writes it. Integer fields take the 32-bit word, so -1 and 4294967295 are alike
+/// there; a decimal field keeps the sign.
+struct IntegerLiteral {
+    uint32_t word;
+    bool negative;
+
+    constexpr double AsReal() const
+    {
+        return negative ? -static_cast<double>(0U - word) : static_cast<double>(word);
+    }
+};
+
 constexpr TapDirection StartCorner(bool right, bool top)
 {
     if (right)

@@ -56,6 +56,7 @@ using namespace zkvora;
 /* Trivial members only: the stacks grow by copying bytes. */
 %union {
     uint32_t integer;
+    zkvora::IntegerLiteral literal;
     double real;
     bool flag;
     const std::string* text;
@@ -69,7 +70,8 @@ using namespace zkvora;
     zkvora::TriggerDelayUnits units;
 }
 
-%token <integer> INTEGER TRIGGERn CCSOURCELINEn
+%token <literal> INTEGER
+%token <integer> TRIGGERn CCSOURCELINEn
 %token <real> FLOAT
 %token <text> PARENTEXT
 %token IDENT
@@ -822,19 +824,19 @@ expr: expr expr_term | expr_term ;
 
 expr_term
     : '+' text_arg { builder.AddStringOperation(PGOperation::Plus, *$2); }
-    | '+' INTEGER { builder.AddNumericOperation(PGOperation::Plus, $2); }
+    | '+' INTEGER { builder.AddNumericOperation(PGOperation::Plus, $2.word); }
     | '+' FLOAT { builder.AddNumericOperation(PGOperation::Plus, $2); }
     | '-' text_arg { builder.AddStringOperation(PGOperation::Minus, *$2); }
-    | '-' INTEGER { builder.AddNumericOperation(PGOperation::Minus, $2); }
+    | '-' INTEGER { builder.AddNumericOperation(PGOperation::Minus, $2.word); }
     | '-' FLOAT { builder.AddNumericOperation(PGOperation::Minus, $2); }
     | '*' text_arg { builder.AddStringOperation(PGOperation::Multiply, *$2); }
-    | '*' INTEGER { builder.AddNumericOperation(PGOperation::Multiply, $2); }
+    | '*' INTEGER { builder.AddNumericOperation(PGOperation::Multiply, $2.word); }
     | '*' FLOAT { builder.AddNumericOperation(PGOperation::Multiply, $2); }
     | '/' text_arg { builder.AddStringOperation(PGOperation::Divide, *$2); }
-    | '/' INTEGER { builder.AddNumericOperation(PGOperation::Divide, $2); }
+    | '/' INTEGER { builder.AddNumericOperation(PGOperation::Divide, $2.word); }
     | '/' FLOAT { builder.AddNumericOperation(PGOperation::Divide, $2); }
     | text_arg { builder.AddStringOperation(PGOperation::Plus, *$1); }
-    | INTEGER { builder.AddNumericOperation(PGOperation::Plus, $1); }
+    | INTEGER { builder.AddNumericOperation(PGOperation::Plus, $1.word); }
     | FLOAT { builder.AddNumericOperation(PGOperation::Plus, $1); }
     ;
 
@@ -1054,13 +1056,13 @@ int_list
     ;
 
 int
-    : INTEGER
+    : INTEGER { $$ = $1.word; }
     | error { errors.Unexpected("Expected an integer", "Expected an integer.  Found %s"); }
     ;
 
 number
     : FLOAT
-    | INTEGER { $$ = $1; }
+    | INTEGER { $$ = $1.AsReal(); }
     | error
         { errors.Unexpected("Expected a floating-point value",
                             "Expected a floating-point value.  Found %s"); }

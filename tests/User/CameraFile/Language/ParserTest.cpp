@@ -65,8 +65,7 @@ TEST(Parser, OtherSpellingsComeBackInTheWritersForm)
         {SectionText("BitDepth (0X1f) FrameTimeout (010)"), "BitDepth (31) FrameTimeout (10)"},
         {SectionText("OnBoardClock (25E-1)"), "OnBoardClock (2.500000)"},
         {SectionText("OnBoardClock (-3.)"), "OnBoardClock (-3.000000)"},
-        {SectionText("OnBoardClock (-1)"), "OnBoardClock (4294967295.000000)"},
-        {SectionText("OnBoardClock (1e999)"), "OnBoardClock (17976931348623157"},
+        {SectionText("OnBoardClock (-1)"), "OnBoardClock (-1.000000)"},
         {SectionText("Scaling (0) BinaryThreshold (9)"), "BinaryThreshold (9, 9) Scaling (1)"},
         {SectionText("BitDepth (8) BitDepth (10)"), "{ BitDepth (10) }"},
         {SectionText("TenTapBitMapping (Alt1)"), "BitMapping (TenTapAlt1)"},
@@ -274,6 +273,48 @@ TEST(Parser, NumbersThatNeedMoreThanThirtyTwoBitsAreRefusedWithTheirLine)
             << literal;
     Document numeric(NumericText("Min (-2147483648) Current (-2147483648) Max (2147483647)"));
     EXPECT_THAT(OnOneLine(numeric.Text()), HasSubstr("Current (-2147483648)"));
+}
+
+// A decimal field reads a whole number as the same number with a point: -1 is -1.0, not the word 4294967295.
+TEST(Parser, DecimalFieldsKeepTheSignOfAWholeNumberAndRefuseWhatNoDoubleHolds)
+{
+    const std::string fields[] = {
+        SectionText("OnBoardClock (#)"),
+        SectionText("Bayer { RedGain (#) GreenGain (#) BlueGain (#) }"),
+        SectionText(
+            "AnalogParams { BoardData { WhiteLevel (#) BlackLevel (#) InternalClk (#) LockDelay (#) } }"),
+        SectionText("SensorData { ExposureTime (#) FrameRate (#) }"),
+        SectionText("LightingData { OutputCurrent (#) DesiredOutputCurrent (#) LightingRampUpDelay (#) "
+                    "CurrentLimitContinuous (#) CurrentLimitStrobed (#) MaxStrobeDutyCycle (#) "
+                    "MaxStrobeDuration (#) }"),
+        SectionText("AcquisitionTriggers { Trigger (External, 0, High, Buffer, #, Milliseconds) }"),
+        CameraText("CameraReset { Action (Clock) { Frequency (#) } }"),
+        NumericText("Display { Multiplier (#) Offset (#) }"),
+    };
+    const auto with = [](std::string text, const std::string& number) {
+        for (size_t at = text.find('#'); at != text.npos; at = text.find('#', at))
+            text.replace(at, 1, number);
+        return text;
+    };
+    for (const std::string& field : fields) {
+        for (const char* whole : {"-1", "-2147483648", "4294967295"}) {
+            const std::string written = Document(with(field, whole)).Text();
+            EXPECT_EQ(written, Document(with(field, whole + std::string(".0"))).Text()) << whole;
+        }
+        for (const char* beyond : {"1e400", "-1e400", "1.5E+309"}) {
+            Document document;
+            EXPECT_EQ(document.Parse(with(field, "\n" + std::string(beyond))), ParseContext::kParseFailed);
+            EXPECT_EQ(document.GetErrorText(),
+                      "line 2: Expected a floating-point value.  Found " + std::string(beyond))
+                << field;
+        }
+    }
+
+    Document version;
+    EXPECT_EQ(version.Parse("CameraFile (-7) { Model (a) }"), 0);
+    EXPECT_EQ(version.GetVersion(), -7.0);
+    Document tiny(SectionText("SensorData { ExposureTime (1e-400) }"));
+    EXPECT_THAT(OnOneLine(tiny.Text()), HasSubstr("ExposureTime (0.000000)"));
 }
 
 TEST(Parser, MessagesCountLinesAndAreCutToFit)

@@ -165,6 +165,32 @@ TEST_F(ConfigurationFiles, ARefusedTextLeavesTheSettingsAsTheyWere)
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
 }
 
+TEST_F(ConfigurationFiles, AWholeNumberGivesADecimalSettingItsSignAndOneBeyondADoubleFailsTheLoad)
+{
+    const std::string plain = TextOf(session);
+    const auto withExposure = [&](const std::string& exposure) {
+        std::string text = plain;
+        const std::size_t at = text.find("ExposureTime (") + std::strlen("ExposureTime (");
+        text.replace(at, text.find(')', at) - at, exposure);
+        WriteTextFile(kData + "exposure.zcd", text);
+        return zkvorauLoadCameraConfig(session, "exposure.zcd");
+    };
+    const auto exposure = [&] {
+        double value = 0;
+        EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &value), KRO_SUCCESS);
+        return value;
+    };
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    ASSERT_EQ(withExposure("-1"), KRO_SUCCESS);
+    EXPECT_EQ(exposure(), -1.0);
+    ASSERT_EQ(withExposure("3"), KRO_SUCCESS);
+    const double loaded = exposure();
+    for (const char* beyond : {"1e400", "-1e400"}) {
+        EXPECT_EQ(withExposure(beyond), KRO_ERR_INVALID_FILE) << beyond;
+        EXPECT_EQ(exposure(), loaded) << beyond;
+    }
+}
+
 // What the documentation says of the actions that this camera cannot run. A load into an initialised session
 // initialises it again; one into a Preinitialized session leaves that to the snap.
 TEST_F(ConfigurationFiles, ActionsThatThisCameraCannotRunFailWhereTheDocumentationSays)
