@@ -92,9 +92,14 @@ uint32_t VORAAcqUnitMorvale::CalcFramePeriodTicks(double frameRate)
     return SaturatingCast<uint32_t>(std::ceil(kTicksPerSecond / frameRate));
 }
 
+// The camera may have taken the current even when a later part of the record failed.
 void VORAAcqUnitMorvale::ConfigureMorvaleData(const MorvaleConfigurationData& data, Status& status)
 {
+    if (IsError(status))
+        return;
     Kernel::ConfigureMorvaleData(GetDeviceHandle(), data, status);
+    if (data.Applies(MorvaleConfigurationData::kChangeLightingCurrent))
+        drivenCurrentCode_ = data.lightingCurrentCode;
 }
 
 void VORAAcqUnitMorvale::ReconfigureMorvaleData(Status& status)
@@ -144,8 +149,10 @@ VORAAcqUnitThirdGen::GateSource VORAAcqUnitMorvale::GetASMGateSource(Status&) co
 void VORAAcqUnitMorvale::GetConfigurationData(ConfigurationData& data, Status& status)
 {
     VORAAcqUnitThirdGen::GetConfigurationData(data, status);
-    if (!IsError(status))
-        FillMorvaleConfigurationData(data.morvale, status);
+    if (IsError(status))
+        return;
+    FillMorvaleConfigurationData(data.morvale, status);
+    drivenCurrentCode_ = data.morvale.lightingCurrentCode;
 }
 
 void VORAAcqUnitMorvale::FillMorvaleConfigurationData(MorvaleConfigurationData& data, Status& status) const

@@ -63,6 +63,12 @@ public:
 
     /// The largest current that the present settings permit; GetLightingCoercion then tells why.
     double GetLightingMaxCurrent(Status& status);
+
+    /// The code of the current that the camera was last given: by the board configuration or a live change.
+    uint32_t GetDrivenCurrentCode() const { return drivenCurrentCode_; }
+
+    /// The code of the driven current, held within the codes of the present limits while the lighting is on.
+    uint32_t HoldDrivenCurrentWithinLimits(Status& status);
     LightingCoercion GetLightingCoercion() const { return lightingCoercion_; }
 
     const LightRecord& GetLightRecord() const { return lightRecord_; }
@@ -98,6 +104,7 @@ private:
     uint32_t eepromGainOffset_ = 0;
     LightRecord lightRecord_;
     LightingCoercion lightingCoercion_ = LightingCoercion::None;
+    uint32_t drivenCurrentCode_ = 0;
 };
 
 } // namespace zkvora

@@ -56,6 +56,16 @@ double VORAAcqUnitMorvale::GetLightingMaxCurrent(Status& status)
     return limit.current;
 }
 
+uint32_t VORAAcqUnitMorvale::HoldDrivenCurrentWithinLimits(Status& status)
+{
+    if (GetU32(KRO_ATTR_LIGHTING_MODE, status) == MorvaleConfigurationData::kLightingOff)
+        return drivenCurrentCode_;
+    // As with the currents, a minimum above the maximum wins.
+    const uint32_t highest = CalcStrobedCurrentLimit(GetLightingMaxCurrent(status));
+    const uint32_t lowest = CalcStrobedCurrentLimit(GetDouble(KRO_ATTR_LIGHTING_MIN_CURRENT, status));
+    return std::max(std::min(drivenCurrentCode_, highest), lowest);
+}
+
 LightingLimit VORAAcqUnitMorvale::GetStrobedLimit(Status& status) const
 {
     const double duration =

@@ -6,6 +6,8 @@
 #include "support/Paths.h"
 
 #include <cmath>
+#include <random>
+#include <sstream>
 
 namespace zkvora::test {
 namespace {
@@ -207,6 +209,30 @@ TEST_F(StrobedLighting, AnAutomaticCurrentFollowsTheLimitOfAFasterRate)
     EXPECT_EQ(Level(), LevelOf(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT)));
 }
 
+// A desired current above the current drives the desired one as far as the limit allows, and so it must
+// after every later change that lowers the limit.
+TEST_F(StrobedLighting, ADesiredCurrentAboveTheCurrentIsHeldToEveryLowerLimit)
+{
+    StartStrobing(300.0);
+    ASSERT_EQ(Set<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 780.0), KRO_SUCCESS);
+    EXPECT_EQ(Level(), LevelOf(780.0));
+    const Setting lowering[] = {
+        {KRO_ATTR_FRAME_RATE, 27.0}, {KRO_ATTR_FIXED_FRAME_RATE_MODE, 0.0}, {KRO_ATTR_SENSOR_EXPOSURE, 25.0}};
+    double limit = 800.0;
+    for (const Setting& setting : lowering) {
+        const Status status = setting.id == KRO_ATTR_FIXED_FRAME_RATE_MODE
+                                  ? Set<Bool32>(setting.id, setting.value != 0.0)
+                                  : Set<double>(setting.id, setting.value);
+        ASSERT_EQ(status, KRO_SUCCESS) << std::hex << setting.id;
+        const double lower = Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT);
+        EXPECT_LT(lower, limit) << std::hex << setting.id;
+        limit = lower;
+        EXPECT_EQ(Level(), LevelOf(limit)) << std::hex << setting.id;
+        EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT), 300.0);
+    }
+    EXPECT_NEAR(limit, 663.0, 1.0);
+}
+
 TEST_F(StrobedLighting, AHeadWhoseCurveGivesNoNumberIsHeldToTheHardwaresLimit)
 {
     Status status = KRO_SUCCESS;
@@ -360,6 +386,141 @@ TEST_F(StrobedRing, ARampUpThatTheCameraFailsToTakeLeavesTheStrobeInForce)
     EXPECT_NEAR(GetReal(KRO_ATTR_LIGHTING_RAMPUP_DELAY), kShortestRampUp * kStep, 1e-9);
     EXPECT_EQ(RampUpSteps(), kShortestRampUp);
     EXPECT_EQ(Level(), LevelOf(780.0));
+}
+
+/// Whole numbers are drawn for the attributes of words.
+struct RandomChange {
+    uint32_t id;
+    double lowest;
+    double highest;
+    bool whole = false;
+};
+constexpr RandomChange randomChanges[] = {
+    {KRO_ATTR_FRAME_RATE, 5.0, 40.0},
+    {KRO_ATTR_FRAME_RATE_INTERNAL, 5.0, 40.0},
+    {KRO_ATTR_FIXED_FRAME_RATE_MODE, 0, 1, true},
+    {KRO_ATTR_SENSOR_EXPOSURE, 1.0, 30.0},
+    {KRO_ATTR_LIGHTING_RAMPUP_DELAY, 0.1, 8.5},
+    {KRO_ATTR_LIGHTING_MODE, 0, 2, true},
+    {KRO_ATTR_LIGHTING_MODE, 1, 2, true},
+    {KRO_ATTR_LIGHTING_EXT_STROBE_5V_TTL, 0, 2, true},
+    {KRO_ATTR_LIGHTING_EXT_STROBE_24V, 0, 1, true},
+    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS, 50.0, 400.0},
+    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, 50.0, 800.0},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, 1.0, 40.0},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, 10.0, 100.0},
+    {KRO_ATTR_LIGHTING_CURRENT, 50.0, 500.0},
+    {KRO_ATTR_LIGHTING_DESIRED_CURRENT, 0.0, 900.0},
+    {KRO_ATTR_LIGHTING_DESIRED_CURRENT, 0.0, 900.0},
+    {KRO_ATTR_SENSOR_BINNING, 0, 1, true},
+    {KRO_ATTR_SENSOR_PARTIAL_SCAN, 0, 2, true},
+};
+
+/// A session whose lighting is changed at random, live and otherwise, with rings set up, started and stopped.
+class LightingUnderRandomChanges : public OpenCamera {
+protected:
+    LightingUnderRandomChanges() { options.pacing = sim::Pacing::Stepped; }
+
+    static constexpr const char* heads[] = {"Other", "Lumo::Spot::White::A", "Lumo::Ring::Red::A"};
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenCamera::SetUp());
+        char name[256] = {};
+        ASSERT_EQ(kroGetAttribute(interfaceId, KRO_ATTR_INTERFACE_NAME, name), KRO_SUCCESS);
+        Status status = KRO_SUCCESS;
+        WriteTextFile(GetInterfaceFileDirectory(status) + "/" + name + ".zld",
+                      "[Lumo::Spot::White::A]\n"
+                      "MaximumCurrentContinuous = 300\n"
+                      "MaximumDutyCycleStrobed = 60\n"
+                      "LightingCurvePoints = (1,700);(10,600);(30,450)\n"
+                      "[Lumo::Ring::Red::A]\n"
+                      "MaximumCurrentContinuous = 120\n"
+                      "MaximumDutyCycleStrobed = 10\n"
+                      "LightingCurvePoints = (2,500)\n");
+    }
+
+    /// Makes one change, and says which.
+    std::string ChangeAtRandom()
+    {
+        std::ostringstream done;
+        const size_t pick = std::uniform_int_distribution<size_t>(0, std::size(randomChanges) + 4)(random_);
+        if (pick < std::size(randomChanges)) {
+            const RandomChange& change = randomChanges[pick];
+            const double value =
+                std::uniform_real_distribution<double>(change.lowest, change.highest)(random_);
+            const auto word = static_cast<uint32_t>(std::lround(value));
+            done << "set " << std::hex << change.id << std::dec << " to ";
+            if (change.whole)
+                done << word << ": " << kroSetAttribute2(session, change.id, word);
+            else
+                done << value << ": " << kroSetAttribute2(session, change.id, value);
+            return done.str();
+        }
+        switch (pick - std::size(randomChanges)) {
+        case 0:
+            done << "automatic current: "
+                 << kroSetAttribute2(session, KRO_ATTR_LIGHTING_CURRENT, KRO_LIGHTING_CURRENT_AUTOMATIC);
+            break;
+        case 1: {
+            const char* head = heads[std::uniform_int_distribution<size_t>(0, std::size(heads) - 1)(random_)];
+            done << "head " << head << ": " << kroSetAttribute2(session, KRO_ATTR_LIGHTING_HEAD, head);
+            break;
+        }
+        case 2: {
+            void* buffers[2] = {};
+            done << "ring set up and started: " << kroRingSetup(session, 2, buffers, 0, true);
+            break;
+        }
+        case 3:
+            done << "started: " << kroSessionStartAcquisition(session);
+            break;
+        default:
+            done << "stopped: " << kroSessionStopAcquisition(session);
+        }
+        return done.str();
+    }
+
+    /// What the controller drives while it is armed.
+    testing::AssertionResult LightIsWithinItsLimits() const
+    {
+        const sim::LightingState light = sim::Camera().Lighting();
+        if (!light.armed)
+            return testing::AssertionSuccess();
+        const uint32_t mode = Get(KRO_ATTR_LIGHTING_MODE);
+        const uint8_t highest = CodeOf(GetReal(KRO_ATTR_LIGHTING_MAX_CURRENT));
+        const uint8_t lowest = CodeOf(GetReal(KRO_ATTR_LIGHTING_MIN_CURRENT));
+        if (mode == KRO_LIGHTING_OFF || light.continuous != (mode == KRO_LIGHTING_CONTINUOUS))
+            return testing::AssertionFailure() << "lit in mode " << mode << " as if in the other";
+        if (light.level > highest || light.level < lowest)
+            return testing::AssertionFailure()
+                   << "level " << int{light.level} << " outside " << int{lowest} << " to " << int{highest};
+        return testing::AssertionSuccess();
+    }
+
+    double GetReal(uint32_t id) const
+    {
+        double value = 0.0;
+        EXPECT_EQ(kroGetAttribute(session, id, &value), KRO_SUCCESS) << std::hex << id;
+        return value;
+    }
+
+    /// The hardware's code for a current: 95 is the largest strobed current.
+    static uint8_t CodeOf(double current)
+    {
+        return static_cast<uint8_t>(std::min(std::trunc(current / 800.0 * 5248.0 / 55.0 + 0.5), 95.0));
+    }
+
+    std::mt19937 random_{18};
+};
+
+TEST_F(LightingUnderRandomChanges, TheHeadIsNeverDrivenAboveTheLimitInForce)
+{
+    constexpr int kChanges = 3000;
+    for (int step = 0; step < kChanges; ++step) {
+        const std::string change = ChangeAtRandom();
+        ASSERT_TRUE(LightIsWithinItsLimits()) << "after change " << step << ", " << change;
+    }
 }
 
 } // namespace

@@ -62,12 +62,15 @@ void MorvaleLightingMode::Validate(Status& status)
 void MorvaleLightingExternal::Set(uint32_t value, bool apply, Status& status)
 {
     const OutputConfiguration& output = outputConfigurations[static_cast<size_t>(output_)];
+    const double current = ReadCurrentBeforeLiveChange(Unit(), apply, status);
     LiveChange change(Camera(), status);
     const uint32_t periodInForce = change.ReadFramePeriod();
     ChangeSetting(setting_, value, apply, status, [&] {
         Validate(status);
         change.Add(output.changeBit, output.field, setting_);
         change.FollowMaxFrameRate(periodInForce);
+        // A slower free run lowers the duty cycle of the strobes, and so raises their limit.
+        change.FollowLightingLimit(current);
         change.Send();
     });
 }

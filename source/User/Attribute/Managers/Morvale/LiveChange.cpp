@@ -42,7 +42,12 @@ void LiveChange::FollowLightingLimit(double currentBefore)
     ValidateAttribute(camera_, KRO_ATTR_LIGHTING_CURRENT, status_);
     const auto current = camera_.GetAttributeValue<double>(KRO_ATTR_LIGHTING_CURRENT, status_);
     if (camera_.CalcStrobedCurrentLimit(current) != camera_.CalcStrobedCurrentLimit(currentBefore))
-        AddLightingCurrent(current);
+        return AddLightingCurrent(current);
+    // A desired current above a fixed one is driven as far as the old limit allowed, which may be too far
+    // now.
+    const uint32_t held = camera_.HoldDrivenCurrentWithinLimits(status_);
+    if (held != camera_.GetDrivenCurrentCode())
+        Add(Data::kChangeLightingCurrent, &Data::lightingCurrentCode, held);
 }
 
 uint32_t LiveChange::ReadFramePeriod() const

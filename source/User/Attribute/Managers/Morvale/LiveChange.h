@@ -61,7 +61,8 @@ public:
 
     /// For a change that moves the lighting limit, which depends on the exposure and the frame period. A
     /// current that the caller chose must stay within the limit, and an automatic one is sent again when it
-    /// follows the limit to another code than `currentBefore`, the one in force before the change.
+    /// follows the limit to another code than `currentBefore`, the one in force before the change. Otherwise
+    /// what the camera drives is lowered to the new limit when it lies above it.
     void FollowLightingLimit(double currentBefore);
 
     /// The period of the frame rate in use, in clock ticks.
