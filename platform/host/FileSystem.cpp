@@ -15,6 +15,8 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <span>
 
 namespace zkvora::host {
 namespace {
@@ -25,10 +27,31 @@ constexpr mode_t kNewDirectoryMode = 0777;
 /// A draft is named ".draft-PID-N", after the process that writes it.
 constexpr std::string_view kDraftPrefix = ".draft-";
 
-std::string Variable(const char* name)
+std::string_view Variable(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+/// RootDirectory() followed by `path`, written into `place` without allocating, so that a removal never
+/// fails for lack of memory. False when it does not fit.
+bool WriteUnderRoot(std::string_view path, std::span<char> place)
+{
+    const std::string_view root = Variable("ZKVORA_ROOT");
+    const std::string_view data = Variable("XDG_DATA_HOME");
+    const std::string_view home = Variable("HOME");
+    int length = 0;
+    if (!root.empty())
+        length = std::snprintf(place.data(), place.size(), "%.*s", int(root.size()), root.data());
+    else if (data.starts_with('/'))
+        length = std::snprintf(place.data(), place.size(), "%.*s/zkvora", int(data.size()), data.data());
+    else
+        length = std::snprintf(place.data(), place.size(), "%.*s/.local/share/zkvora", int(home.size()),
+                               home.data());
+    if (length < 0 || std::size_t(length) + path.size() >= place.size())
+        return false;
+    place[std::size_t(length) + path.copy(place.data() + length, path.size())] = '\0';
+    return true;
 }
 
 bool IsDirectory(const std::string& path)
@@ -79,15 +102,29 @@ void FlushDirectory(const std::string& directory)
     }
 }
 
+/// Creates a draft of this process, ".draft-PID-N" and the suffix, in the directory (which ends in '/'),
+/// under a name that nothing there had: a name that is taken, by a draft that a process of the same number
+/// left or by anyone else, is passed over. Its descriptor, open for writing, or -1.
+int CreateDraft(const std::string& directory, std::string_view suffix, std::string& draft)
+{
+    constexpr int kAttempts = 1000;
+    static std::atomic<unsigned> serial{0};
+    const std::string prefix = directory + std::string(kDraftPrefix) + std::to_string(getpid()) + '-';
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        draft = prefix + std::to_string(++serial) + std::string(suffix);
+        const int descriptor =
+            open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
 bool WriteBesideAndRename(const std::string& path, std::string_view content, std::optional<mode_t> mode)
 {
-    static std::atomic<unsigned> serial{0};
     const std::string directory = path.substr(0, path.rfind('/') + 1);
-    const std::string draft =
-        directory + std::string(kDraftPrefix) + std::to_string(getpid()) + '-' + std::to_string(++serial);
-
-    unlink(draft.c_str());
-    const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    std::string draft;
+    const int descriptor = CreateDraft(directory, "", draft);
     if (descriptor < 0)
         return false;
     if (mode)
@@ -125,10 +162,8 @@ bool HasEnded(pid_t process)
 
 std::string RootDirectory()
 {
-    if (std::string root = Variable("ZKVORA_ROOT"); !root.empty())
-        return root;
-    const std::string data = Variable("XDG_DATA_HOME");
-    return (data.starts_with('/') ? data : Variable("HOME") + "/.local/share") + "/zkvora";
+    std::array<char, PATH_MAX> root{};
+    return WriteUnderRoot("", root) ? root.data() : "";
 }
 
 std::string HostPath(std::string_view path)
@@ -169,7 +204,11 @@ bool fileExists(const char* path)
 
 bool fileRemove(const char* path)
 {
-    return std::remove(HostPath(path).c_str()) == 0;
+    // Without allocating, so that what a call made goes even when memory has run out.
+    std::array<char, PATH_MAX> place{};
+    if (!std::string_view(path).starts_with(kCameraDrive))
+        return std::remove(path) == 0;
+    return WriteUnderRoot(path, place) && std::remove(place.data()) == 0;
 }
 
 bool fileRename(const char* from, const char* to)
@@ -190,6 +229,23 @@ bool fileReplace(const char* path, std::string_view content)
     std::array<char, PATH_MAX> resolved{};
     return access(target.c_str(), W_OK) == 0 && realpath(target.c_str(), resolved.data()) &&
            WriteBesideAndRename(resolved.data(), content, info.st_mode & ALLPERMS);
+}
+
+std::string fileCreateTemporary(const char* directory, std::string_view suffix)
+{
+    std::string draft;
+    const int descriptor = CreateDraft(HostPath(directory) + '/', suffix, draft);
+    if (descriptor < 0)
+        return {};
+    try {
+        if (close(descriptor) == 0)
+            return std::string(directory) + '/' + draft.substr(draft.rfind('/') + 1);
+    } catch (const std::bad_alloc&) {
+        unlink(draft.c_str());
+        throw;
+    }
+    unlink(draft.c_str());
+    return {};
 }
 
 bool directoryCreate(const char* path)

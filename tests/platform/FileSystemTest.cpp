@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -97,6 +98,32 @@ TEST(FileSystem, ReplaceFlushesTheFileBeforeTheRenameAndTheDirectoryAfterIt)
     EXPECT_TRUE(journal[1].starts_with("rename " + draft)) << journal[1];
     EXPECT_TRUE(journal[1].ends_with(" to " + directory + "/a.txt")) << journal[1];
     EXPECT_EQ(journal[2], "flush " + directory);
+}
+
+// A process of the same number may have left its files, under the names that this one's come to.
+TEST(FileSystem, DraftsAndTemporaryFilesAreNewAndPassOverNamesThatAreTaken)
+{
+    ASSERT_TRUE(directoryCreate("/c/d"));
+    std::vector<std::string> left;
+    for (int serial = 1; serial <= 50; ++serial) {
+        for (const char* suffix : {"", ".zcd"}) {
+            left.push_back("/c/d/.draft-" + std::to_string(getpid()) + "-" + std::to_string(serial) + suffix);
+            std::FILE* file = std::fopen(HostPath(left.back()).c_str(), "w");
+            ASSERT_TRUE(file && std::fputs("left", file) >= 0 && std::fclose(file) == 0);
+        }
+    }
+
+    ASSERT_TRUE(fileReplace("/c/d/a.txt", "text"));
+    const std::string first = fileCreateTemporary("/c/d", ".zcd");
+    const std::string second = fileCreateTemporary("/c/d", ".zcd");
+    for (const std::string& created : {first, second}) {
+        EXPECT_TRUE(created.starts_with("/c/d/") && created.ends_with(".zcd")) << created;
+        EXPECT_EQ(std::ranges::count(left, created), 0) << created;
+        EXPECT_EQ(test::ReadTextFile(created), "");
+    }
+    EXPECT_NE(first, second);
+    for (const std::string& path : left)
+        EXPECT_EQ(test::ReadTextFile(path), "left");
 }
 
 } // namespace

@@ -19,6 +19,10 @@ bool fileRename(const char* from, const char* to);
 /// Gives the file this content, or fails and leaves the earlier file whole. Once it succeeds, the content
 /// survives a power cut.
 bool fileReplace(const char* path, std::string_view content);
+/// Creates an empty file in the directory, under a name that nothing there had and that no other writer, in
+/// this process or another, takes while it lasts; the name ends in `suffix`. Its path, or empty when none
+/// can be made. It is its maker's to remove; one whose process has ended goes with the drafts.
+std::string fileCreateTemporary(const char* directory, std::string_view suffix);
 
 /// Creates missing parents too. True when the directory exists afterwards.
 bool directoryCreate(const char* path);

@@ -73,6 +73,14 @@ void CameraFileManager::StoreCameraConfig(VORAAcqUnit& unit, const char* name, S
     file->SaveToDisk(status);
 }
 
+void CameraFileManager::WriteCameraConfig(VORAAcqUnit& unit, const char* name, Status& status)
+{
+    if (const auto file = Open(unit, name, status)) {
+        file->StoreConfiguration(unit, status);
+        file->SaveToDisk(status);
+    }
+}
+
 void CameraFileManager::AddInterface(VORAAcqUnit& unit, const char* name, Status& status)
 {
     if (const auto file = Open(unit, name, status)) {

@@ -21,6 +21,8 @@ public:
     static void LoadCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// A text file that cannot be loaded is replaced by one written from the unit alone.
     static void StoreCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
+    /// Writes a file from the unit alone, without reading what the name holds.
+    static void WriteCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     static void AddInterface(VORAAcqUnit& unit, const char* name, Status& status);
     static void RemoveInterface(VORAAcqUnit& unit, const char* name, Status& status);
     /// False on any failure.

@@ -10,36 +10,35 @@ namespace zkvora {
 
 namespace {
 
-std::string TemporaryPath(uint32_t number)
+constexpr std::string_view kCameraFileSuffix = ".zcd";
+
+std::string CreateTemporaryFile()
 {
+    CreateDataPath(); // A camera that is opened by index has deployed nothing.
     Status dropped = 0;
-    return ResolveDataFilePath("~" + std::to_string(number) + ".zcd", dropped);
+    const std::string directory = GetInterfaceFileDirectory(dropped);
+    return IsError(dropped) ? std::string() : fileCreateTemporary(directory.c_str(), kCameraFileSuffix);
 }
 
 } // namespace
 
-TemporaryFile::TemporaryFile(uint32_t number, bool open) : path_(TemporaryPath(number))
-{
-    CreateDataPath(); // A camera that is opened by index has deployed nothing.
-    fileRemove(GetPath());
-    if (open)
-        Open();
-}
+TemporaryFile::TemporaryFile() : path_(CreateTemporaryFile()) {}
 
 TemporaryFile::~TemporaryFile()
 {
     Close();
-    // A file that stays behind for lack of memory is removed by the next object of its number.
+    if (!Exists())
+        return;
+    // A file that stays behind for lack of memory goes with the drafts once this process has ended.
     Status dropped = 0;
     CatchOutOfMemory(dropped, [this] { fileRemove(GetPath()); });
 }
 
+// The file is never made anew here: under its name there may by now be another's.
 bool TemporaryFile::Open()
 {
-    if (!stream_)
+    if (!stream_ && Exists())
         stream_ = OpenFile(path_, "r+");
-    if (!stream_)
-        stream_ = OpenFile(path_, "w+");
     return stream_ != nullptr;
 }
 

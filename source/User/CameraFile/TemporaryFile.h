@@ -8,19 +8,21 @@
 
 namespace zkvora {
 
-/// The camera file "~<number>.zcd" in the interface-file directory, through which a configuration travels as
-/// a string. It lives for one call, under the board's access lock, and is removed with the object.
+/// A camera file in the interface-file directory through which a configuration travels as a string. It
+/// lives for one call and is removed with the object. Its name is its own: no other call, of this process
+/// or of another that shares the directory, uses it meanwhile, whatever their session ids.
 class TemporaryFile {
 public:
-    /// Removes what an earlier run may have left under the name; `open` then creates the file at once.
-    TemporaryFile(uint32_t number, bool open);
+    /// Creates the file, empty. When it cannot be made, the path is empty and the file never opens.
+    TemporaryFile();
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
+    bool Exists() const { return !path_.empty(); }
     const char* GetPath() const { return path_.c_str(); }
 
-    /// Opens the file for update, or creates it.
+    /// Opens the file for update.
     bool Open();
     void Close();
     /// These two open a closed file for their own time only.

@@ -136,20 +136,24 @@ TEST_F(InterfaceFiles, ValueThatCannotBeWrittenLeavesTheFileWhole)
     }
 }
 
-TEST_F(InterfaceFiles, TemporaryFileStartsEmptyAndGoesWithItsObject)
+TEST_F(InterfaceFiles, TemporaryFileIsNewAndItsOwnAndGoesWithItsObject)
 {
-    WriteData("~7.zcd", "left behind by an earlier run");
+    const std::vector<std::string> before = directoryList(DataPath("").c_str()).value();
     {
-        TemporaryFile file(7, false);
-        EXPECT_EQ(file.GetPath(), DataPath("~7.zcd"));
+        TemporaryFile file;
+        TemporaryFile other;
+        EXPECT_TRUE(std::string(file.GetPath()).starts_with(DataPath(""))) << file.GetPath();
+        EXPECT_STRNE(file.GetPath(), other.GetPath());
+        EXPECT_EQ(ReadTextFile(file.GetPath()), "");
         EXPECT_TRUE(file.WriteString("new text"));
+        EXPECT_TRUE(other.WriteString("other text"));
         char* text = nullptr;
         EXPECT_FALSE(file.ReadAll(nullptr));
         ASSERT_TRUE(file.ReadAll(&text));
         EXPECT_STREQ(text, "new text");
         EXPECT_TRUE(FreeBuffer(reinterpret_cast<uintptr_t>(text)));
     }
-    EXPECT_FALSE(fileExists(DataPath("~7.zcd").c_str()));
+    EXPECT_EQ(directoryList(DataPath("").c_str()), before);
 }
 
 } // namespace

@@ -55,9 +55,9 @@ void Reload(VORAAcqUnit& unit, std::optional<ExecutionState> target, Status& sta
     LoadOrRestore(unit, target.value_or(std::min(before, ExecutionState::Validated)), status, load);
 }
 
-void LoadFromText(VORAAcqUnit& unit, uint32_t id, const char* text, Status& status)
+void LoadFromText(VORAAcqUnit& unit, const char* text, Status& status)
 {
-    TemporaryFile file(id, false);
+    TemporaryFile file;
     if (!file.Open())
         return SetError(status, KRO_ERR_FILE_WRITE);
     if (!file.WriteString(text))
@@ -66,12 +66,15 @@ void LoadFromText(VORAAcqUnit& unit, uint32_t id, const char* text, Status& stat
     CameraFileManager::LoadCameraConfig(unit, file.GetPath(), status);
 }
 
-void StoreToText(VORAAcqUnit& unit, uint32_t id, char** text, Status& status)
+void StoreToText(VORAAcqUnit& unit, char** text, Status& status)
 {
-    TemporaryFile file(id, false);
+    TemporaryFile file;
     if (unit.GetBoard().GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status))
         return SetError(status, KRO_ERR_NOT_SUPPORTED);
-    CameraFileManager::StoreCameraConfig(unit, file.GetPath(), status);
+    if (!file.Exists())
+        return SetError(status, KRO_ERR_INVALID_FILE);
+    // The file is new and empty, so there is nothing in it to load or to set aside.
+    CameraFileManager::WriteCameraConfig(unit, file.GetPath(), status);
     if (IsError(status))
         return;
     if (!file.Open())
@@ -137,7 +140,7 @@ int32_t kroLoadCameraConfigFromString(KroSessionId session, const char* text)
     return WithAcqUnit(
         session, Access::Write,
         [&](VORAAcqUnit& unit, Status& status) {
-            Reload(unit, std::nullopt, status, [&] { LoadFromText(unit, session, text, status); });
+            Reload(unit, std::nullopt, status, [&] { LoadFromText(unit, text, status); });
         },
         kInAnyState);
 }
@@ -147,7 +150,7 @@ int32_t kroStoreCameraConfigToString(KroSessionId session, char** text)
     if (AnyNull(text))
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write,
-                       [&](VORAAcqUnit& unit, Status& status) { StoreToText(unit, session, text, status); });
+                       [&](VORAAcqUnit& unit, Status& status) { StoreToText(unit, text, status); });
 }
 
 int32_t zkvorauLoadCameraConfig(KroSessionId session, const char* cameraFile)

@@ -5,8 +5,14 @@
 
 #include <gmock/gmock.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace zkvora::test {
@@ -400,6 +406,90 @@ TEST_F(TwoCameras, OppositeCopiesDoNotDeadlock)
     };
     const std::jthread opposite(copyOften, other, interfaceId);
     copyOften(interfaceId, other);
+}
+
+/// One process's part of the test below: `rounds` stores of its own gain as text, each loaded back. It opens
+/// the camera, says so through `ready`, and begins when `go` closes. The number of calls that failed or gave
+/// it anything but its own settings.
+int StoreAndLoadOwnGains(uint32_t firstGain, uint32_t rounds, int ready, int go)
+{
+    sim::Configure({.scene = sim::Scene::Ramp, .pacing = sim::Pacing::Off});
+    const ModuleRun module;
+    KroInterfaceId interfaceId = 0;
+    KroSessionId session = 0;
+    if (kroInterfaceOpen("boardIndex:0", &interfaceId) != KRO_SUCCESS ||
+        kroSessionOpen(interfaceId, &session) != KRO_SUCCESS)
+        return 255;
+    char byte = 0;
+    if (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 0)
+        return 255;
+
+    constexpr uint32_t kNoneOfTheirs = 1;
+    int wrong = 0;
+    for (uint32_t gain = firstGain; gain < firstGain + rounds; ++gain) {
+        char* text = nullptr;
+        kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, gain);
+        const bool stored = kroStoreCameraConfigToString(session, &text) == KRO_SUCCESS && text &&
+                            std::strstr(text, ("Gain (" + std::to_string(gain) + ")").c_str());
+        kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, kNoneOfTheirs);
+        uint32_t loaded = 0;
+        const bool reloaded = stored && kroLoadCameraConfigFromString(session, text) == KRO_SUCCESS &&
+                              kroGetAttribute(session, KRO_ATTR_SENSOR_GAIN, &loaded) == KRO_SUCCESS &&
+                              loaded == gain;
+        wrong += reloaded ? 0 : 1;
+        kroDisposeBuffer(text);
+    }
+    return wrong;
+}
+
+// Session ids repeat from one process to the next, so the two processes have the same ids here; the data
+// directory is the test's own, and both use it.
+TEST(TextStores, TwoProcessesThatShareADataDirectoryEachKeepToTheirOwnSettings)
+{
+    constexpr uint32_t kRounds = 20;
+    constexpr auto kTimeLimit = std::chrono::seconds(100);
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}), 1)
+        << "a fork copies only the thread that makes it";
+    std::array<int, 2> ready{};
+    std::array<int, 2> go{};
+    ASSERT_EQ(pipe(ready.data()), 0);
+    ASSERT_EQ(pipe(go.data()), 0);
+    std::array<pid_t, 2> processes{};
+    for (size_t index = 0; index < processes.size(); ++index) {
+        processes[index] = fork();
+        ASSERT_GE(processes[index], 0);
+        if (processes[index] == 0) {
+            close(ready[0]);
+            close(go[1]);
+            const uint32_t firstGain = 10 + 40 * static_cast<uint32_t>(index);
+            _exit(std::min(StoreAndLoadOwnGains(firstGain, kRounds, ready[1], go[0]), 255));
+        }
+    }
+    close(ready[1]);
+    close(go[0]);
+    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+    char bytes[2] = {};
+    pollfd readyToGo{.fd = ready[0], .events = POLLIN, .revents = 0};
+    for (size_t count = 0; count < 2 && poll(&readyToGo, 1, 60'000) == 1;)
+        count += std::max<ssize_t>(read(ready[0], bytes, 2 - count), 0);
+    close(go[1]);
+
+    for (const pid_t process : processes) {
+        int result = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(process, &result, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (ended != process) {
+            kill(process, SIGKILL);
+            waitpid(process, &result, 0);
+            ADD_FAILURE() << "a process did not end in time";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0)
+            << "calls that failed or gave another's settings: " << WEXITSTATUS(result);
+    }
+    close(ready[0]);
 }
 
 } // namespace
