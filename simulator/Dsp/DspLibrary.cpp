@@ -202,8 +202,9 @@ int32_t zkmrwdspReleaseOperationLock(ZKMRWDSPDevice* device)
 int32_t zkmrwdspWriteMemoryBlock(ZKMRWDSPDevice* device, uint32_t dspAddress, uint32_t sourcePhysicalAddress,
                                  uint32_t byteCount)
 {
+    // The DSP's memory is made of 32-bit words, and a block starts at one.
     const zkvora::host::BusTransfer source(sourcePhysicalAddress, byteCount);
-    if (source.IsMapped() && device->memory.Write(dspAddress, source.Bytes()))
+    if (dspAddress % 4 == 0 && source.IsMapped() && device->memory.Write(dspAddress, source.Bytes()))
         return 0;
     ++device->strayWrites;
     return kStatusBadPointer;

@@ -35,7 +35,7 @@ std::size_t AllocatedBlocks();
 /// A copy of the block at that address; empty when there is none.
 std::vector<uint8_t> Read(uint32_t address);
 
-/// How many writes were refused because they missed the DSP's memory or the host's.
+/// How many writes were refused because they missed the DSP's memory or the host's, or began inside a word.
 uint64_t StrayWrites();
 
 } // namespace zkvora::sim::dsp

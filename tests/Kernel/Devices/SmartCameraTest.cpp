@@ -1,3 +1,4 @@
+#include "Kernel/Devices/VORADeviceMorvale.h"
 #include "Platform/BoardSupport.h"
 #include "Shared/Eeprom.h"
 #include "Shared/MemBlock.h"
@@ -42,6 +43,53 @@ protected:
 
     Status status = 0;
 };
+
+// A platform device that answers with the given properties and nothing else.
+class OtherDevice final : public iDevice {
+public:
+    OtherDevice(uint32_t busKind, uint32_t pciDeviceId) : busKind_(busKind), pciDeviceId_(pciDeviceId) {}
+
+    uint32_t getProperty(tDeviceProperty property, int32_t*) override
+    {
+        ++queries;
+        switch (property) {
+        case tDeviceProperty::BusKind:
+            return busKind_;
+        case tDeviceProperty::PciDeviceId:
+            return pciDeviceId_;
+        default:
+            return kNoPropertyValue;
+        }
+    }
+    void setProperty(tDeviceProperty, const uint32_t*, int32_t*) override { ++changes; }
+
+    int queries = 0;
+    int changes = 0;
+
+private:
+    uint32_t busKind_;
+    uint32_t pciDeviceId_;
+};
+
+TEST(SmartCameraRecognition, NeedsThePciBusAndTheCamerasOwnId)
+{
+    const std::pair<uint32_t, uint32_t> others[] = {{1, kSmartCameraPciDeviceId},
+                                                    {2, kSmartCameraPciDeviceId},
+                                                    {kNoPropertyValue, kSmartCameraPciDeviceId},
+                                                    {0, kSmartCameraPciDeviceId + 1},
+                                                    {0, kNoPropertyValue}};
+    for (const auto& [busKind, pciDeviceId] : others) {
+        OtherDevice device(busKind, pciDeviceId);
+        bool recognised = true;
+        Status status = KRO_SUCCESS;
+        EXPECT_EQ(VORADeviceMorvale::Create(&device, recognised, status), nullptr)
+            << busKind << ' ' << pciDeviceId;
+        EXPECT_FALSE(recognised);
+        EXPECT_EQ(status, KRO_SUCCESS);
+        EXPECT_EQ(device.changes, 0);
+        EXPECT_LE(device.queries, 2);
+    }
+}
 
 TEST_F(SmartCamera, TellsItsIdentity)
 {

@@ -126,7 +126,11 @@ TEST_F(KernelCall, CarriesValuesOfEveryWidth)
 
 TEST_F(KernelCall, CapabilitiesAreCopiedFieldByFieldAroundTheFiller)
 {
+    using Item = ThirdGenCapabilities;
     constexpr uint8_t kCallers = 0xA5;
+    bus.Poke(BitstreamCameraCapabilities::Offset,
+             BitstreamCameraCapabilities::LineBuilder | BitstreamCameraCapabilities::PulseUpdate);
+    bus.Poke(LineBuilderDepth::Offset, 7);
     ThirdGenCapabilities record;
     std::fill_n(reinterpret_cast<uint8_t*>(&record), sizeof record, kCallers);
     Kernel::ThirdGenGetCapabilities(device, 0, record, status);
@@ -136,6 +140,14 @@ TEST_F(KernelCall, CapabilitiesAreCopiedFieldByFieldAroundTheFiller)
     const uint8_t* const filler = bytes + sizeof record.fixed;
     EXPECT_THAT(std::vector(filler, bytes + offsetof(ThirdGenCapabilities, values)), testing::Each(kCallers));
     EXPECT_THAT(std::vector(bytes, filler), testing::Each(testing::Lt(2)));
+
+    // The bare board's registers read 0, and its look-up table keeps what is written to it.
+    std::array<uint32_t, Item::Count> values{};
+    values[Item::LookUpTable] = 1;
+    values[Item::LineBuilder] = 1;
+    values[Item::LineBuilderDepth] = 7;
+    values[Item::PulseUpdate] = 1;
+    EXPECT_EQ(record.values, values);
 }
 
 TEST_F(KernelCall, AllocatesNothing)

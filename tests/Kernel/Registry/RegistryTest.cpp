@@ -58,6 +58,23 @@ TEST_F(Registry, ValueKeepsItsLowBytesUntilItsKeyIsDeleted)
     EXPECT_TRUE(BufferHolds(u""));
 }
 
+// Room for the terminator alone: the caller still gets a string it can read.
+TEST_F(Registry, BufferOfOneCharacterHoldsAnEmptyString)
+{
+    WriteRegistryStringExW(Globals::InterfacesRegKey, u"a", u"x", status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    EXPECT_EQ(Read(u"a", 1), KRO_ERR_SERVICE_UNAVAILABLE);
+    EXPECT_TRUE(BufferHolds(u""));
+
+    buffer.assign(32, u'#');
+    ReadRegistryStringW(RegParam::RoiCompatibilityMode, buffer.data(), 1, status);
+    EXPECT_EQ(status, KRO_ERR_NOT_SUPPORTED);
+    EXPECT_TRUE(BufferHolds(u""));
+    Status deleted = KRO_SUCCESS;
+    DeleteRegistryKey(Globals::InterfacesRegKey, deleted);
+    EXPECT_EQ(deleted, KRO_SUCCESS);
+}
+
 TEST_F(Registry, WriteWithoutMemoryIsNeverReportedAsDone)
 {
     test::FailEachAllocation(

@@ -372,6 +372,22 @@ TEST_F(Streaming, SkipsWhatTheEngineHasBegunToOverwriteAndGuardsTheSlotItCopiesN
     Stop();
 }
 
+// The DSP takes whole words, so half a word that has arrived waits for the rest.
+TEST_F(Streaming, CopiesOnlyTheWholeWordsThatHaveArrived)
+{
+    StartWithImages({.slots = 3});
+    sim::Camera().HoldBits(kByteCount, UINT32_MAX, kBlockSize + 2);
+    sim::Camera().Step();
+    EXPECT_EQ(LastTransferred(), BufferNumber::None());
+
+    sim::Camera().HoldBits(kByteCount, 0, 0);
+    sim::Camera().Step();
+    EXPECT_EQ(LastTransferred(), BufferNumber(1));
+    ExpectOnDsp(0);
+    ExpectOnDsp(1);
+    Stop();
+}
+
 TEST_F(Streaming, StaysSuspendedWhenAnAbortLeavesNoRoom)
 {
     StartWithImages({});

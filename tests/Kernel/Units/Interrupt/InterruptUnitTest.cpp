@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 namespace zkvora::test {
 namespace {
 
@@ -139,6 +141,9 @@ TEST_F(Interrupts, BoardFaultStopsEveryUnit)
     const UserModeInterruptInfo info = Fetch();
     EXPECT_EQ(info.GetHighestPriorityAcquisitionError(0), KRO_ERR_OVERHEATED);
     EXPECT_EQ(info.GetHighestPriorityAcquisitionError(1), KRO_ERR_OVERHEATED);
+    // Without the stop, a caller who waits for a buffer would wait out its whole time-out.
+    EXPECT_TRUE(info.acqUnit[0].acquisitionEngineStopped);
+    EXPECT_TRUE(info.acqUnit[1].acquisitionEngineStopped);
 }
 
 TEST_F(Interrupts, SerialCauseReachesThePortAndAStrangersInterruptNobody)
@@ -167,6 +172,37 @@ TEST_F(Interrupts, EdgesAddUpUntilTheyAreFetchedWithClear)
         EXPECT_TRUE(info.acqUnit[0].frameStart);
     }
     EXPECT_FALSE(Fetch().extTrigChanged);
+}
+
+TEST_F(Interrupts, EachLineHasTwoEventBitsOfItsOwn)
+{
+    const struct {
+        TriggerPinType type;
+        uint32_t lines;
+        uint32_t statusRegister;
+        uint32_t lowerShift;
+        uint32_t upperShift;
+    } sources[] = {
+        {TriggerPinType::External, 9, TTLIntStatus::Offset, 0, 16},
+        {TriggerPinType::KOLB, 8, KOLBIntStatus::Offset, 0, 8},
+        {TriggerPinType::IsolatedInput, 3, IsoIntStatus::Offset, 0, 8},
+        {TriggerPinType::IsolatedOutput, 3, IsoIntStatus::Offset, 16, 24},
+    };
+    std::map<uint32_t, uint32_t> statuses;
+    for (const auto& source : sources) {
+        for (uint32_t line = 0; line < source.lines; ++line)
+            statuses[source.statusRegister] |=
+                1u << (line + source.lowerShift) | 1u << (line + source.upperShift);
+    }
+    for (const auto& [offset, value] : statuses)
+        bus.Poke(offset, value);
+    Raise(0, IntStatus::TriggerLines);
+
+    const UserModeInterruptInfo info = Fetch();
+    for (const auto& source : sources) {
+        for (uint32_t line = 0; line < source.lines; ++line)
+            EXPECT_EQ(info.GetLine(source.type, line).edges, 2u) << int(source.type) << ' ' << line;
+    }
 }
 
 TEST_F(Interrupts, UserEventIsSetOnlyWhileEnabled)
