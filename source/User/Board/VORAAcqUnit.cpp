@@ -153,6 +153,13 @@ void VORAAcqUnit::SetDefaultActions(const CameraActionList& source, Status& stat
         defaultActions_ = std::move(clone);
 }
 
+std::unique_ptr<CameraActionList>
+VORAAcqUnit::ExchangeDefaultActions(std::unique_ptr<CameraActionList> actions)
+{
+    defaultActions_.swap(actions);
+    return actions;
+}
+
 uint32_t VORAAcqUnit::GetRAMSize(Status& status) const
 {
     uint32_t size = 0;

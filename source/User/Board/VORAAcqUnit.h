@@ -137,6 +137,8 @@ public:
     /// An unknown type keeps the present tap geometry.
     void SetTapDemystifyType(uint32_t type, Status& status);
     void SetDefaultActions(const CameraActionList& source, Status& status);
+    /// Puts the list in place of the default actions, which it returns with their identifiers.
+    std::unique_ptr<CameraActionList> ExchangeDefaultActions(std::unique_ptr<CameraActionList> actions);
 
     /// The buffer that onboard images are transferred to; the unit allocates one when none was set.
     uintptr_t GetOnboardBuffer() const { return onboardBuffer_; }

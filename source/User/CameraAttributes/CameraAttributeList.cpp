@@ -83,6 +83,13 @@ void CameraAttributeList::CopyFrom(const CameraAttributeList& other, Status& sta
     });
 }
 
+void CameraAttributeList::SwapAttributes(CameraAttributeList& other)
+{
+    const SyncLock guard(lock_);
+    const SyncLock otherGuard(other.lock_);
+    forest_.swap(other.forest_);
+}
+
 template <typename Kind>
 uint32_t CameraAttributeList::CreateAttribute(std::string_view name, Status& status)
 {

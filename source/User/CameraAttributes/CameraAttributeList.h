@@ -18,6 +18,9 @@ public:
     void Clear();
     /// Replaces the attributes by copies of the other tree's. A copy that fails changes nothing.
     void CopyFrom(const CameraAttributeList& other, Status& status);
+    /// Trades attributes with the other tree of the same unit; each keeps its identifier. The detached copies
+    /// stay where they are.
+    void SwapAttributes(CameraAttributeList& other);
 
     /// Each adds a root and returns its identifier, or 0.
     uint32_t CreateNumericAttribute(std::string_view name, Status& status);

@@ -1,6 +1,9 @@
 #include "User/CameraFile/CameraSettingsBackup.h"
 
 #include "Shared/Allocation.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/CameraAttributes/CameraActionList.h"
+#include "User/CameraAttributes/CameraAttributeList.h"
 #include "User/CameraFile/CameraFileUpgrade.h"
 #include "User/CameraFile/CameraFileWriter.h"
 
@@ -38,12 +41,42 @@ CameraSettingsBackup::CameraSettingsBackup(VORAAcqUnit& unit, Status& status)
             SetError(status, KRO_ERR_OUT_OF_MEMORY);
         settings_.reset();
     }
+    if (IsError(status))
+        return;
+
+    auto attributes = MakeUnique<CameraAttributeList>(status, &unit, status);
+    auto standIn = MakeUnique<CameraActionList>(status, &unit, unit.GetDefaultActions().GetName(), status);
+    if (IsError(status))
+        return;
+    standInId_ = standIn->GetId();
+    unit.GetCameraAttributes().SwapAttributes(*attributes);
+    attributes_ = std::move(attributes);
+    actions_ = unit.ExchangeDefaultActions(std::move(standIn));
+}
+
+CameraSettingsBackup::~CameraSettingsBackup() = default;
+
+// A load that succeeds puts in the file's camera attributes and default actions, unless its form has none.
+void CameraSettingsBackup::Settle(VORAAcqUnit& unit, bool loaded)
+{
+    if (!loaded || unit.GetDefaultActions().GetId() == standInId_)
+        GiveBack(unit);
 }
 
 void CameraSettingsBackup::Restore(VORAAcqUnit& unit, Status& status)
 {
     if (settings_)
-        settings_->LoadConfiguration(&unit, status);
+        settings_->LoadSettings(&unit, status);
+    GiveBack(unit);
+}
+
+void CameraSettingsBackup::GiveBack(VORAAcqUnit& unit)
+{
+    if (!actions_)
+        return;
+    unit.GetCameraAttributes().SwapAttributes(*attributes_);
+    unit.ExchangeDefaultActions(std::move(actions_));
+    attributes_.reset();
 }
 
 } // namespace zkvora

@@ -1,5 +1,7 @@
 #include "DataFiles.h"
+#include "User/CameraAttributes/CameraAttributeList.h"
 #include "User/CameraFile/CameraFileManager.h"
+#include "User/CameraFile/CameraSettingsBackup.h"
 #include "support/BoardDouble.h"
 #include "support/OldStyleBoard.h"
 
@@ -74,6 +76,28 @@ TEST_F(OldStyleFile, ADecimalKeyTakesAWholeNumberWithItsSignAndRefusesWhatNoDoub
     for (const char* beyond : {"1e400", "-1e400", "inf", "nan"}) {
         EXPECT_EQ(load(beyond), KRO_ERR_INVALID_FILE) << beyond;
         EXPECT_EQ(Get<double>(KRO_ATTR_COLOR_BRIGHTNESS), -1.0) << beyond;
+    }
+}
+
+// An ini file holds no camera attributes, so the unit keeps its own, with their identifiers, whether the load
+// succeeds or is refused.
+TEST_F(OldStyleFile, ALoadLeavesTheUnitItsOwnCameraAttributesAndDefaultActions)
+{
+    PassFor(kModel9523);
+    Status status = KRO_SUCCESS;
+    const uint32_t attribute = Unit().GetCameraAttributes().CreateNumericAttribute("Gain", status);
+    const uint32_t action = Unit().GetDefaultActions().CreateAction(CameraActionType::PG, status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    for (const char* version : {"10", "11"}) {
+        Write(version, "InterfaceTypeEx = 2\nCameraType = 3\n");
+        CameraSettingsBackup backup(Unit(), status);
+        ASSERT_EQ(status, KRO_SUCCESS);
+        const Status loaded = Load();
+        backup.Settle(Unit(), loaded == KRO_SUCCESS);
+        if (loaded != KRO_SUCCESS)
+            backup.Restore(Unit(), status);
+        EXPECT_NE(Unit().GetCameraAttributes().FindActionListFromId(attribute), nullptr) << version;
+        EXPECT_NE(Unit().GetDefaultActions().FindActionFromId(action), nullptr) << version;
     }
 }
 

@@ -96,6 +96,8 @@ public:
     InterfaceInfo* FindCompatibleInterface(const VORAAcqUnit& unit, Status& status);
     void StoreConfiguration(VORAAcqUnit* unit, Status& status);
     void LoadConfiguration(VORAAcqUnit* unit, Status& status);
+    /// Loads all but the camera attributes and the default actions.
+    void LoadSettings(VORAAcqUnit* unit, Status& status);
 
     CameraActionList& GetDefaultActions() { return *defaultActions_; }
     CameraAttributeList& GetCameraAttributes() { return *cameraAttributes_; }

@@ -161,6 +161,15 @@ void ParseContext::StoreConfiguration(VORAAcqUnit* unit, Status& status)
 
 void ParseContext::LoadConfiguration(VORAAcqUnit* unit, Status& status)
 {
+    LoadSettings(unit, status);
+    if (IsError(status))
+        return;
+    unit->GetCameraAttributes().CopyFrom(*cameraAttributes_, status);
+    unit->SetDefaultActions(*defaultActions_, status);
+}
+
+void ParseContext::LoadSettings(VORAAcqUnit* unit, Status& status)
+{
     SetUnitText(*unit, KRO_ATTR_CAMERA_MANUFACTURER, manufacturer_, status);
     SetUnitText(*unit, KRO_ATTR_CAMERA_MODEL, model_, status);
     SetUnitText(*unit, KRO_ATTR_CAMERA_FILE_CREATION_DATE, creationDate_, status);
@@ -172,10 +181,6 @@ void ParseContext::LoadConfiguration(VORAAcqUnit* unit, Status& status)
         return;
     unit->RemoveAllTriggers(status);
     GetInterfaceAt(static_cast<uint32_t>(index)).ApplyToAcqUnit(unit, status);
-    if (IsError(status))
-        return;
-    unit->GetCameraAttributes().CopyFrom(*cameraAttributes_, status);
-    unit->SetDefaultActions(*defaultActions_, status);
 }
 
 } // namespace zkvora

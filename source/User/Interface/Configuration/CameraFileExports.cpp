@@ -28,13 +28,16 @@ int32_t WithCameraFile(uint32_t id, const char* name, void (*operation)(VORAAcqU
 }
 
 /// Runs `load` on the Preinitialized unit and brings it up to `after`. A load that is refused, on the way up
-/// too, leaves nothing of itself in force: the unit takes back the settings that it had, and goes up again.
+/// too, leaves nothing of itself in force: the unit takes back the settings that it had, its camera
+/// attributes and default actions as the very objects whose identifiers a tool may hold, and goes up again.
 void LoadOrRestore(VORAAcqUnit& unit, ExecutionState after, Status& status, FunctionRef<void()> load)
 {
     std::optional<CameraSettingsBackup> backup;
     CatchOutOfMemory(status, [&] { backup.emplace(unit, status); });
     if (!IsError(status))
         CatchOutOfMemory(status, load);
+    if (backup)
+        backup->Settle(unit, !IsError(status));
     RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(after, own); });
     if (!IsError(status) || !backup)
         return;

@@ -1,6 +1,7 @@
 #include "EditingTool.h"
 
 #include "support/OpenCamera.h"
+#include "support/Paths.h"
 
 #include <gmock/gmock.h>
 
@@ -172,6 +173,56 @@ TEST_F(Editing, ACreatedUnitIsStillReadAndSetByName)
     uint32_t state = 0;
     zkvorauGetExecutionState(session, &state);
     EXPECT_EQ(state, KRO_STATE_INITIALIZED);
+}
+
+// Whatever refuses a load, the settings come back as the very objects that the tool has the ids of.
+TEST_F(Editing, ARefusedLoadLeavesEveryIdNamingWhatItNamedBefore)
+{
+    uint32_t idle = 0;
+    ASSERT_EQ(zkvorauCameraActionPGCreate(session, KRO_DEFAULT_ACTIONS, &idle), KRO_SUCCESS);
+    char* stored = nullptr;
+    ASSERT_EQ(kroStoreCameraConfigToString(session, &stored), KRO_SUCCESS);
+    std::string clocked = stored;
+    kroDisposeBuffer(stored);
+    clocked.insert(clocked.rfind('}'), "CameraReset { Action (Clock) { Frequency (10.0) } }\n");
+    WriteTextFile("/c/zk-vora/data/clocked.zcd", clocked);
+    WriteTextFile("/c/zk-vora/data/broken.zcd", "CameraFile (6.64) { Scaling (1) }");
+
+    const std::string walked = Walk();
+    const std::array lists{tree.mode, tree.fast, tree.slow, tree.clock};
+    std::vector<std::string> each;
+    for (const uint32_t list : lists)
+        each.push_back(Walk(list));
+    const auto sameObjects = [&](const char* door) {
+        EXPECT_EQ(Walk(), walked) << door;
+        for (size_t index = 0; index < lists.size(); ++index)
+            EXPECT_EQ(Walk(lists[index]), each[index]) << door;
+        uint32_t type = 0, operations = 0;
+        EXPECT_EQ(zkvorauCameraActionGetType(session, KRO_DEFAULT_ACTIONS, idle, &type), KRO_SUCCESS) << door;
+        EXPECT_EQ(zkvorauCameraActionGetType(session, tree.clock, tree.pattern, &type), KRO_SUCCESS) << door;
+        EXPECT_EQ(zkvorauCameraActionPGExpressionGetNumOperations(session, tree.clock, tree.pattern, 2,
+                                                                  tree.expression, &operations),
+                  KRO_SUCCESS)
+            << door;
+        EXPECT_EQ(operations, 2U) << door;
+    };
+
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, "Camera"), KRO_ERR_INVALID_FILE);
+    sameObjects("text refused at its first line");
+    EXPECT_EQ(zkvorauLoadCameraConfig(session, "broken.zcd"), KRO_ERR_INVALID_FILE);
+    sameObjects("file refused by its parse");
+    EXPECT_EQ(zkvorauLoadCameraConfig(session, "missing.zcd"), KRO_ERR_FILE_ACCESS);
+    sameObjects("missing file");
+    EXPECT_EQ(kroChangeCameraFile(session, "clocked.zcd"), KRO_ERR_UNKNOWN_ATTRIBUTE);
+    sameObjects("file refused as the session is initialised");
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, clocked.c_str()), KRO_ERR_UNKNOWN_ATTRIBUTE);
+    sameObjects("text refused as the session is initialised");
+
+    StepDown();
+    EXPECT_EQ(kroLoadCameraConfigFromString(session, clocked.c_str()), KRO_SUCCESS);
+    uint32_t type = 0;
+    EXPECT_EQ(zkvorauCameraActionGetType(session, KRO_DEFAULT_ACTIONS, idle, &type),
+              KRO_ERR_INVALID_ARGUMENT);
 }
 
 TEST_F(Editing, ActionsGiveBackWhatTheyWereGiven)
