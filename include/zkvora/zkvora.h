@@ -94,6 +94,9 @@ KRO_API int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitFo
  * A null entry of `buffers` is replaced by a buffer that the driver allocates. Such a buffer is freed as soon
  * as the session drops its buffer list: when a setting or trigger changes, at the next set-up or snap, and by
  * kroSessionAbort and kroClose. kroSessionStopAcquisition keeps it. Do not use one after a failed set-up.
+ * The array that a set-up filled may be handed to the next one, of this session or another: its buffers stay
+ * for the new list and go with it. Any list whose element names a buffer of the driver's keeps it in the same
+ * way, and the buffer is freed when the last such list lets go.
  * Errors: KRO_ERR_ACQUIRING, KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, and those of kroSessionConfigure.
  */
 
@@ -200,7 +203,10 @@ KRO_API int32_t kroSessionGetLostFramesList(KroSessionId session, uint32_t numbe
  * buffer to none. KRO_ERR_BUFFER_TOO_SMALL when there is no size or it would not hold an image.
  */
 KRO_API int32_t kroCreateBuffer(KroSessionId session, uint32_t where, uint32_t size, void** buffer);
-/** Frees a buffer of the driver's; null is accepted. KRO_ERR_UNKNOWN_BUFFER for any other address. */
+/**
+ * Frees a buffer of the driver's; null is accepted. KRO_ERR_UNKNOWN_BUFFER for any other address. A buffer
+ * that a list still names is freed when the last such list lets go of it.
+ */
 KRO_API int32_t kroDisposeBuffer(void* buffer);
 
 /** Makes a list of elements without buffers. An id that names no list gives KRO_ERR_INVALID_BUFFER_LIST. */

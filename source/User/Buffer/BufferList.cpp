@@ -1,6 +1,5 @@
 #include "User/Buffer/BufferList.h"
 
-#include "Shared/Allocation.h"
 #include "Shared/Records/ImageSpec.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -43,6 +42,12 @@ void VisitField(Element& element, BufferKey key, Visitor visit)
     }
 }
 
+/// Every key that names no field of its own writes the address.
+bool WritesAddress(BufferKey key)
+{
+    return key == BufferKey::Address || key > BufferKey::Image;
+}
+
 bool EndsTheList(uint32_t command)
 {
     return command == BufferData::kCommandLoop || command == BufferData::kCommandStop;
@@ -51,6 +56,12 @@ bool EndsTheList(uint32_t command)
 BoardRef HoldSession(uint32_t session)
 {
     return session != 0 ? VORABoard::LookupAndAcquire(session) : BoardRef();
+}
+
+std::shared_ptr<const BufferManager::Buffer> PinMemory(uintptr_t address)
+{
+    BufferManager* const manager = BufferManager::Instance();
+    return manager && address != 0 ? manager->Pin(address) : nullptr;
 }
 
 } // namespace
@@ -95,11 +106,13 @@ struct BufferList::Limits {
 BufferList::BufferList(uint32_t count, Status& status) : publicId_(bufferListIdCtr += kIdStep), lock_(status)
 {
     elements_.resize(count);
+    pins_.resize(count);
     activeIndices_.reserve(count);
 }
 
 BufferList::~BufferList()
 {
+    // The elements' own pins go only after this, so no address can have been handed out again meanwhile.
     for (const BufferData& element : elements_) {
         if (element.driverFrees)
             FreeBuffer(element.freeAddress);
@@ -108,11 +121,7 @@ BufferList::~BufferList()
 
 void BufferList::SetSession(uint32_t interfaceId)
 {
-    Pins released;
-    const SyncLock guard(lock_);
     session_ = interfaceId;
-    if (interfaceId == 0)
-        released.swap(pins_);
 }
 
 uintptr_t BufferList::GetElement(uint32_t index, BufferKey key, Status& status) const
@@ -138,7 +147,11 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
     if (IsError(status))
         return;
 
+    // The pin that the element gives up goes after the lock.
+    std::shared_ptr<const BufferManager::Buffer> pin = WritesAddress(key) ? PinMemory(value) : nullptr;
     const SyncLock guard(lock_);
+    if (WritesAddress(key))
+        pins_[index].swap(pin);
     BufferData& element = elements_[index];
     Tally(element, -1);
     VisitField(element, key, [&]<typename T>(T& field) { field = static_cast<T>(value); });
@@ -181,13 +194,10 @@ void BufferList::Validate(VORAAcqUnit& unit, Status& status)
     if (IsError(status))
         return;
 
-    Pins previous;
     const SyncLock guard(lock_);
     ValidateElements(limits, status);
     IndexActiveElements();
     SetSpareAside(status);
-    if (!IsError(status))
-        CatchOutOfMemory(status, [&] { previous = std::exchange(pins_, PinActiveBuffers()); });
 }
 
 void BufferList::ValidateElements(const Limits& limits, Status& status)
@@ -237,16 +247,6 @@ void BufferList::IndexActiveElements()
         if (elements_[index].active)
             activeIndices_.push_back(index);
     }
-}
-
-BufferList::Pins BufferList::PinActiveBuffers() const
-{
-    Pins pins;
-    for (const uint32_t index : activeIndices_) {
-        if (auto pin = BufferManager::Instance()->Pin(elements_[index].address))
-            pins.push_back(std::move(pin));
-    }
-    return pins;
 }
 
 void BufferList::CopyToKernelBlock(ImageSpec& image, Status& status) const

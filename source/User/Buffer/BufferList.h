@@ -81,14 +81,12 @@ public:
 
 private:
     struct Limits;
-    using Pins = std::vector<std::shared_ptr<const BufferManager::Buffer>>;
 
     BoardRef DetachFromSession(Status& status);
     void Tally(const BufferData& element, int32_t weight);
     void ValidateElements(const Limits& limits, Status& status);
     void SetSpareAside(Status& status);
     void IndexActiveElements();
-    Pins PinActiveBuffers() const;
 
     const uint32_t publicId_;
     std::atomic<uint32_t> session_{0};
@@ -100,7 +98,8 @@ private:
     mutable Mutex lock_;
     std::vector<BufferData> elements_;
     std::vector<uint32_t> activeIndices_;
-    Pins pins_; ///< the hardware may write these buffers until the session lets go, whoever frees them
+    /// One for each element: the memory that it names lasts while it names it, whoever frees its buffer.
+    std::vector<std::shared_ptr<const BufferManager::Buffer>> pins_;
     bool loop_ = false;
     bool channelsVary_ = false;
     bool skipOnExtract_ = false;

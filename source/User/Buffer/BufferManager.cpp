@@ -151,7 +151,10 @@ bool BufferManager::Free(uintptr_t address)
         ClearStandingBuffer(buffer->owner, address);
 
     const SyncLock guard(lock_);
-    records_.erase(address);
+    const auto record = records_.find(address);
+    if (record != records_.end() && record->second == buffer)
+        records_.erase(record);
+    KeepFindable(buffer);
     return true;
 }
 
@@ -164,6 +167,8 @@ bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
         if (record->second->owner == owner)
             freed.insert(records_.extract(record));
     }
+    for (const auto& [address, buffer] : freed)
+        KeepFindable(buffer);
     return !freed.empty();
 }
 
@@ -193,9 +198,30 @@ std::shared_ptr<const BufferManager::Buffer> BufferManager::Pin(uintptr_t addres
 {
     const SyncLock guard(lock_);
     auto record = records_.upper_bound(address);
-    if (record == records_.begin() || !(--record)->second->Contains(address))
-        return nullptr;
-    return record->second;
+    if (record != records_.begin() && (--record)->second->Contains(address))
+        return record->second;
+    return FindSurvivor(address);
+}
+
+// A list may name a buffer of another list's, which may go first; and the next set-up may be given it again.
+void BufferManager::KeepFindable(const std::shared_ptr<Buffer>& buffer)
+{
+    std::erase_if(survivors_, [](const auto& survivor) { return survivor.second.expired(); });
+    if (buffer.use_count() == 1)
+        return;
+    // Without room the memory still lasts as long as its pins; only a new pin can no longer find it.
+    Status dropped = 0;
+    CatchOutOfMemory(dropped, [&] { survivors_.insert_or_assign(buffer->GetAddress(), buffer); });
+}
+
+// Expired entries may overlap anything, but the memory of living ones overlaps neither theirs nor a record's.
+std::shared_ptr<BufferManager::Buffer> BufferManager::FindSurvivor(uintptr_t address)
+{
+    for (auto survivor = survivors_.upper_bound(address); survivor != survivors_.begin();) {
+        if (std::shared_ptr<Buffer> buffer = (--survivor)->second.lock())
+            return buffer->Contains(address) ? buffer : nullptr;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<BufferManager::Buffer> BufferManager::MarkDisposed(uintptr_t address)

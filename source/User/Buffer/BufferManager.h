@@ -22,7 +22,8 @@ enum class GrabSnapBuffer : uint32_t {
 
 /// Owns every image buffer that the module allocates itself; callers know one only by its address. There is
 /// one from the module's start to its stop. Its lock is never held while it waits for a board or frees
-/// memory.
+/// memory. A buffer that is freed while something pins it is forgotten at once, but its memory stays, and can
+/// be pinned again, until the last pin goes.
 class BufferManager {
 public:
     /// One buffer, from the platform or from the kernel half's physical memory.
@@ -56,11 +57,16 @@ public:
 
 private:
     using Records = std::map<uintptr_t, std::shared_ptr<Buffer>>;
+    using Survivors = std::map<uintptr_t, std::weak_ptr<Buffer>>;
 
     std::shared_ptr<Buffer> MarkDisposed(uintptr_t address);
+    /// Under the lock. Keeps a freed buffer findable for as long as a pin holds its memory.
+    void KeepFindable(const std::shared_ptr<Buffer>& buffer);
+    std::shared_ptr<Buffer> FindSurvivor(uintptr_t address);
 
     Mutex lock_;
     Records records_;
+    Survivors survivors_; ///< freed buffers whose memory pins still hold; expired entries go at the next free
 };
 
 /// True when the address was the onboard placeholder or one of the manager's buffers.

@@ -3,6 +3,7 @@
 #include "support/OpenedUnit.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace zkvora::test {
@@ -87,6 +88,32 @@ TEST_F(Buffers, MemoryThatTheHardwareWritesOutlivesItsDisposal)
 
     EXPECT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
     EXPECT_TRUE(memory.expired());
+}
+
+// A list may name a buffer of another list's, and a set-up may be handed the buffers of the list it replaces.
+TEST_F(Buffers, AFreedBufferThatIsPinnedCanBePinnedAgainUntilItsLastPinGoes)
+{
+    const std::function<bool(uintptr_t)> frees[] = {
+        [](uintptr_t buffer) { return FreeBuffer(buffer); },
+        [&](uintptr_t) { return FreeAcqUnitBuffers(Unit().GetInterfaceId()); },
+    };
+    for (const auto& free : frees) {
+        const uintptr_t buffer = Manager().Allocate(100, false, &Unit(), status);
+        auto first = Manager().Pin(buffer + 8);
+        EXPECT_TRUE(free(buffer));
+        EXPECT_FALSE(FreeBuffer(buffer));
+        const std::weak_ptr memory = first;
+
+        auto second = Manager().Pin(buffer + 99);
+        EXPECT_EQ(second, first);
+        EXPECT_FALSE(Manager().Pin(buffer + 100));
+        first = nullptr;
+        EXPECT_FALSE(memory.expired());
+        second = nullptr;
+        EXPECT_TRUE(memory.expired());
+        EXPECT_FALSE(Manager().Pin(buffer));
+    }
+    EXPECT_EQ(status, KRO_SUCCESS);
 }
 
 TEST_F(Buffers, DisposalRacesAnAcquisitionSafely)

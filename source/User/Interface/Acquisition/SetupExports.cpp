@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 using namespace zkvora;
 
@@ -22,6 +24,20 @@ bool PrepareSetup(VORAAcqUnit& unit, bool allocates, Status& status)
     if (allocates || unit.IsAcquiring())
         unit.PrepareConfigurationChange(status);
     return !IsError(status);
+}
+
+using HeldMemory = std::vector<std::shared_ptr<const BufferManager::Buffer>>;
+
+/// Keeps what the caller's entries name through a set-up that lets go of the unit's list first: an entry may
+/// well be a buffer that the driver allocated for that list, which the new list then keeps.
+HeldMemory HoldEntries(std::span<void* const> entries)
+{
+    HeldMemory held;
+    for (void* const entry : entries) {
+        if (entry)
+            held.push_back(BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(entry)));
+    }
+    return held;
 }
 
 void Start(const VORAAcqUnit& unit, bool async, Status& status)
@@ -151,6 +167,7 @@ void SetupRingOrSequence(VORAAcqUnit& unit, const BufferChain& chain, KroBufferL
 {
     if (chain.buffers.empty())
         return SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
+    const HeldMemory held = HoldEntries(chain.buffers);
     if (!PrepareSetup(unit, std::ranges::count(chain.buffers, nullptr) != 0, status))
         return;
     if (listId == 0)
@@ -209,6 +226,7 @@ int32_t kroSnapArea(KroSessionId session, void** buffer, uint32_t top, uint32_t 
         const Rect area = ToArea({.left = left, .top = top, .width = width, .height = height}, status);
 
         // A configured unit would accept the region and drop it.
+        const HeldMemory held = HoldEntries({buffer, 1});
         if (IsError(status) || !unit.PrepareConfigurationChange(status))
             return;
         const SavedRegion saved(unit, status);

@@ -4,6 +4,7 @@
 #include <zkvora/host.h>
 
 #include <functional>
+#include <set>
 
 namespace zkvora::test {
 namespace {
@@ -176,6 +177,60 @@ TEST_F(Setups, TheSessionDisposesOfItsOwnListButNotOfTheCallers)
     ASSERT_EQ(kroRingSetup_dotNET(session, 2, Buffers(2).data(), 0, true, callers), KRO_SUCCESS);
     ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
     EXPECT_EQ(kroMemUnlock(callers), KRO_SUCCESS);
+}
+
+// The natural thing to do with the array that a set-up filled is to hand it to the next one.
+TEST_F(Setups, TheDriversBuffersServeEveryLaterSetUpThatIsGivenThem)
+{
+    const uint32_t skips[3] = {};
+    const std::function<int32_t(void**)> setups[] = {
+        [&](void** buffers) { return kroRingSetup(session, 3, buffers, 0, true); },
+        [&](void** buffers) { return kroSequenceSetup(session, 3, buffers, skips, true, true); },
+    };
+    for (const auto& setup : setups) {
+        UseSoftwareTrigger();
+        void* buffers[3] = {};
+        ASSERT_EQ(setup(buffers), KRO_SUCCESS);
+        // The same array; then one entry left for a new buffer; then the array that that made.
+        for (const bool oneNew : {false, true, false}) {
+            ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+            if (oneNew)
+                buffers[1] = nullptr;
+            ASSERT_EQ(setup(buffers), KRO_SUCCESS);
+            Trigger(3);
+            EXPECT_EQ(std::set(buffers, buffers + 3).size(), 3u);
+            for (uint32_t index = 0; index < 3; ++index)
+                EXPECT_EQ(PixelsOf(buffers[index]), Image(index)) << index;
+        }
+        uint32_t last = 0;
+        ASSERT_EQ(kroSessionAbort(session, &last), KRO_SUCCESS);
+        for (void* buffer : buffers)
+            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_ERR_UNKNOWN_BUFFER);
+    }
+}
+
+// A list that names a buffer of another list's keeps it, whichever of the two the session lets go of first.
+TEST_F(Setups, AListKeepsTheDriversBuffersThatItNames)
+{
+    UseSoftwareTrigger();
+    void* buffers[2] = {};
+    ASSERT_EQ(kroRingSetup(session, 2, buffers, 0, false), KRO_SUCCESS);
+    KroBufferListId callers = 0;
+    ASSERT_EQ(kroCreateBufList(1, &callers), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement(callers, 0, KRO_ITEM_ADDRESS, reinterpret_cast<uintptr_t>(buffers[1])),
+              KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement(callers, 0, KRO_ITEM_COMMAND, KRO_COMMAND_LOOP), KRO_SUCCESS);
+    uint32_t size = 0;
+    ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement(callers, 0, KRO_ITEM_BUFFER_SIZE, size), KRO_SUCCESS);
+
+    ASSERT_EQ(kroSessionConfigure(session, callers), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionAcquire(session, true, nullptr), KRO_SUCCESS);
+    Trigger();
+    EXPECT_EQ(PixelsOf(buffers[1]), Image(0));
+    uint32_t last = 0;
+    ASSERT_EQ(kroSessionAbort(session, &last), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBufList(callers, false), KRO_SUCCESS);
 }
 
 TEST_F(Setups, ASnapThatTimesOutLeavesTheSessionUsable)
