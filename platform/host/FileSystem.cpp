@@ -81,25 +81,15 @@ bool WriteAll(int descriptor, std::string_view content)
     return true;
 }
 
-/// For a device or pipe, which cannot be replaced.
-bool WriteInPlace(const std::string& path, std::string_view content)
-{
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool written = WriteAll(descriptor, content);
-    return close(descriptor) == 0 && written;
-}
-
 // The rename is recorded in the directory, which therefore reaches the disk after it.
-void FlushDirectory(const std::string& directory)
+bool FlushDirectory(const std::string& directory)
 {
     const int descriptor =
         open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
-    }
+    if (descriptor < 0)
+        return false;
+    const bool flushed = fsync(descriptor) == 0;
+    return close(descriptor) == 0 && flushed;
 }
 
 /// Creates a draft of this process, ".draft-PID-N" and the suffix, in the directory (which ends in '/'),
@@ -131,10 +121,8 @@ bool WriteBesideAndRename(const std::string& path, std::string_view content, std
         fchmod(descriptor, *mode);
     // Without the flush, a power cut after the rename could leave the name on an empty file.
     const bool written = WriteAll(descriptor, content) && fsync(descriptor) == 0;
-    if (close(descriptor) == 0 && written && rename(draft.c_str(), path.c_str()) == 0) {
-        FlushDirectory(directory);
-        return true;
-    }
+    if (close(descriptor) == 0 && written && rename(draft.c_str(), path.c_str()) == 0)
+        return FlushDirectory(directory);
     unlink(draft.c_str());
     return false;
 }
@@ -221,9 +209,10 @@ bool fileReplace(const char* path, std::string_view content)
     const std::string target = HostPath(path);
     struct stat info {};
     if (stat(target.c_str(), &info) != 0)
-        return WriteBesideAndRename(target, content, std::nullopt);
+        return errno == ENOENT && WriteBesideAndRename(target, content, std::nullopt);
+    // Writing to a pipe could wait for ever, and a rename would put a file in a directory's place.
     if (!S_ISREG(info.st_mode))
-        return WriteInPlace(target, content);
+        return false;
 
     // A rename would ignore that the file is write-protected, and would replace a link instead of its file.
     std::array<char, PATH_MAX> resolved{};
@@ -246,6 +235,12 @@ std::string fileCreateTemporary(const char* directory, std::string_view suffix)
     }
     unlink(draft.c_str());
     return {};
+}
+
+bool directoryExists(const char* path)
+{
+    struct stat info {};
+    return lstat(HostPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool directoryCreate(const char* path)

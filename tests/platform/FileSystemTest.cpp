@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,14 @@ namespace {
 
 /// While set, what the program asks of the disk, in order.
 std::atomic<std::vector<std::string>*> diskJournal{nullptr};
+/// While set, a flush of a directory fails as a disk that has gone bad would fail it.
+std::atomic<bool> failDirectoryFlushes{false};
+
+bool IsDirectory(int descriptor)
+{
+    struct stat info {};
+    return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 std::string PathOf(int descriptor)
 {
@@ -40,6 +49,10 @@ extern "C" int fsync(int descriptor)
     static auto* const real = Real<int(int)>("fsync");
     if (std::vector<std::string>* journal = diskJournal)
         journal->push_back("flush " + PathOf(descriptor));
+    if (failDirectoryFlushes && IsDirectory(descriptor)) {
+        errno = EIO;
+        return -1;
+    }
     return real(descriptor);
 }
 
@@ -98,6 +111,42 @@ TEST(FileSystem, ReplaceFlushesTheFileBeforeTheRenameAndTheDirectoryAfterIt)
     EXPECT_TRUE(journal[1].starts_with("rename " + draft)) << journal[1];
     EXPECT_TRUE(journal[1].ends_with(" to " + directory + "/a.txt")) << journal[1];
     EXPECT_EQ(journal[2], "flush " + directory);
+}
+
+TEST(FileSystem, ReplaceThatCannotFlushTheDirectorySaysSo)
+{
+    ASSERT_TRUE(fileReplace("/c/a.txt", "earlier"));
+    failDirectoryFlushes = true;
+    const bool replaced = fileReplace("/c/a.txt", "text");
+    failDirectoryFlushes = false;
+    EXPECT_FALSE(replaced);
+}
+
+// Nothing is written to what is not a regular file, nor put in its place; a pipe without a reader must not
+// hold the call up.
+TEST(FileSystem, ReplaceRefusesAtOnceWhatIsNoRegularFile)
+{
+    const std::string root = RootDirectory() + "/c/";
+    ASSERT_TRUE(directoryCreate("/c/directory"));
+    test::WriteTextFile("/c/directory/kept", "kept");
+    ASSERT_EQ(mkfifo((root + "pipe").c_str(), 0666), 0);
+    ASSERT_EQ(symlink((root + "directory").c_str(), (root + "link-to-directory").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (root + "link-to-device").c_str()), 0);
+    const std::pair<const char*, mode_t> cases[] = {
+        {"directory", S_IFDIR},
+        {"pipe", S_IFIFO},
+        {"link-to-directory", S_IFLNK},
+        {"link-to-device", S_IFLNK},
+    };
+    for (const auto& [name, type] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fileReplace(("/c/" + std::string(name)).c_str(), "text"));
+        struct stat info {};
+        ASSERT_EQ(lstat((root + name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, type);
+    }
+    EXPECT_EQ(test::ReadTextFile("/c/directory/kept"), "kept");
+    EXPECT_EQ(directoryList("/c/directory"), std::vector<std::string>{"kept"});
 }
 
 // A process of the same number may have left its files, under the names that this one's come to.

@@ -17,12 +17,16 @@ bool fileRemove(const char* path);
 /// As `rename`: replaces `to`, and moves a link itself rather than the file it names.
 bool fileRename(const char* from, const char* to);
 /// Gives the file this content, or fails and leaves the earlier file whole. Once it succeeds, the content
-/// survives a power cut.
+/// survives a power cut. Only a regular file is replaced, or the one that a link names; anything else at the
+/// path, a directory, a pipe or a device, fails at once and stays as it was. A flush after the rename that
+/// fails is a failure too, though the new content may then be in place.
 bool fileReplace(const char* path, std::string_view content);
 /// Creates an empty file in the directory, under a name that nothing there had and that no other writer, in
 /// this process or another, takes while it lasts; the name ends in `suffix`. Its path, or empty when none
 /// can be made. It is its maker's to remove; one whose process has ended goes with the drafts.
 std::string fileCreateTemporary(const char* directory, std::string_view suffix);
+/// Whether a directory lies at the path itself, not through a link.
+bool directoryExists(const char* path);
 
 /// Creates missing parents too. True when the directory exists afterwards.
 bool directoryCreate(const char* path);

@@ -79,6 +79,9 @@ void SetAsideRefusedFile(const std::string& path, Status& status)
 {
     if (IsError(status))
         return;
+    // A directory is no file of the module's, and a store must not carry it, and all it holds, away.
+    if (directoryExists(path.c_str()))
+        return SetError(status, KRO_ERR_FILE_ACCESS);
     const std::string refused = path + std::string(kRefusedSuffix);
     const bool moved = refused.size() <= kMaxPathLength && fileRename(path.c_str(), refused.c_str());
     if (!moved && fileExists(path.c_str()))

@@ -7,10 +7,13 @@
 #include "support/OpenCamera.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -192,6 +195,69 @@ TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
             EXPECT_EQ(reader.read(reader.name), file.tooLarge ? KRO_ERR_INVALID_FILE : reader.cannotOpen);
         }
     }
+}
+
+// A store onto a directory must not move it aside, and with it all that it holds; "../data" names the data
+// directory itself.
+TEST_F(HostileFiles, AStoreOntoADirectoryFailsAndLeavesTheDirectoryAsItWas)
+{
+    struct Store {
+        const char* what;
+        std::function<int32_t(const char*)> store;
+    };
+    const Store stores[] = {
+        {"camera file", [this](const char* name) { return zkvorauStoreCameraConfig(session, name); }},
+        {"interface file",
+         [this](const char* name) { return zkvorauStoreInterfaceConfig(interfaceId, name); }},
+        {"configuration", [this](const char* name) { return zkvorauStoreConfiguration(interfaceId, name); }},
+        {"attribute file", [this](const char* name) { return zkvorauWriteAttributes(session, name); }},
+        {"new section", [this](const char* name) { return zkvorauAddInterface(session, name); }},
+    };
+    WriteTextFile("/c/elsewhere/kept", "kept");
+    WriteData("kept", "kept");
+    for (const Store& store : stores) {
+        for (const char* directory : {"/c/elsewhere", "../data"}) {
+            SCOPED_TRACE(std::string(store.what) + " onto " + directory);
+            const std::string path = directory[0] == '/' ? std::string(directory) : DataPath(directory);
+            EXPECT_NE(store.store(directory), KRO_SUCCESS);
+            EXPECT_TRUE(directoryExists(path.c_str()));
+            EXPECT_FALSE(fileExists((path + ".refused").c_str()));
+        }
+    }
+    EXPECT_EQ(ReadTextFile("/c/elsewhere/kept"), "kept");
+    EXPECT_EQ(ReadData("kept"), "kept");
+}
+
+TEST_F(HostileFiles, AttributeFilesAreWrittenWholeAndOnlyAsRegularFiles)
+{
+    MakePipe("pipe");
+    EXPECT_EQ(zkvorauWriteAttributes(session, "pipe"), KRO_ERR_FILE_WRITE);
+    EXPECT_EQ(TypeAt("pipe"), S_IFIFO);
+
+    WriteData("attributes.txt", "earlier");
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    const rlimit tiny{.rlim_cur = 64, .rlim_max = original.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    const int32_t result = zkvorauWriteAttributes(session, "attributes.txt");
+    setrlimit(RLIMIT_FSIZE, &original);
+    EXPECT_EQ(result, KRO_ERR_FILE_WRITE);
+    EXPECT_EQ(ReadData("attributes.txt"), "earlier");
+
+    ASSERT_EQ(zkvorauWriteAttributes(session, "attributes.txt"), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadAttributes(session, "attributes.txt"), KRO_SUCCESS);
+}
+
+TEST_F(HostileFiles, ACheckOfAFileTooLargeSaysWhyInTheErrorText)
+{
+    MakeHugeFile("huge.zcd");
+    std::array<char, 64> error{};
+    error.fill('x');
+    EXPECT_EQ(zkvorauParse("huge.zcd", error.data(), error.size()), KRO_ERR_INVALID_FILE);
+    EXPECT_TRUE(std::string(error.data(), strnlen(error.data(), error.size())).starts_with("Error: "))
+        << std::string(error.data(), error.size());
 }
 
 TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhenTheDataDirectoryIsFirstUsed)

@@ -26,6 +26,25 @@ uint32_t FindElementOf(BufferNumber number, const BufferList& list, Status& stat
     return list.FindElementIndex(number.Value() % activeCount, status);
 }
 
+/// The board's attributes and then the unit's, as an attribute file holds them. The text is made whole
+/// before the file is touched, so that the file is replaced as every store replaces its file, never left
+/// half written.
+std::optional<std::string> AttributeText(const VORAAcqUnit& unit, Status& status)
+{
+    const File draft(std::tmpfile());
+    if (!draft) {
+        SetError(status, KRO_ERR_FILE_WRITE);
+        return std::nullopt;
+    }
+    unit.GetBoard().WriteAttributes(draft.get(), status);
+    unit.WriteAttributes(draft.get(), status);
+    std::rewind(draft.get());
+    std::optional<std::string> text = IsError(status) ? std::nullopt : ReadToEnd(draft.get());
+    if (!text)
+        SetError(status, KRO_ERR_FILE_WRITE);
+    return text;
+}
+
 int32_t WaitOneFrameFor(KroSessionId session, uint32_t signal)
 {
     uint32_t timeout = 0;
@@ -127,14 +146,10 @@ int32_t zkvorauWriteAttributes(KroSessionId session, const char* path)
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
         if (unit.IsAcquiring())
             return SetError(status, KRO_ERR_ACQUIRING);
+        const std::optional<std::string> text = AttributeText(unit, status);
         Status dropped = 0;
-        File file = OpenFile(ResolveDataFilePath(path, dropped), "w");
-        if (!file)
-            return SetError(status, KRO_ERR_FILE_WRITE);
-        unit.GetBoard().WriteAttributes(file.get(), status);
-        unit.WriteAttributes(file.get(), status);
-        if (!CloseWrittenFile(std::move(file)))
-            SetError(status, KRO_ERR_FILE_WRITE);
+        if (text)
+            WriteDataFile(ResolveDataFilePath(path, dropped), *text, KRO_ERR_FILE_WRITE, status);
     });
 }
 
