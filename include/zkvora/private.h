@@ -56,7 +56,8 @@ KRO_API int32_t zkvorauGetAttributeKeys(KroSessionId session, KroAttributeKey* k
 
 /**
  * Writes every attribute's value into a text file; a relative `path` lies in the interface-file directory.
- * KRO_ERR_ACQUIRING; KRO_ERR_FILE_WRITE.
+ * The file is replaced whole or not at all, as every store replaces its file. KRO_ERR_ACQUIRING;
+ * KRO_ERR_FILE_WRITE, also for what is no regular file.
  */
 KRO_API int32_t zkvorauWriteAttributes(KroSessionId session, const char* path);
 /**
@@ -278,8 +279,8 @@ KRO_API int32_t zkvorauRemoveInterface(KroSessionId session, const char* cameraF
 
 /**
  * Checks a camera file's syntax; a relative `path` lies in the interface-file directory. Returns 0, or
- * KRO_PARSE_FAILED with a message in `error`, which has room for `errorSize` bytes; KRO_ERR_INVALID_FILE for
- * a file larger than any camera file.
+ * KRO_PARSE_FAILED with a message in `error`, which has room for `errorSize` bytes; KRO_ERR_INVALID_FILE, with
+ * a message too, for a file larger than any camera file.
  */
 KRO_API int32_t zkvorauParse(const char* path, char* error, uint32_t errorSize);
 #define KRO_PARSE_FAILED (-1)

@@ -96,10 +96,12 @@ Status CheckSyntax(const std::string& path, char* error, uint32_t errorSize)
         CopyTruncated("Error: Cannot open " + path, error, errorSize);
         return KRO_PARSE_FAILED;
     }
-    if (IsError(status))
-        return status; // larger than any camera file
-
     std::fill_n(error, errorSize, '\0');
+    if (IsError(status)) {
+        CopyTruncated("Error: Too large for a camera file: " + path, error, errorSize);
+        return status;
+    }
+
     ParseContext document(status, 0.0);
     if (IsError(status))
         return KRO_ERR_OUT_OF_MEMORY;
