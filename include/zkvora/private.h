@@ -291,7 +291,8 @@ KRO_API int32_t zkvorauGetCameraFileErrorText(KroSessionId session, const char* 
 
 /**
  * Reads a camera file's header into two buffers of KRO_HEADER_TEXT_SIZE bytes. With `upgrade`, a file of an
- * older version is rewritten in the current one.
+ * older version is rewritten in the current one. A file so old that its window must be fitted to the image is
+ * not rewritten by a session stepped down to Created, which gives KRO_ERR_NOT_INITIALIZED.
  */
 KRO_API int32_t zkvorauGetCameraHeaderInfo(KroSessionId session, const char* cameraFile, uint32_t upgrade,
                                            uint32_t* supported, char* manufacturer, char* model);

@@ -129,6 +129,10 @@ void CameraFileManager::GetCameraHeaderInfo(VORAAcqUnit& unit, const char* name,
         status = upgradeStatus;
         GetHeaderTexts(*upgraded, manufacturer, model, status);
     }
+    // The upgrade's other failures leave the header's status, but one that a Created unit refuses is told
+    // as a store's refusal is.
+    if (upgradeStatus == KRO_ERR_NOT_INITIALIZED)
+        SetError(status, upgradeStatus);
 }
 
 void CameraFileManager::GetManufacturerAndModel(VORAAcqUnit& unit, const char* name,

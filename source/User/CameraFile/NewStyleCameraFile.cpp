@@ -49,6 +49,8 @@ void NewStyleCameraFile::SaveToDisk(Status& status)
 {
     if (IsError(status))
         return;
+    if (IsError(unfittedWindow_))
+        return SetError(status, unfittedWindow_);
     if (unsavedRefit_)
         unsavedRefit_->section->SetAttributeValue(KRO_ATTR_ACQWINDOW_RECT, unsavedRefit_->window, status);
     CameraFileWriter out;
@@ -62,7 +64,7 @@ void NewStyleCameraFile::LoadConfiguration(VORAAcqUnit& unit, Status& status)
 {
     document_.LoadConfiguration(&unit, status);
     if (!IsError(status) && std::exchange(windowNeedsRefit_, false)) {
-        unsavedRefit_.reset();
+        DropUnsavedRefit();
         RefitWindow(unit, status);
     }
 }
@@ -93,8 +95,8 @@ void NewStyleCameraFile::RefitWindow(VORAAcqUnit& unit, Status& status)
 
 // A file that is upgraded and saved without being loaded into the unit must not lose the refit: it would be
 // current then, and never refitted. The window is the one that a load would give the unit, and the unit's
-// present image stands in for the one that the section would give it. A window that cannot be fitted is
-// saved as it is.
+// present image stands in for the one that the section would give it. A window that cannot be fitted keeps
+// the file from being saved.
 void NewStyleCameraFile::PrepareRefitForSaving(VORAAcqUnit& unit)
 {
     Status own = 0;
@@ -103,9 +105,20 @@ void NewStyleCameraFile::PrepareRefitForSaving(VORAAcqUnit& unit)
         section ? section->FindAttributeValue<Rect>(KRO_ATTR_ACQWINDOW_RECT) : std::nullopt;
     if (!window)
         return;
+    // A Created unit has no image to fit to, and refuses as it refuses a store.
+    if (unit.GetExecutionState() == ExecutionState::Created)
+        SetError(own, KRO_ERR_NOT_INITIALIZED);
     const Rect fitted = FitWindow(unit, *window, own);
-    if (!IsError(own))
+    if (IsError(own))
+        unfittedWindow_ = own;
+    else
         unsavedRefit_ = SectionWindow{section, fitted};
+}
+
+void NewStyleCameraFile::DropUnsavedRefit()
+{
+    unsavedRefit_.reset();
+    unfittedWindow_ = 0;
 }
 
 void NewStyleCameraFile::StoreConfiguration(VORAAcqUnit& unit, Status& status)
@@ -113,19 +126,19 @@ void NewStyleCameraFile::StoreConfiguration(VORAAcqUnit& unit, Status& status)
     if (IsError(status))
         return;
     // The section takes the unit's own window.
-    unsavedRefit_.reset();
+    DropUnsavedRefit();
     document_.StoreConfiguration(&unit, status);
 }
 
 void NewStyleCameraFile::AddInterface(VORAAcqUnit& unit, Status& status)
 {
-    unsavedRefit_.reset();
+    DropUnsavedRefit();
     document_.AddInterface(&unit, status);
 }
 
 void NewStyleCameraFile::RemoveInterface(VORAAcqUnit& unit, Status& status)
 {
-    unsavedRefit_.reset();
+    DropUnsavedRefit();
     document_.RemoveInterface(&unit, status);
 }
 

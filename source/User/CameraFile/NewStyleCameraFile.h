@@ -43,12 +43,16 @@ private:
     void ParseFile(bool headerOnly, Status& status);
     void RefitWindow(VORAAcqUnit& unit, Status& status);
     void PrepareRefitForSaving(VORAAcqUnit& unit);
+    void DropUnsavedRefit();
 
     ParseContext document_;
     /// Set by the upgrade of a file that is older than the fitting of windows; the next load into a unit
     /// refits once.
     bool windowNeedsRefit_ = false;
     std::optional<SectionWindow> unsavedRefit_;
+    /// Why the window that a save needs could not be fitted; such a save is refused, since the file would be
+    /// current and never refitted.
+    Status unfittedWindow_ = 0;
 };
 
 } // namespace zkvora

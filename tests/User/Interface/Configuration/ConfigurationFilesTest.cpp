@@ -60,6 +60,16 @@ protected:
         ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 20.0), KRO_SUCCESS);
     }
 
+    /// The session's settings as a file from before windows were fitted, with a window wider than the image.
+    std::string FileOlderThanWindowFitting() const
+    {
+        std::string old = TextOf(session);
+        old.replace(old.find("6.64"), 4, "4.00");
+        const std::size_t window = old.find("AcquisitionWindow");
+        old.replace(window, old.find('\n', window) - window, "AcquisitionWindow (0, 0, 700, 480)");
+        return old;
+    }
+
     uint32_t State() const
     {
         uint32_t state = 0;
@@ -314,10 +324,7 @@ TEST_F(ConfigurationFiles, HeaderAndSectionsCanBeEdited)
 // Files before version 5.0 could hold a window that the image does not fit.
 TEST_F(ConfigurationFiles, AnUpgradeOnRequestRefitsTheWindowAsALoadWould)
 {
-    std::string old = TextOf(session);
-    old.replace(old.find("6.64"), 4, "4.00");
-    const std::size_t window = old.find("AcquisitionWindow");
-    old.replace(window, old.find('\n', window) - window, "AcquisitionWindow (0, 0, 700, 480)");
+    const std::string old = FileOlderThanWindowFitting();
     WriteTextFile(kData + "loaded.zcd", old);
     WriteTextFile(kData + "upgraded.zcd", old);
     ASSERT_EQ(kroChangeCameraFile(session, "loaded.zcd"), KRO_SUCCESS);
@@ -331,6 +338,28 @@ TEST_F(ConfigurationFiles, AnUpgradeOnRequestRefitsTheWindowAsALoadWould)
     EXPECT_THAT(ReadTextFile(kData + "upgraded.zcd"), testing::StartsWith("CameraFile (6.64)"));
     ASSERT_EQ(kroChangeCameraFile(session, "upgraded.zcd"), KRO_SUCCESS);
     EXPECT_EQ(Get(KRO_ATTR_ACQWINDOW_WIDTH), fitted);
+    void* pixels = nullptr;
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+}
+
+// A Created unit has no image to fit a window to, so it refuses the upgrade as it refuses a store.
+TEST_F(ConfigurationFiles, AnUpgradeThatCannotRefitTheWindowLeavesTheFileAsItWas)
+{
+    const std::string old = FileOlderThanWindowFitting();
+    WriteTextFile(kData + "old.zcd", old);
+
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    std::array<char, KRO_HEADER_TEXT_SIZE> maker{}, model{};
+    uint32_t supported = 0;
+    EXPECT_EQ(zkvorauGetCameraHeaderInfo(session, "old.zcd", 1, &supported, maker.data(), model.data()),
+              KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(supported, 1U);
+    EXPECT_EQ(ReadTextFile(kData + "old.zcd"), old);
+    EXPECT_EQ(zkvorauGetCameraHeaderInfo(session, "old.zcd", 0, &supported, maker.data(), model.data()),
+              KRO_SUCCESS);
+
+    EXPECT_EQ(kroChangeCameraFile(session, "old.zcd"), KRO_SUCCESS);
+    EXPECT_LT(Get(KRO_ATTR_ACQWINDOW_WIDTH), 700U);
     void* pixels = nullptr;
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
 }
