@@ -279,8 +279,8 @@ KRO_API int32_t zkvorauRemoveInterface(KroSessionId session, const char* cameraF
 
 /**
  * Checks a camera file's syntax; a relative `path` lies in the interface-file directory. Returns 0, or
- * KRO_PARSE_FAILED with a message in `error`, which has room for `errorSize` bytes; KRO_ERR_INVALID_FILE, with
- * a message too, for a file larger than any camera file.
+ * KRO_PARSE_FAILED with a message in `error`, which has room for `errorSize` bytes; KRO_ERR_INVALID_FILE,
+ * with a message too, for a file larger than any camera file.
  */
 KRO_API int32_t zkvorauParse(const char* path, char* error, uint32_t errorSize);
 #define KRO_PARSE_FAILED (-1)
