@@ -27,6 +27,17 @@ struct Rect {
         return {e.left, e.width, e.top, e.height, e.left + e.width, e.top + e.height};
     }
 
+    /// An area that a caller names. An edge that would lie past the last coordinate stops there, so that the
+    /// area lies beyond every image, as a shorter one beyond its edge does, instead of wrapping round into
+    /// it.
+    static constexpr Rect Area(const Extent& e)
+    {
+        const auto farEdge = [](uint32_t start, uint32_t extent) {
+            return extent > UINT32_MAX - start ? UINT32_MAX : start + extent;
+        };
+        return {e.left, e.width, e.top, e.height, farEdge(e.left, e.width), farEdge(e.top, e.height)};
+    }
+
     /// Recomputes `right` and `bottom` after a field was changed.
     constexpr void UpdateEdges()
     {

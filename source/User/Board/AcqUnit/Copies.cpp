@@ -85,10 +85,10 @@ Rect VORAAcqUnit::ClipToAcquiredLines(const Rect& area, uint32_t elementIndex, S
 {
     if (!GetOptionalFlag(KRO_ATTR_VHA_MODE))
         return area;
-    return Rect::Of({.left = area.left,
-                     .top = area.top,
-                     .width = area.width,
-                     .height = std::min(area.height, GetVHAHeight(elementIndex, status))});
+    return Rect::Area({.left = area.left,
+                       .top = area.top,
+                       .width = area.width,
+                       .height = std::min(area.height, GetVHAHeight(elementIndex, status))});
 }
 
 void VORAAcqUnit::CopyToMerrowImage(void* destination, uint32_t destinationRowPixels, const void* source,

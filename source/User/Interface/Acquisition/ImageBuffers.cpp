@@ -19,14 +19,6 @@ uint32_t CountBytes(const ImageLayout& layout, uint64_t rows, uint64_t extraPixe
     return IsError(status) ? 0 : bytes;
 }
 
-Rect ToArea(const Rect::Extent& extent, Status& status)
-{
-    const Rect area = Rect::Of(extent);
-    if (area.right < area.left || area.bottom < area.top)
-        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
-    return area;
-}
-
 uintptr_t AllocateImageBuffer(VORAAcqUnit& unit, uint32_t size, bool onboard, Status& status)
 {
     const uint32_t imageSize = unit.CalcImageGeometry(status);

@@ -14,9 +14,6 @@ namespace zkvora {
 /// The bytes of `rows` rows of the layout and `extraPixels` more. KRO_ERR_BUFFER_TOO_SMALL beyond 32 bits.
 uint32_t CountBytes(const ImageLayout& layout, uint64_t rows, uint64_t extraPixels, Status& status);
 
-/// A caller's rectangle. KRO_ERR_BUFFER_TOO_SMALL when an edge lies beyond 32 bits.
-Rect ToArea(const Rect::Extent& extent, Status& status);
-
 /// A buffer of the unit's, of `size` bytes or, for 0, of one image.
 uintptr_t AllocateImageBuffer(VORAAcqUnit& unit, uint32_t size, bool onboard, Status& status);
 

@@ -117,7 +117,7 @@ int32_t kroSessionCopyArea(KroSessionId session, uint32_t bufferIndex, uint32_t 
     if (!destination)
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        const Rect area = ToArea({.left = left, .top = top, .width = width, .height = height}, status);
+        const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
         if (waitForNext)
             WaitForNextIfAcquiring(unit, status);
         unit.CopyAreaByIndex(bufferIndex, area, destination, rowPixels, status);
@@ -154,7 +154,7 @@ int32_t kroSessionCopyAreaByNumber(KroSessionId session, uint32_t bufferNumber, 
     if (!destination)
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        const Rect area = ToArea({.left = left, .top = top, .width = width, .height = height}, status);
+        const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
         CopyAndReport(actualNumber, actualIndex, [&](BufferNumber& number, uint32_t& index) {
             unit.CopyBufferArea(BufferNumber(bufferNumber), area, destination, rowPixels, number, index,
                                 OverwriteMode{overwriteMode}, status);

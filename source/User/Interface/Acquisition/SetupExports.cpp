@@ -223,7 +223,7 @@ int32_t kroSnapArea(KroSessionId session, void** buffer, uint32_t top, uint32_t 
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
     const auto snap = [&](VORAAcqUnit& unit, Status& status) {
-        const Rect area = ToArea({.left = left, .top = top, .width = width, .height = height}, status);
+        const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
 
         // A configured unit would accept the region and drop it.
         const HeldMemory held = HoldEntries({buffer, 1});
@@ -265,7 +265,7 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        const Rect area = ToArea({.left = left, .top = top, .width = width, .height = height}, status);
+        const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
         if (rowPixels == 0)
             rowPixels = unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS, status);
         if (!*buffer) {

@@ -1,8 +1,8 @@
 // Work that the graphical environment starts and does not wait for.
 
+#include "Shared/Rect.h"
 #include "Shared/Unloading.h"
 #include "User/Board/PublicId.h"
-#include "User/Interface/Acquisition/ImageBuffers.h"
 #include "User/Interface/Bridges/FendryHelper.h"
 #include "User/Interface/ExportFrame.h"
 #include "User/ThreadPool/ThreadPool.h"
@@ -104,10 +104,7 @@ int32_t kroSessionCopyAreaWithOccur2(KroSessionId session, uint32_t bufferNumber
                                      uint32_t rowPixels, uint32_t overwriteMode,
                                      const KroOccurrence* occurrence)
 {
-    Status status = KRO_SUCCESS;
-    const Rect area = ToArea({.left = left, .top = top, .width = width, .height = height}, status);
-    if (IsError(status))
-        return status;
+    const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
     return Queue<CopyBufferRequest>(session, occurrence, BufferNumber(bufferNumber), area,
                                     CopyBufferRequest::Destination{image, destination, rowPixels},
                                     OverwriteMode{overwriteMode});

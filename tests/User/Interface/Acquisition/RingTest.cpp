@@ -62,6 +62,43 @@ TEST_F(Ring, PastItsWrapEveryOverwriteModeChoosesAlikeRunningAndStopped)
     EXPECT_EQ(index, 1u);
 }
 
+// An area whose far edge lies past the last coordinate is an area beyond the image like any other: a copy
+// keeps what lies inside, and a snap of it is refused as a region beyond the window.
+TEST_F(Ring, AnAreaThatRunsPastTheLastCoordinateIsCutAsAnyAreaBeyondTheImage)
+{
+    StartTriggeredRing(2);
+    Trigger(2);
+    const auto copies = [&](uint32_t top, uint32_t left, uint32_t height, uint32_t width) {
+        constexpr uint32_t kRowPixels = 11;
+        std::vector<Bytes> copies(4, Blank());
+        void* grabbed = copies[2].data();
+        void* const byReference = copies[3].data();
+        EXPECT_EQ(
+            kroSessionCopyArea(session, 1, top, left, height, width, copies[0].data(), kRowPixels, false),
+            KRO_SUCCESS);
+        EXPECT_EQ(kroSessionCopyAreaByNumber(session, 1, top, left, height, width, copies[1].data(),
+                                             kRowPixels, KRO_OVERWRITE_FAIL, nullptr, nullptr),
+                  KRO_SUCCESS);
+        EXPECT_EQ(kroGrabArea(session, &grabbed, false, top, left, height, width, kRowPixels), KRO_SUCCESS);
+        EXPECT_EQ(
+            kroSessionCopyAreaFdHelper(session, 1, top, left, height, width, &byReference, kRowPixels, false),
+            KRO_SUCCESS);
+        return copies;
+    };
+    const std::vector<Bytes> corner(4, Image(1, {16 + 61, 10 + 17, 3, 3, 11}));
+    EXPECT_EQ(copies(17, 61, 9, 9), corner);
+    EXPECT_EQ(copies(17, 61, UINT32_MAX, UINT32_MAX), corner);
+    EXPECT_EQ(copies(17, 61, UINT32_MAX - 16, UINT32_MAX - 60), corner);
+    EXPECT_EQ(copies(UINT32_MAX - 7, UINT32_MAX - 7, 16, 16), std::vector<Bytes>(4, Blank()));
+    ASSERT_EQ(kroSessionEndAcquisition(session), KRO_SUCCESS);
+
+    std::vector<void*> buffer = Buffers(1);
+    for (const auto& [top, height] : {std::pair{0u, UINT32_MAX}, {UINT32_MAX - 7, 16u}})
+        EXPECT_EQ(kroSnapArea(session, &buffer[0], top, 0, height, 16, 0), KRO_ERR_INVALID_ROI) << top;
+    EXPECT_EQ(kroSnapArea(session, &buffer[0], 0, UINT32_MAX - 7, 5, 16, 0), KRO_ERR_INVALID_ROI);
+    EXPECT_EQ(memory[0], Blank());
+}
+
 TEST_F(Ring, HeldBufferSurvivesAWrapAndTheLostFramesAreListed)
 {
     sim::Camera().SetPacing(sim::Pacing::Stepped);
