@@ -274,7 +274,10 @@ KRO_API int32_t zkvorauIsInterfaceSupported(KroSessionId session, const char* ca
 /** Adds a section with the session's settings to a camera file. KRO_ERR_NOT_SUPPORTED for an old-style file.
  */
 KRO_API int32_t zkvorauAddInterface(KroSessionId session, const char* cameraFile);
-/** Removes the section of this kind of board. KRO_ERR_NOT_SUPPORTED for an old-style file. */
+/**
+ * Removes the section of this kind of board, in any state of the session. KRO_ERR_NOT_SUPPORTED for an
+ * old-style file.
+ */
 KRO_API int32_t zkvorauRemoveInterface(KroSessionId session, const char* cameraFile);
 
 /**

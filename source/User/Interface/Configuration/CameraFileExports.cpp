@@ -111,9 +111,10 @@ Status CheckSyntax(const std::string& path, char* error, uint32_t errorSize)
     return result;
 }
 
-/// For the calls that read a camera file but none of the unit's settings. They need only the board's, so they
-/// also serve a unit that was stepped down to Created; the calls that store its settings refuse such a unit.
-int32_t WithUnitReadingFiles(uint32_t id, FunctionRef<void(VORAAcqUnit&, Status&)> operation)
+/// For the calls that read or edit a camera file but read none of the unit's settings. They need only the
+/// board's, so they also serve a unit that was stepped down to Created; the calls that store its settings
+/// refuse such a unit.
+int32_t WithoutUnitSettings(uint32_t id, FunctionRef<void(VORAAcqUnit&, Status&)> operation)
 {
     return WithAcqUnit(id, Access::Write, operation, kInAnyState);
 }
@@ -182,7 +183,11 @@ int32_t zkvorauAddInterface(KroSessionId session, const char* cameraFile)
 
 int32_t zkvorauRemoveInterface(KroSessionId session, const char* cameraFile)
 {
-    return WithCameraFile(session, cameraFile, CameraFileManager::RemoveInterface);
+    if (AnyNull(cameraFile))
+        return KRO_ERR_INVALID_ARGUMENT;
+    return WithoutUnitSettings(session, [&](VORAAcqUnit& unit, Status& status) {
+        CameraFileManager::RemoveInterface(unit, cameraFile, status);
+    });
 }
 
 int32_t zkvorauIsInterfaceSupportedEx(KroSessionId session, const char* cameraFile, uint32_t headerOnly,
@@ -190,7 +195,7 @@ int32_t zkvorauIsInterfaceSupportedEx(KroSessionId session, const char* cameraFi
 {
     if (AnyNull(cameraFile, supported))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status&) {
+    return WithoutUnitSettings(session, [&](VORAAcqUnit& unit, Status&) {
         *supported = CameraFileManager::IsInterfaceSupported(unit, cameraFile, headerOnly != 0);
     });
 }
@@ -205,7 +210,7 @@ int32_t zkvorauGetCameraFileErrorText(KroSessionId session, const char* cameraFi
 {
     if (AnyNull(cameraFile))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status& status) {
+    return WithoutUnitSettings(session, [&](VORAAcqUnit& unit, Status& status) {
         CameraFileManager::GetErrorText(unit, cameraFile, size, text, status);
     });
 }
@@ -215,7 +220,7 @@ int32_t zkvorauGetCameraHeaderInfo(KroSessionId session, const char* cameraFile,
 {
     if (AnyNull(cameraFile, supported, manufacturer, model))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status& status) {
+    return WithoutUnitSettings(session, [&](VORAAcqUnit& unit, Status& status) {
         std::string manufacturerText;
         std::string modelText;
         CameraFileManager::GetCameraHeaderInfo(unit, cameraFile, upgrade != 0, *supported, manufacturerText,
@@ -230,7 +235,7 @@ int32_t zkvorauGetManufacturerAndModel(KroSessionId session, const char* cameraF
 {
     if (AnyNull(cameraFile, manufacturerSize, modelSize))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithUnitReadingFiles(session, [&](VORAAcqUnit& unit, Status& status) {
+    return WithoutUnitSettings(session, [&](VORAAcqUnit& unit, Status& status) {
         std::string manufacturerText;
         std::string modelText;
         CameraFileManager::GetManufacturerAndModel(unit, cameraFile, manufacturerText, modelText, status);

@@ -261,7 +261,7 @@ TEST_F(ConfigurationFiles, ResetAndANewCameraFileReviveACreatedSession)
 }
 
 // Reading a camera file needs nothing of the unit's own settings; writing them does.
-TEST_F(ConfigurationFiles, ACreatedSessionStillReadsCameraFiles)
+TEST_F(ConfigurationFiles, ACreatedSessionStillReadsCameraFilesAndRemovesSections)
 {
     const std::string file = CameraFile();
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
@@ -275,6 +275,11 @@ TEST_F(ConfigurationFiles, ACreatedSessionStillReadsCameraFiles)
               KRO_SUCCESS);
     EXPECT_EQ(makerSize, std::strlen(maker.data()) + 1);
     EXPECT_EQ(zkvorauGetCameraFileErrorText(session, file.c_str(), nullptr, nullptr), KRO_ERR_NOT_SUPPORTED);
+
+    // A section is removed by the unit's board type alone.
+    EXPECT_EQ(zkvorauRemoveInterface(session, file.c_str()), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauIsInterfaceSupported(session, file.c_str(), &supported), KRO_SUCCESS);
+    EXPECT_EQ(supported, 0U);
 
     EXPECT_EQ(zkvorauStoreCameraConfig(session, file.c_str()), KRO_ERR_NOT_INITIALIZED);
     EXPECT_EQ(State(), KRO_STATE_CREATED);
