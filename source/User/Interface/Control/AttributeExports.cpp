@@ -88,24 +88,34 @@ std::set<uint32_t> GetAvailableKeys(const VORABoard& board, uint32_t accessMask,
     return ids;
 }
 
+/// The getters refuse a null value before they refuse an id that is not open.
+FrameOptions GetterOptions(const void* value)
+{
+    return {.unknownId = value ? KRO_ERR_INVALID_INTERFACE : KRO_ERR_INVALID_ARGUMENT};
+}
+
 } // namespace
 
 int32_t kroGetAttribute(KroInterfaceId id, uint32_t attribute, void* value)
 {
-    return WithAttribute(id, attribute, Access::Read,
-                         [&](Attribute& found, Status& status) { GetAttributeValue(found, value, status); },
-                         {.unknownId = value ? KRO_ERR_INVALID_INTERFACE : KRO_ERR_INVALID_ARGUMENT});
+    return WithAttribute(
+        id, attribute, Access::Read,
+        [&](Attribute& found, Status& status) { GetAttributeValue(found, value, status); },
+        GetterOptions(value));
 }
 
 int32_t kroGetAttribute_FD(KroInterfaceId id, uint32_t attribute, void* value)
 {
-    return WithAttribute(id, attribute, Access::Read, [&](Attribute& found, Status& status) {
-        if (!value || found.GetAttributeType() != AttributeType::Bool32)
-            return GetAttributeValue(found, value, status);
-        uint32_t word = 0;
-        found.GetAsVoidPtr(&word, status);
-        *static_cast<uint8_t*>(value) = word != 0;
-    });
+    return WithAttribute(
+        id, attribute, Access::Read,
+        [&](Attribute& found, Status& status) {
+            if (!value || found.GetAttributeType() != AttributeType::Bool32)
+                return GetAttributeValue(found, value, status);
+            uint32_t word = 0;
+            found.GetAsVoidPtr(&word, status);
+            *static_cast<uint8_t*>(value) = word != 0;
+        },
+        GetterOptions(value));
 }
 
 int32_t kroSetAttribute(KroInterfaceId id, uint32_t attribute, uintptr_t value)

@@ -100,6 +100,35 @@ TEST_F(AttributeExports, ChecksComeInTheirOrder)
     EXPECT_STREQ(name, "Lookup Table Type");
 }
 
+// Apart from the width of a truth value, the host forms are the plain ones, refusals and their order
+// included.
+TEST_F(AttributeExports, TheHostFormsRefuseWhatThePlainFormsRefuse)
+{
+    uint32_t word = 0;
+    const struct {
+        uint32_t id;
+        uint32_t attribute;
+        void* value;
+        int32_t refusal;
+    } cases[] = {
+        {kClosedId, KRO_ATTR_LED_PASS, nullptr, KRO_ERR_INVALID_ARGUMENT},
+        {kClosedId, KRO_ATTR_LUT, &word, KRO_ERR_INVALID_INTERFACE},
+        {session, kNoSuchAttribute, nullptr, KRO_ERR_UNKNOWN_ATTRIBUTE},
+        {session, kNoSuchAttribute, &word, KRO_ERR_UNKNOWN_ATTRIBUTE},
+        {session, KRO_ATTR_LUT, nullptr, KRO_ERR_INVALID_ARGUMENT},
+        {session, KRO_ATTR_LED_PASS, nullptr, KRO_ERR_INVALID_ARGUMENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.id << " " << c.attribute << " " << c.value);
+        EXPECT_EQ(kroGetAttribute(c.id, c.attribute, c.value), c.refusal);
+        EXPECT_EQ(kroGetAttribute_FD(c.id, c.attribute, c.value), c.refusal);
+        if (c.value == nullptr && c.id == kClosedId)
+            continue; // only the getters look at the value before the id
+        EXPECT_EQ(kroSetAttributeFromVoidPtr(c.id, c.attribute, c.value), c.refusal);
+        EXPECT_EQ(kroSetAttribute_FD(c.id, c.attribute, c.value), c.refusal);
+    }
+}
+
 TEST_F(AttributeExports, AStoredNumberIsReadWithoutAllocating)
 {
     const uint64_t before = AllocationCount();
