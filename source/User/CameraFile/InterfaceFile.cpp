@@ -99,6 +99,21 @@ void InterfaceFile::SetAsideUnlessItLoads(std::string_view name, Status& status)
         SetAsideRefusedFile(path, status);
 }
 
+// Such a file holds another camera's settings, which may have been typed by hand; it is no file that was
+// written for this camera and can be written anew. One that names no camera yet is no one's.
+void InterfaceFile::SetAsideIfOfAnotherCamera(std::string_view name, uint32_t serialNumber, Status& status)
+{
+    if (IsError(status))
+        return;
+    Status probe = 0;
+    const std::unique_ptr<InterfaceFile> file = Open(name, probe);
+    const uint32_t named = file ? file->GetSerialNumber(probe) : 0;
+    if (IsOutOfMemory(probe))
+        SetError(status, probe);
+    else if (named != 0 && named != serialNumber)
+        SetAsideRefusedFile(file->ini_.GetPath(), status);
+}
+
 bool InterfaceFile::NameOwnCameraFile()
 {
     const std::optional<uint32_t> number = InterfaceNumber(ini_.GetPath());

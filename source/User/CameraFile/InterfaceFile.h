@@ -24,6 +24,9 @@ public:
     /// is there and does not load is set aside first.
     static std::unique_ptr<InterfaceFile> Create(std::string_view name, bool withSettings, Status& status,
                                                  bool use9533Table);
+    /// Before a file is written anew for the camera of that serial number: when the named file loads and
+    /// names another camera, it is kept beside, as SetAsideRefusedFile keeps a file that does not load.
+    static void SetAsideIfOfAnotherCamera(std::string_view name, uint32_t serialNumber, Status& status);
 
     /// The names in that directory that end in the extension, readable or not.
     static std::vector<std::string> ListNames(Status& status);

@@ -138,6 +138,7 @@ void InterfaceFileDeployment::CreateOrRefreshFile(const DeploymentRecord& board)
 void InterfaceFileDeployment::CreateFile(const DeploymentRecord& board)
 {
     const bool is9533 = board.interfaceTypeEx == kInterfaceTypeEx9533;
+    InterfaceFile::SetAsideIfOfAnotherCamera(FileName(board.fileNumber), board.serialNumber, status_);
     const auto file = InterfaceFile::Create(FileName(board.fileNumber), board.oldStyle, status_, is9533);
     if (!file)
         return;

@@ -132,6 +132,11 @@ void InterfaceFileManager::LoadInterfaceConfig(VORAAcqUnit& unit, const char* na
         file->ApplyToUnit(unit, status);
 }
 
+void InterfaceFileManager::SetAsideIfOfAnotherCamera(const char* name, uint32_t serialNumber, Status& status)
+{
+    InterfaceFile::SetAsideIfOfAnotherCamera(name, serialNumber, status);
+}
+
 uint32_t InterfaceFileManager::GetInterfaceTypeEx(const char* name, Status& status)
 {
     const auto file = DeployAndOpen(name, status);

@@ -29,6 +29,9 @@ public:
     /// anew.
     static void StoreInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
     static void LoadInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
+    /// Before the named file is written anew for the camera of that serial number: one that names another
+    /// camera is kept beside it.
+    static void SetAsideIfOfAnotherCamera(const char* name, uint32_t serialNumber, Status& status);
 
     /// Both return 0 on failure.
     static uint32_t GetInterfaceTypeEx(const char* name, Status& status);

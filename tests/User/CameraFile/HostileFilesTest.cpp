@@ -260,6 +260,39 @@ TEST_F(HostileFiles, ACheckOfAFileTooLargeSaysWhyInTheErrorText)
         << std::string(error.data(), error.size());
 }
 
+// Another camera's file, which may have been typed by hand, is kept beside the defaults that take its place:
+// by the deployment at the start, and by the fallback of an open after it.
+TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBeside)
+{
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string own = ReadData("kro0.zid");
+    uint32_t serialNumber = 0;
+    ASSERT_EQ(kroGetSerialNumber(0, &serialNumber), KRO_SUCCESS);
+    const std::string ownSerial = "SerialNumber = " + std::to_string(serialNumber) + "\n";
+    ASSERT_PRED2(Contains, own, ownSerial);
+    std::string another = own;
+    another.replace(another.find(ownSerial), ownSerial.size(), "SerialNumber = 12345\nTypedByHand = 1\n");
+
+    for (const bool atTheStart : {false, true}) {
+        SCOPED_TRACE(atTheStart ? "at the start" : "after it");
+        std::string text = another;
+        if (atTheStart) {
+            const std::string ownType = "InterfaceTypeEx = 131072";
+            ASSERT_PRED2(Contains, text, ownType);
+            text.replace(text.find(ownType), ownType.size(), "InterfaceTypeEx = 0");
+            Restart([&] { WriteData("kro0.zid", text); });
+        } else {
+            WriteData("kro0.zid", text);
+        }
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        EXPECT_EQ(ReadData("kro0.zid.refused"), text);
+        EXPECT_PRED2(Contains, ReadData("kro0.zid"), ownSerial);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    }
+}
+
 TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhenTheDataDirectoryIsFirstUsed)
 {
     const pid_t ended = fork();
