@@ -136,7 +136,9 @@ KRO_API int32_t kroQuantize_FD(const uint32_t* pixels, uint32_t width, uint32_t 
 
 /**
  * Without `keepResult` there is no status to fetch and no time-out, and without `once` as well the occurrence
- * is set each time that the signal comes, until kroSessionCancelOccurrences.
+ * is set each time that the signal comes, until kroSessionCancelOccurrences. Without `keepResult` a wait that
+ * could not start is refused at once, with the errors of kroSessionWaitSignal2; and a repeating one that
+ * fails later, when the interface is closed for instance, ends without setting the occurrence.
  */
 KRO_API int32_t kroSessionWaitSignalWithOccur2(KroSessionId session, KRO_SIGNAL_TYPE type,
                                                uint32_t identifier, KRO_SIGNAL_STATE state, uint32_t timeout,
@@ -175,7 +177,10 @@ KRO_API int32_t kroGetOccurData(const KroOccurrence* occurrence, uint32_t* buffe
 /** Ends the interface's signal waits that keep no result; with `fire`, sets each one's occurrence first. */
 KRO_API int32_t kroSessionCancelOccurrences(KroSessionId session, uint32_t fire);
 
-/** Has a worker put these settings back when the acquisition has stopped. Mind the region's order. */
+/**
+ * Has a worker put these settings back when the acquisition has stopped. Mind the region's order.
+ * KRO_ERR_NOT_INITIALIZED for a session that cannot wait for that.
+ */
 KRO_API int32_t kroPopScalingAndROIOnFinished_FD(KroSessionId session, uint32_t channel,
                                                  uint32_t horizontalScale, uint32_t verticalScale,
                                                  uint32_t height, uint32_t left, uint32_t top,

@@ -50,15 +50,17 @@ void OccurrenceRequest::Submit(std::unique_ptr<OccurrenceRequest> request, Statu
         static_cast<void>(request.release());
 }
 
-// After an error every further round of a repeating request reports that same error, without waiting.
 void OccurrenceRequest::Perform()
 {
     while (true) {
-        if (!IsError(results_.status))
-            CatchOutOfMemory(results_.status, [this] { Work(results_.status); });
+        CatchOutOfMemory(results_.status, [this] { Work(results_.status); });
+        // A repeating request keeps no status, so an occurrence set after a failure would say that all went
+        // well; and the next round would fail again at once.
+        if (repeats_ && IsError(results_.status))
+            return Withdraw();
         if (Complete())
             return;
-        if (IsError(results_.status) || StaysSatisfied())
+        if (StaysSatisfied())
             tThreadUtility::sleep(kRepeatPauseMs);
     }
 }
@@ -72,10 +74,14 @@ bool OccurrenceRequest::Complete()
         return true;
     if (fired && repeats_)
         return false;
+    Withdraw();
+    return true;
+}
 
+void OccurrenceRequest::Withdraw()
+{
     host_.RemoveOccurrence(*this);
     delete this;
-    return true;
 }
 
 WaitSignalRequest::WaitSignalRequest(const Target& target, const Signal& signal, uint32_t timeout,

@@ -55,13 +55,15 @@ protected:
 
 private:
     bool Complete();
+    /// Ends the request without setting its occurrence.
+    void Withdraw();
 
     const uint32_t occurrence_;
     const bool keepResults_;
     const bool repeats_;
 };
 
-/// Waits for a signal: once, or again and again until its entry is removed.
+/// Waits for a signal: once, or again and again until its entry is removed or a wait fails.
 class WaitSignalRequest final : public OccurrenceRequest {
 public:
     struct Signal {

@@ -5,6 +5,8 @@
 #include "support/Eventually.h"
 #include "support/RunningModule.h"
 
+#include <zkvora/zkvora.h>
+
 #include <atomic>
 #include <functional>
 
@@ -81,15 +83,36 @@ TEST_F(Occurrences, ASingleRequestFiresOnceAndLeavesNoEntry)
     }
 }
 
-TEST_F(Occurrences, ARepeatingRequestReportsItsErrorUntilItIsCancelled)
+// A repeating request keeps no status, so an occurrence set for a failed round would say that it went well.
+TEST_F(Occurrences, ARepeatingRequestEndsAtItsFirstFailureWithoutFiringForIt)
 {
     std::atomic<int> rounds = 0;
     Submit(Kind::Repeats, [&] { return ++rounds < 3 ? KRO_SUCCESS : KRO_ERR_NOT_INITIALIZED; });
-    EXPECT_TRUE(Eventually([&] { return host.fired >= 5; }));
-    host.entry = nullptr;
     ASSERT_TRUE(Eventually([&] { return deleted == 1; }));
     EXPECT_EQ(rounds, 3);
-    EXPECT_EQ(host.lastStatus, KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(host.fired, 2);
+    EXPECT_EQ(host.lastStatus, KRO_SUCCESS);
+    EXPECT_EQ(host.entry, nullptr);
+}
+
+TEST_F(Occurrences, ARepeatingWaitOnAnInterfaceThatIsClosedEndsWithoutFiring)
+{
+    KroInterfaceId interfaceId = 0;
+    KroSessionId session = 0;
+    ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionOpen(interfaceId, &session), KRO_SUCCESS);
+    Status status = 0;
+    const WaitSignalRequest::Signal line{KRO_SIGNAL_EXTERNAL, 0, KRO_SIGNAL_STATE_RISING};
+    OccurrenceRequest::Submit(std::make_unique<WaitSignalRequest>(
+                                  OccurrenceRequest::Target{host, interfaceId, 2}, line, 0, false, false),
+                              status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+
+    ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    ASSERT_TRUE(Eventually([&] { return host.entry == nullptr; }));
+    EXPECT_EQ(host.fired, 0);
+    ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
+    EXPECT_EQ(host.fired, 0);
 }
 
 TEST_F(Occurrences, AnUnloadEndsRequestsWithoutFiringAndRefusesNewOnes)

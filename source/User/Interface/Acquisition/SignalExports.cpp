@@ -1,6 +1,9 @@
 // Waiting for a trigger line or for an event of the acquisition, on the caller's thread or on a worker.
 
+#include "User/Interface/Acquisition/SignalWaits.h"
+
 #include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
 #include "User/Interface/ExportFrame.h"
 #include "User/ThreadPool/AsyncSignalRequest.h"
 #include "User/ThreadPool/ThreadPool.h"
@@ -11,6 +14,20 @@
 using namespace zkvora;
 
 namespace {
+
+bool IsInternalWaitSignal(uint32_t identifier)
+{
+    switch (identifier) {
+    case KRO_INTERNAL_ACQUISITION_DONE:
+    case KRO_INTERNAL_FRAME_START:
+    case KRO_INTERNAL_FRAME_DONE:
+    case KRO_INTERNAL_BUFFER_COMPLETE:
+    case KRO_INTERNAL_ACQUISITION_RUNNING:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void WaitForInternalSignal(VORAAcqUnit& unit, uint32_t identifier, uint32_t timeout, Status& status)
 {
@@ -56,6 +73,24 @@ void QueueWait(KroSessionId session, Signal signal, KRO_SIGNAL_STATE state,
 }
 
 } // namespace
+
+namespace zkvora {
+
+void RequireWaitableSignal(const VORAAcqUnit& unit, Signal signal, Status& status)
+{
+    if (signal.type == KRO_SIGNAL_INTERNAL) {
+        if (!IsInternalWaitSignal(signal.identifier))
+            SetError(status, KRO_ERR_INVALID_SIGNAL_TYPE);
+    } else {
+        const TriggerPinType type = ToTriggerPinType(signal.type, status);
+        if (!IsError(status))
+            unit.GetBoard().RequirePin(type, signal.identifier, status);
+    }
+    if (unit.GetExecutionState() < ExecutionState::Initialized)
+        SetError(status, KRO_ERR_NOT_INITIALIZED);
+}
+
+} // namespace zkvora
 
 int32_t kroSessionWaitSignal2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t identifier,
                               KRO_SIGNAL_STATE state, uint32_t timeout)

@@ -2,7 +2,9 @@
 
 #include "Shared/Rect.h"
 #include "Shared/Unloading.h"
+#include "User/Board/BoardRef.h"
 #include "User/Board/PublicId.h"
+#include "User/Interface/Acquisition/SignalWaits.h"
 #include "User/Interface/Bridges/FendryHelper.h"
 #include "User/Interface/ExportFrame.h"
 #include "User/ThreadPool/ThreadPool.h"
@@ -69,6 +71,17 @@ int32_t kroSessionWaitSignalWithOccur2(KroSessionId session, KRO_SIGNAL_TYPE typ
                                        KRO_SIGNAL_STATE state, uint32_t timeout, uint32_t keepResult,
                                        uint32_t once, const KroOccurrence* occurrence)
 {
+    if (!occurrence)
+        return KRO_ERR_INVALID_ARGUMENT;
+    // Without a result to fetch, a wait could tell of its failure only by setting the occurrence, which says
+    // that the signal came.
+    if (!keepResult) {
+        const int32_t refusal = WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
+            RequireWaitableSignal(unit, {type, identifier}, status);
+        });
+        if (IsError(refusal))
+            return refusal;
+    }
     return Queue<WaitSignalRequest>(PublicId::InterfaceIdOf(session), occurrence,
                                     WaitSignalRequest::Signal{type, identifier, state}, timeout,
                                     keepResult != 0, once != 0);
@@ -152,7 +165,12 @@ int32_t kroPopScalingAndROIOnFinished_FD(KroSessionId session, uint32_t channel,
                               horizontalScale,
                               verticalScale,
                               {.left = left, .top = top, .width = width, .height = height}};
-    return WithBoard(session, Access::Write, [&](BoardRef&, Status& status) {
+    return WithBoard(session, Access::Write, [&](BoardRef& board, Status& status) {
+        // A wait that fails at once would put the settings back before the acquisition has even begun.
+        RequireWaitableSignal(board.GetAcqUnit(), {KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE},
+                              status);
+        if (IsError(status))
+            return;
         auto request = std::make_unique<RestoreRequest>(session, saved);
         EnqueueRequest(*request, status);
         if (!IsError(status))

@@ -116,6 +116,43 @@ TEST_F(HostOccurrences, RepeatingWaitEndsWithACancelOrAClose)
     EXPECT_EQ(Occurrences(kFirst), 1u);
 }
 
+// Without a result to fetch, an occurrence set for a wait that failed would say that the signal came.
+TEST_F(HostOccurrences, AWaitWithoutAResultIsRefusedWhenItCouldNotWait)
+{
+    struct Case {
+        KroSessionId session;
+        KRO_SIGNAL_TYPE type;
+        uint32_t identifier;
+        Status refusal;
+    };
+    const Case cases[] = {
+        {session, KRO_SIGNAL_EXTERNAL, 99, KRO_ERR_INVALID_TRIGGER_LINE},
+        {session, KRO_SIGNAL_ISO_OUT, 3, KRO_ERR_INVALID_TRIGGER_LINE},
+        {session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_ERR_INVALID_TRIGGER_LINE},
+        {session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_IMMEDIATE, KRO_ERR_INVALID_SIGNAL_TYPE},
+        {session, KRO_SIGNAL_SCALED_ENCODER, 0, KRO_ERR_INVALID_SIGNAL_TYPE},
+        {0, KRO_SIGNAL_EXTERNAL, 0, KRO_ERR_INVALID_INTERFACE},
+    };
+    for (const Case& wait : cases) {
+        for (const uint32_t once : {0u, 1u}) {
+            EXPECT_EQ(kroSessionWaitSignalWithOccur2(wait.session, wait.type, wait.identifier,
+                                                     KRO_SIGNAL_STATE_RISING, 0, false, once, &kFirst),
+                      wait.refusal)
+                << wait.type << " " << wait.identifier;
+        }
+    }
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(Repeat(KRO_INTERNAL_ACQUISITION_RUNNING, kFirst), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(kroPopScalingAndROIOnFinished_FD(session, 0, 1, 1, 10, 8, 4, 32), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(Occurrences(kFirst), 0u);
+
+    // With a result the failure is what is fetched.
+    ASSERT_EQ(kroSessionWaitSignalWithOccur2(session, KRO_SIGNAL_EXTERNAL, 99, KRO_SIGNAL_STATE_RISING, 0,
+                                             true, false, &kFirst),
+              KRO_SUCCESS);
+    EXPECT_EQ(Await(kFirst), KRO_ERR_INVALID_TRIGGER_LINE);
+}
+
 TEST_F(HostOccurrences, ListsAreReplacedWhileExaminationsRun)
 {
     for (int round = 0; round < 20; ++round) {
