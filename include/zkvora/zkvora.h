@@ -59,8 +59,9 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
 
 /*
  * An image begins KRO_ATTR_YOFF_BUFFER rows and KRO_ATTR_XOFF_BUFFER pixels into its buffer, and its rows lie
- * KRO_ATTR_ROWPIXELS apart. A buffer of your own needs kroSessionGetBufferSize bytes, and more if the X
- * offset pushes the last row beyond them. To be acquired into, the image must start at a multiple of 8.
+ * KRO_ATTR_ROWPIXELS apart. A buffer of your own needs kroSessionGetBufferSize bytes, which hold the image to
+ * its last pixel also where the X offset pushes the last row past the end of the rows. To be acquired into,
+ * the image must start at a multiple of 8.
  *
  * Where `*buffer` is null, these functions use a buffer of the session and store its address. It stays valid
  * until a larger one is needed or the interface is closed.
@@ -242,6 +243,8 @@ KRO_API int32_t kroSessionClearBuffer(KroSessionId session, uint32_t bufferIndex
  * Blocks until a line is in `state`, or until an internal signal comes, for which the state is not used.
  * KRO_ERR_TIMEOUT, KRO_ERR_INVALID_SIGNAL_TYPE, KRO_ERR_INVALID_TRIGGER_LINE; KRO_ERR_BUFFER_NOT_AVAILABLE
  * when the acquisition stops before the awaited frame; KRO_ERR_NOT_INITIALIZED when the interface is closed.
+ * KRO_INTERNAL_ACQUISITION_DONE is the exception: its wait ends when the acquisition has ended and gives the
+ * acquisition's own error, so a close ends it with 0 unless the acquisition had failed.
  */
 KRO_API int32_t kroSessionWaitSignal2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t identifier,
                                       KRO_SIGNAL_STATE state, uint32_t timeout);
@@ -327,7 +330,10 @@ KRO_API int32_t kroSessionFitROI(KroSessionId session, uint32_t fitMode, uint32_
                                  uint32_t height, uint32_t width, uint32_t* fittedTop, uint32_t* fittedLeft,
                                  uint32_t* fittedHeight, uint32_t* fittedWidth);
 
-/** The bytes that one image needs with the present settings, the rows of KRO_ATTR_YOFF_BUFFER included. */
+/**
+ * The bytes that one image needs with the present settings: the rows of KRO_ATTR_YOFF_BUFFER included, and
+ * as far as the last pixel where the X offset pushes it past the end of the last row.
+ */
 KRO_API int32_t kroSessionGetBufferSize(KroSessionId session, uint32_t* bufferSize);
 
 /* ---- Triggers and the encoder ---- */
@@ -496,7 +502,10 @@ KRO_API int32_t kroSessionStatus_v2(KroSessionId session, uint32_t* acquiring, u
                                     uint32_t* lastBufferIndex);
 KRO_API int32_t kroSessionStatus(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferIndex);
 
-/** Both block, without limit, for KRO_INTERNAL_ACQUISITION_DONE; see kroSessionWaitSignal2. */
+/**
+ * Both block, without limit, for KRO_INTERNAL_ACQUISITION_DONE; see kroSessionWaitSignal2. A close ends them
+ * with 0 unless the acquisition had failed.
+ */
 KRO_API int32_t kroSessionWaitAqdone(KroSessionId session);
 KRO_API int32_t kroSessionWait(KroSessionId session);
 /** These block for the signal that they name, and give KRO_ERR_TIMEOUT after KRO_ATTR_FRAMEWAIT_MSEC. */

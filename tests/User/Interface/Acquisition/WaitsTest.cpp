@@ -179,14 +179,19 @@ TEST_F(Waits, CloseReleasesBlockedCallersAndTheCameraOpensAgain)
     EXPECT_TRUE(AwaitWaits(2));
     auto grab = std::async(std::launch::async, kroGrab, session, &buffers[1], true);
     auto edge = WaitFor(KRO_SIGNAL_ISO_IN, 0);
+    auto done = WaitFor(KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE);
+    auto aqdone = std::async(std::launch::async, kroSessionWaitAqdone, session);
     EXPECT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 1, 0, NewCallback, &calls), KRO_SUCCESS);
-    EXPECT_TRUE(AwaitWaits(5));
+    EXPECT_TRUE(AwaitWaits(7));
 
     EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
     ExpectTheCameraToOpenAndSnap();
     EXPECT_LT(snap.get(), 0);
     EXPECT_EQ(grab.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
     EXPECT_EQ(edge.get(), KRO_ERR_NOT_INITIALIZED);
+    // The acquisition has ended, and it ended without an error of its own.
+    EXPECT_EQ(done.get(), KRO_SUCCESS);
+    EXPECT_EQ(aqdone.get(), KRO_SUCCESS);
     ASSERT_TRUE(AwaitCalls(1));
     EXPECT_EQ(lastStatus, KRO_ERR_NOT_INITIALIZED);
 }
