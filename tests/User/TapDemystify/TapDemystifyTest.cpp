@@ -125,6 +125,13 @@ TEST_F(Taps, CounterRectGrowsToMeetTheHardwaresRules)
 
     OverrideAttribute(Unit(), KRO_ATTR_MIN_COUNTER_RECT_WIDTH, 1000);
     EXPECT_EQ(Commit(kImage), KRO_ERR_INVALID_WINDOW);
+
+    // A sync area just as wide as the minimum is wide enough; only the region lies outside it.
+    OverrideAttribute(Unit(), KRO_ATTR_MIN_COUNTER_RECT_WIDTH, 640);
+    OverrideAttribute<Rect>(Unit(), KRO_ATTR_SYNC_RECT, At(0, 0, 640, 8));
+    EXPECT_EQ(Commit(At(0, 16, 64, 2)), KRO_ERR_INVALID_ROI_RECT);
+    EXPECT_EQ(Commit(At(0, 4, 64, 2)), KRO_SUCCESS);
+    EXPECT_EQ(Geometry().counterRect, At(0, 4, 640, 2));
 }
 
 TEST_F(Taps, InterlacedFramesComeAsTwoFieldsOrDecimatedAsOne)

@@ -95,6 +95,32 @@ TEST_F(BufferLists, AListBuiltByHandIsAcquiredIntoAndCleared)
     EXPECT_EQ(buffer, cleared);
 }
 
+TEST_F(BufferLists, TheSessionCountsTheBuffersOfItsListOnlyWhileTheListExists)
+{
+    const auto numBuffers = [&](int32_t expected) {
+        uint32_t count = 99;
+        EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_NUM_BUFFERS, &count), expected);
+        return count;
+    };
+    EXPECT_EQ(numBuffers(KRO_ERR_EMPTY_BUFFER_LIST), 0u);
+
+    std::vector<void*> buffers = Buffers(2);
+    for (uint32_t element = 0; element < 2; ++element) {
+        ASSERT_EQ(kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, buffers[element]), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, element, KRO_ITEM_BUFFER_SIZE, 64 * 20), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, element, KRO_ITEM_COMMAND,
+                                       element == 0 ? KRO_COMMAND_NEXT : KRO_COMMAND_STOP),
+                  KRO_SUCCESS);
+    }
+    ASSERT_EQ(kroSessionConfigure(session, list), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_CURRENT_BUFLIST), list);
+    EXPECT_EQ(numBuffers(KRO_SUCCESS), 2u);
+
+    // The session still holds the list it was configured with, but its id names nothing any more.
+    ASSERT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    EXPECT_EQ(numBuffers(KRO_ERR_EMPTY_BUFFER_LIST), 0u);
+}
+
 TEST_F(BufferLists, DisposingOfABufferRacesAnAcquisitionSafely)
 {
     std::atomic<void*> victim = nullptr;

@@ -59,6 +59,34 @@ TEST_F(HostSettings, AttributeIdsAreFilteredByTarget)
     EXPECT_EQ(zkvorauGetFilteredIDs_FD(0, nullptr, &ids, nullptr), KRO_ERR_INVALID_ARGUMENT);
 }
 
+TEST_F(HostSettings, OnlyTheWholeNameOfTheSmartCameraTargetFindsItsIds)
+{
+    const struct {
+        const char* name;
+        bool hasIds;
+    } cases[] = {{"ZK.RT.SmartCamera", true}, {"ZK.RT.SmartCamerX", false}, {"ZL.RT.SmartCamera", false}};
+    for (const auto& each : cases) {
+        sim::runtime::SetTargetClassName(each.name);
+        uint32_t found = 0;
+        KroHostHandle ids = nullptr;
+        ASSERT_EQ(zkvorauGetFilteredIDs_FD(0, &found, &ids, nullptr), KRO_SUCCESS);
+        ASSERT_EQ(found, 1u) << each.name;
+        EXPECT_EQ(ElementsOf(ids).empty(), !each.hasIds) << each.name;
+        EXPECT_EQ(DSDisposeHandle(ids), 0);
+    }
+}
+
+TEST_F(HostSettings, TheFilterIsOnAgainWhenTheModuleIsLoadedAgain)
+{
+    uint32_t enabled = 0;
+    ASSERT_EQ(zkvorauConfigureFilter_FD(true, &enabled), KRO_SUCCESS);
+    StopModule();
+    StartModule();
+    enabled = 7;
+    EXPECT_EQ(zkvorauConfigureFilter_FD(false, &enabled), KRO_SUCCESS);
+    EXPECT_EQ(enabled, 1u);
+}
+
 TEST_F(HostSettings, ConfigurationReplacesTheCallersString)
 {
     char* plain = nullptr;
