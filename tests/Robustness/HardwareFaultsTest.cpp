@@ -110,6 +110,19 @@ TEST_F(HardwareFault, RemovalEndsAWaitOnARing)
     ExpectRecoveryAfterInsertion();
 }
 
+TEST_F(HardwareFault, AWaitOnARemovedCameraCannotBeArmed)
+{
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
+    Unplug();
+    EXPECT_EQ(kroSessionWaitSignal2(session, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_HIGH, kShortTimeoutMs),
+              KRO_ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_START,
+                                    KRO_SIGNAL_STATE_RISING, kShortTimeoutMs),
+              KRO_ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(VORABoard::LookupAndAcquire(session)->GetInterruptHandler().GetNumQueuedWaits(), 0u);
+    ExpectRecoveryAfterInsertion();
+}
+
 TEST_F(HardwareFault, RemovalEndsASnap)
 {
     UseTrigger(kShortTimeoutMs);

@@ -84,6 +84,8 @@ TEST_F(Upgrade, StepsRewriteTheSettingsWhoseMeaningChanged)
         {"4.1", taps("1"), "InterfaceInfo (9573)", false},
         {"4.1", "InterfaceInfo (9561) { BitDepth (24) BinaryThreshold (63, 200) }",
          "BinaryThreshold (63, 8) BitDepth (32) NumComponents (3) NumPhantomComponents (1) SwapRGB (Yes)"},
+        {"4.1", "InterfaceInfo (9561) { BitDepth (32) BinaryThreshold (63, 200) }",
+         "BinaryThreshold (63, 200) BitDepth (32) NumComponents (3) NumPhantomComponents (1) SwapRGB (Yes)"},
         {"4.1", "InterfaceInfo (9561) { BitDepth (8) " + lines + "}", "7, 8, 11, 10, 11, 11, 13"},
         {"4.1", "InterfaceInfo (9561) { BitDepth (10) " + lines + "}", "7, 8, 3, 10, 11, 12, 13"},
         {"4.1", "Manufacturer (COHU) Model (dspx-2000) InterfaceInfo (9561) { BitDepth (16) " + lines + "}",

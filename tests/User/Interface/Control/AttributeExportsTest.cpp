@@ -220,6 +220,33 @@ TEST_F(AttributeExports, AFileRestoresTheValuesOnAFreshSessionThatThenAcquires)
     EXPECT_EQ(*static_cast<uint8_t*>(image), sim::RampPixel(16, 8, 0));
 }
 
+TEST_F(AttributeExports, AFileWrittenAfterAnAcquisitionHoldsItsValuesAndRestoresThem)
+{
+    const char* const path = "/c/attributes.txt";
+    WriteTextFile(path, "");
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 64), KRO_SUCCESS);
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_FRAME_RATE, 30.0), KRO_SUCCESS);
+    void* buffers[2] = {};
+    ASSERT_EQ(kroRingSetup(session, 2, buffers, 0, true), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauWriteAttributes(session, path), KRO_SUCCESS);
+    // Values that are derived from others are written too, as a stopped unit gives them.
+    const std::string text = ReadTextFile(path);
+    for (const auto& [id, value] :
+         {std::pair{KRO_ATTR_ROI_WIDTH, "64"}, {KRO_ATTR_ROWBYTES, "64"}, {KRO_ATTR_NUM_BUFFERS, "2"}})
+        EXPECT_NE(text.find("\n" + std::to_string(id) + " " + value + "\n"), std::string::npos) << id;
+    ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+
+    Open();
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauReadAttributes(session, path), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_LEFT), 16u);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 64u);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_HEIGHT), 32u);
+    EXPECT_EQ(Get(KRO_ATTR_ROWPIXELS), 64u);
+    EXPECT_NEAR(GetAs<double>(KRO_ATTR_FRAME_RATE), 30.0, 0.01);
+}
+
 using UserLookUpTable = OpenedDouble;
 
 TEST_F(UserLookUpTable, IsLoadedIntoTheSelectedPlanesOfAUnitThatHasOne)
