@@ -136,10 +136,13 @@ void NewStyleCameraFile::AddInterface(VORAAcqUnit& unit, Status& status)
     document_.AddInterface(&unit, status);
 }
 
+// Another section for the unit's board may be left, and it needs the refit in its turn.
 void NewStyleCameraFile::RemoveInterface(VORAAcqUnit& unit, Status& status)
 {
     DropUnsavedRefit();
     document_.RemoveInterface(&unit, status);
+    if (!IsError(status) && windowNeedsRefit_)
+        PrepareRefitForSaving(unit);
 }
 
 bool NewStyleCameraFile::IsInterfaceSupported(const VORAAcqUnit& unit) const

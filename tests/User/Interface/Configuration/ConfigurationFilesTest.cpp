@@ -352,6 +352,13 @@ TEST_F(ConfigurationFiles, AnUpgradeThatCannotRefitTheWindowLeavesTheFileAsItWas
 {
     const std::string old = FileOlderThanWindowFitting();
     WriteTextFile(kData + "old.zcd", old);
+    // Removing the first of two sections for this camera leaves the second to be fitted.
+    std::string twice = old;
+    const std::size_t section = twice.find("   InterfaceInfo");
+    const std::string sectionEnd = "\n   }\n";
+    twice.insert(section,
+                 twice.substr(section, twice.find(sectionEnd, section) + sectionEnd.size() - section));
+    WriteTextFile(kData + "twice.zcd", twice);
 
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
     std::array<char, KRO_HEADER_TEXT_SIZE> maker{}, model{};
@@ -362,10 +369,17 @@ TEST_F(ConfigurationFiles, AnUpgradeThatCannotRefitTheWindowLeavesTheFileAsItWas
     EXPECT_EQ(ReadTextFile(kData + "old.zcd"), old);
     EXPECT_EQ(zkvorauGetCameraHeaderInfo(session, "old.zcd", 0, &supported, maker.data(), model.data()),
               KRO_SUCCESS);
+    EXPECT_EQ(zkvorauRemoveInterface(session, "twice.zcd"), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(ReadTextFile(kData + "twice.zcd"), twice);
 
-    EXPECT_EQ(kroChangeCameraFile(session, "old.zcd"), KRO_SUCCESS);
-    EXPECT_LT(Get(KRO_ATTR_ACQWINDOW_WIDTH), 700U);
     void* pixels = nullptr;
+    for (const char* file : {"old.zcd", "twice.zcd"}) {
+        EXPECT_EQ(kroChangeCameraFile(session, file), KRO_SUCCESS) << file;
+        EXPECT_LT(Get(KRO_ATTR_ACQWINDOW_WIDTH), 700U) << file;
+        EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS) << file;
+    }
+    EXPECT_EQ(zkvorauRemoveInterface(session, "twice.zcd"), KRO_SUCCESS);
+    EXPECT_EQ(kroChangeCameraFile(session, "twice.zcd"), KRO_SUCCESS);
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
 }
 
