@@ -49,6 +49,9 @@ T AcqUnitAttributeBase<T>::Get(Status& status) const
 template <typename T>
 void AcqUnitAttributeBase<T>::Set(const T& value, Status& status)
 {
+    // Refused whatever the state, so that a stopped unit does not go back to Initialized for it.
+    if (masks_.set != 0 && !IsHoldable(value))
+        return SetError(status, RangeError());
     const ExecutionState state = unit_->GetExecutionState();
     if (IsAcquiring(state))
         return SetLive(value, StateMask(state), status);

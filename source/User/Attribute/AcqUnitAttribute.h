@@ -36,6 +36,7 @@ protected:
 private:
     virtual void SetManaged(const T& value, bool apply, Status& status) = 0;
     virtual T GetManaged(bool live, Status& status) const = 0;
+    virtual Status RangeError() const = 0;
 
     void SetLive(const T& value, uint32_t states, Status& status);
     bool TrySetWhileStopped(const T& value);
@@ -77,6 +78,7 @@ private:
         manager_.Set(Normalized(value), apply, status);
     }
     T GetManaged(bool live, Status& status) const override { return manager_.Get(live, status); }
+    Status RangeError() const override { return manager_.RangeError(); }
 
     M manager_;
 };

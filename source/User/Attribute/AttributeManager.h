@@ -30,6 +30,10 @@ public:
 
     /// Checks the stored state. Entered without an error.
     void Validate(Status&) {}
+
+    /// Refuses a value that no attribute holds (IsHoldable) before Set is called. An attribute with a range
+    /// refuses it as out of range.
+    Status RangeError() const { return KRO_ERR_ATTRIBUTE_NOT_SETTABLE; }
 };
 
 /// A manager that works with its owner. One that hides Bind calls this class's Bind first.

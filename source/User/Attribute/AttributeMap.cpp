@@ -22,9 +22,13 @@ bool ReadEntry(const AttributeMap& map, std::FILE* stream, Status& status)
     if (!attribute || !IsPortable(id))
         return AttributeText::SkipLine(stream);
 
-    Status text = 0;
-    attribute->ReadFromStream(stream, text);
-    return !IsError(text);
+    // A value that the attribute refuses leaves the text in step, and the entries after it are still read.
+    Status entry = 0;
+    attribute->ReadFromStream(stream, entry);
+    if (entry == KRO_ERR_FILE_READ)
+        return false;
+    SetError(status, entry);
+    return true;
 }
 
 /// The other value type that is one 32-bit word. Key listings may present a truth value as a number, so

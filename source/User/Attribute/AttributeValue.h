@@ -6,6 +6,7 @@
 #include <zkvora/attributes.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -64,6 +65,19 @@ template <>
 struct AttributeTraits<uint64_t> : AttributeTraitsOf<AttributeType::U64, KRO_ATTR_INVALID_U64> {};
 template <>
 struct AttributeTraits<Bool32> : AttributeTraitsOf<AttributeType::Bool32, KRO_ATTR_INVALID_BOOL32> {};
+
+/// Whether any attribute can hold the value. None takes a double that is not a finite number: no attribute
+/// gives one a meaning, and a range check would let it through, since every comparison with it fails.
+template <typename T>
+constexpr bool IsHoldable(const T&)
+{
+    return true;
+}
+
+inline bool IsHoldable(double value)
+{
+    return std::isfinite(value);
+}
 
 /// Catches a plain `int` or `bool` at the call, instead of at link time.
 template <typename T>

@@ -33,6 +33,8 @@ public:
     {
         if (!rights_.settable)
             return SetError(status, KRO_ERR_ATTRIBUTE_NOT_SETTABLE);
+        if (!IsHoldable(value))
+            return SetError(status, manager_.RangeError());
         manager_.Set(value, false, status);
     }
 

@@ -73,8 +73,12 @@ void TypedAttribute<T>::ReadFromStream(std::FILE* stream, Status& status)
     T value{};
     if (!AttributeText::Read(stream, value))
         return SetError(status, KRO_ERR_FILE_READ);
-    Status dropped = 0;
-    Set(value, dropped);
+    // The file holds every attribute, also those that the present state does not let change, so a refusal
+    // is passed over; but not that of a value which no attribute holds.
+    Status refusal = 0;
+    Set(value, refusal);
+    if (!IsHoldable(value) && !this->IsReadOnly())
+        SetError(status, refusal);
 }
 
 template <typename T>

@@ -39,6 +39,7 @@ template <AttributeValue T>
 class InvalidAttribute : public Manager<T> {
 public:
     void Set(const T&, bool, Status& status) { SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE); }
+    Status RangeError() const { return KRO_ERR_UNKNOWN_ATTRIBUTE; }
 
     T Get(bool, Status& status) const
     {

@@ -1,4 +1,5 @@
 #include "User/Board/AcqUnit/UserLUT.h"
+#include "User/CameraFile/Description/InterfaceInfo.h"
 #include "support/Allocations.h"
 #include "support/BoardDouble.h"
 #include "support/OpenCamera.h"
@@ -8,6 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
 
 namespace zkvora::test {
 namespace {
@@ -245,6 +250,135 @@ TEST_F(AttributeExports, AFileWrittenAfterAnAcquisitionHoldsItsValuesAndRestores
     EXPECT_EQ(Get(KRO_ATTR_ROI_HEIGHT), 32u);
     EXPECT_EQ(Get(KRO_ATTR_ROWPIXELS), 64u);
     EXPECT_NEAR(GetAs<double>(KRO_ATTR_FRAME_RATE), 30.0, 0.01);
+}
+
+/// The code with which each real attribute that can be set refuses a value out of its range.
+const std::map<uint32_t, Status> rangeErrors = {
+    {KRO_ATTR_SENSOR_EXPOSURE, KRO_ERR_INVALID_EXPOSURE},
+    {KRO_ATTR_FRAME_RATE, KRO_ERR_INVALID_FRAME_RATE},
+    {KRO_ATTR_FRAME_RATE_INTERNAL, KRO_ERR_INVALID_FRAME_RATE},
+    {KRO_ATTR_LIGHTING_CURRENT, KRO_ERR_INVALID_LIGHTING_CURRENT},
+    {KRO_ATTR_LIGHTING_DESIRED_CURRENT, KRO_ERR_INVALID_LIGHTING_CURRENT},
+    {KRO_ATTR_LIGHTING_RAMPUP_DELAY, KRO_ERR_INVALID_RAMP_UP},
+    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS, KRO_ERR_INVALID_LIGHT_CONTINUOUS_CURRENT},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, KRO_ERR_INVALID_LIGHT_DUTY_CYCLE},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, KRO_ERR_INVALID_LIGHT_STROBE_DURATION},
+    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, KRO_ERR_INVALID_LIGHT_STROBE_CURRENT},
+    {KRO_ATTR_INVALID_DBL, KRO_ERR_UNKNOWN_ATTRIBUTE},
+};
+constexpr double notFinite[] = {std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+
+/// A session whose ring waits to be stepped.
+class RealAttributes : public AttributeExports {
+protected:
+    RealAttributes() { options.pacing = sim::Pacing::Stepped; }
+
+    uint32_t State() const
+    {
+        uint32_t state = 0;
+        EXPECT_EQ(zkvorauGetExecutionState(session, &state), KRO_SUCCESS);
+        return state;
+    }
+
+    /// What a real attribute reads, or nothing when it cannot be read.
+    std::optional<double> Read(uint32_t id) const
+    {
+        double value = 0.0;
+        return kroGetAttribute(session, id, &value) == KRO_SUCCESS ? std::optional(value) : std::nullopt;
+    }
+
+    void ExpectEveryDoorRefuses(uint32_t id, Status expected)
+    {
+        using Door = std::function<int32_t(double)>;
+        const std::pair<const char*, Door> doors[] = {
+            {"kroSetAttribute2", [&](double value) { return kroSetAttribute2(session, id, value); }},
+            {"kroSetAttribute",
+             [&](double value) { return kroSetAttribute(session, id, reinterpret_cast<uintptr_t>(&value)); }},
+            {"kroSetAttributeFromVoidPtr",
+             [&](double value) { return kroSetAttributeFromVoidPtr(session, id, &value); }},
+            {"kroSetAttribute_FD", [&](double value) { return kroSetAttribute_FD(session, id, &value); }},
+        };
+        const uint32_t state = State();
+        const std::optional<double> before = Read(id);
+        for (const auto& [name, door] : doors) {
+            for (const double value : notFinite) {
+                EXPECT_EQ(door(value), expected) << std::hex << id << " " << value << " " << name;
+                EXPECT_EQ(Read(id), before) << std::hex << id << " " << value << " " << name;
+                EXPECT_EQ(State(), state) << std::hex << id << " " << value << " " << name;
+            }
+        }
+    }
+};
+
+// No attribute gives a number that is not finite a meaning, and every comparison with one fails, so a range
+// check would let it through to the camera.
+TEST_F(RealAttributes, RefuseANumberThatIsNotFiniteThroughEveryDoorInEveryState)
+{
+    for (const KroAttributeKey& key : Keys()) {
+        if (key.type == KRO_TYPE_DOUBLE && !rangeErrors.contains(key.id)) {
+            const double value = notFinite[0];
+            EXPECT_EQ(kroSetAttributeFromVoidPtr(session, key.id, &value), KRO_ERR_ATTRIBUTE_NOT_SETTABLE)
+                << std::hex << key.id;
+        }
+    }
+
+    const auto everyRealAttribute = [&] {
+        for (const auto& [id, code] : rangeErrors)
+            ExpectEveryDoorRefuses(id, code);
+    };
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    everyRealAttribute();
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_VALIDATED), KRO_SUCCESS);
+    everyRealAttribute();
+    void* buffers[2] = {};
+    ASSERT_EQ(kroRingSetup(session, 2, buffers, 0, false), KRO_SUCCESS);
+    everyRealAttribute();
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_BOARD_CONFIGURED), KRO_SUCCESS);
+    everyRealAttribute();
+    ASSERT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS);
+    everyRealAttribute();
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    ASSERT_EQ(State(), KRO_STATE_STOPPED);
+    everyRealAttribute();
+}
+
+// An attribute file and a camera file's section reach the attributes as the exports do.
+TEST_F(RealAttributes, RefuseANumberThatIsNotFiniteFromAFile)
+{
+    const char* const path = "/c/attributes.txt";
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 6.0), KRO_SUCCESS);
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_GAIN, 100u), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauWriteAttributes(session, path), KRO_SUCCESS);
+    const std::string written = ReadTextFile(path);
+    const std::string exposureEntry = std::to_string(KRO_ATTR_SENSOR_EXPOSURE) + " ";
+    const size_t entry = written.find("\n" + exposureEntry) + 1;
+    ASSERT_NE(entry, 0u);
+    const size_t end = written.find('\n', entry);
+    const double exposure = *Read(KRO_ATTR_SENSOR_EXPOSURE);
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_GAIN, 0u), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadAttributes(session, path), KRO_SUCCESS);
+    for (const char* text : {"nan", "inf", "-inf"}) {
+        WriteTextFile(path, written.substr(0, entry) + exposureEntry + text + written.substr(end));
+        EXPECT_EQ(zkvorauReadAttributes(session, path), KRO_ERR_INVALID_EXPOSURE) << text;
+        EXPECT_EQ(Read(KRO_ATTR_SENSOR_EXPOSURE), exposure) << text;
+        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 100u) << "the other entries are read";
+    }
+
+    VORAAcqUnit& unit = VORABoard::LookupAndAcquire(session).GetAcqUnit();
+    for (const auto& [id, code] : rangeErrors) {
+        const std::optional<double> before = Read(id);
+        for (const double value : notFinite) {
+            InterfaceInfo section;
+            Status status = KRO_SUCCESS;
+            section.SetAttributeValue(id, value, status);
+            section.ApplyToAcqUnit(&unit, status);
+            EXPECT_EQ(status, code) << std::hex << id << " " << value;
+            EXPECT_EQ(Read(id), before) << std::hex << id << " " << value;
+        }
+    }
 }
 
 using UserLookUpTable = OpenedDouble;

@@ -10,6 +10,7 @@ class MorvaleFrameRateUserOnly : public MorvaleManager<double> {
 public:
     void Set(double value, bool apply, Status& status);
     double Get(bool live, Status& status) const;
+    Status RangeError() const { return KRO_ERR_INVALID_FRAME_RATE; }
 };
 
 /// Stores the fixed rate, and reads as the maximum rate in the other modes.
@@ -20,6 +21,7 @@ public:
     void Set(double value, bool apply, Status& status);
     double Get(bool live, Status& status) const;
     void Validate(Status& status);
+    Status RangeError() const { return KRO_ERR_INVALID_FRAME_RATE; }
 
 private:
     double fixedRate_;

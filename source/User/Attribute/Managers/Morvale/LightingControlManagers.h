@@ -48,6 +48,7 @@ public:
     void Set(double value, bool apply, Status& status);
     double Get(bool live, Status& status) const;
     void Validate(Status& status);
+    Status RangeError() const { return KRO_ERR_INVALID_RAMP_UP; }
 
 private:
     double RoundToSteps(double time) const;

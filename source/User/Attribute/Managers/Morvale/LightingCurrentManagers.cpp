@@ -128,6 +128,22 @@ void MorvaleUserLightingLimit::Set(double value, bool, Status& status)
     Camera().LoadLightingLimits(record, status);
 }
 
+Status MorvaleUserLightingLimit::RangeError() const
+{
+    using enum Selector;
+    switch (selector_) {
+    case MaxStrobeDutyCycle:
+        return KRO_ERR_INVALID_LIGHT_DUTY_CYCLE;
+    case MaxStrobeDuration:
+        return KRO_ERR_INVALID_LIGHT_STROBE_DURATION;
+    case StrobedCurrent:
+        return KRO_ERR_INVALID_LIGHT_STROBE_CURRENT;
+    case ContinuousCurrent:
+        break;
+    }
+    return KRO_ERR_INVALID_LIGHT_CONTINUOUS_CURRENT;
+}
+
 double MorvaleUserLightingLimit::Get(bool, Status&) const
 {
     return LimitIn(Camera().GetLightRecord(), selector_);

@@ -15,6 +15,7 @@ public:
     void Set(double value, bool apply, Status& status);
     double Get(bool live, Status& status) const;
     void Validate(Status& status);
+    Status RangeError() const { return KRO_ERR_INVALID_LIGHTING_CURRENT; }
 
 private:
     double current_;
@@ -27,6 +28,7 @@ public:
 
     void Set(double value, bool apply, Status& status);
     double Get(bool, Status&) const { return desired_; }
+    Status RangeError() const { return KRO_ERR_INVALID_LIGHTING_CURRENT; }
 
 private:
     void Send(Status& status);
@@ -69,6 +71,9 @@ public:
 
     void Set(double value, bool apply, Status& status);
     double Get(bool live, Status& status) const;
+
+    /// The code with which the unit's check of the head refuses this limit.
+    Status RangeError() const;
 
 private:
     Selector selector_;
