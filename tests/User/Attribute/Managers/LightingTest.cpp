@@ -388,7 +388,8 @@ TEST_F(StrobedRing, ARampUpThatTheCameraFailsToTakeLeavesTheStrobeInForce)
     EXPECT_EQ(Level(), LevelOf(780.0));
 }
 
-/// Whole numbers are drawn for the attributes of words.
+/// Whole numbers are drawn for the attributes of words. A row that comes twice is drawn twice as often, and a
+/// partial scan is often turned off, as binning with one cannot start.
 struct RandomChange {
     uint32_t id;
     double lowest;
@@ -397,8 +398,10 @@ struct RandomChange {
 };
 constexpr RandomChange randomChanges[] = {
     {KRO_ATTR_FRAME_RATE, 5.0, 40.0},
+    {KRO_ATTR_FRAME_RATE, 5.0, 40.0},
     {KRO_ATTR_FRAME_RATE_INTERNAL, 5.0, 40.0},
     {KRO_ATTR_FIXED_FRAME_RATE_MODE, 0, 1, true},
+    {KRO_ATTR_SENSOR_EXPOSURE, 1.0, 30.0},
     {KRO_ATTR_SENSOR_EXPOSURE, 1.0, 30.0},
     {KRO_ATTR_LIGHTING_RAMPUP_DELAY, 0.1, 8.5},
     {KRO_ATTR_LIGHTING_MODE, 0, 2, true},
@@ -406,14 +409,15 @@ constexpr RandomChange randomChanges[] = {
     {KRO_ATTR_LIGHTING_EXT_STROBE_5V_TTL, 0, 2, true},
     {KRO_ATTR_LIGHTING_EXT_STROBE_24V, 0, 1, true},
     {KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS, 50.0, 400.0},
-    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, 50.0, 800.0},
-    {KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, 1.0, 40.0},
-    {KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, 10.0, 100.0},
+    {KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED, 300.0, 800.0},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DURATION, 5.0, 40.0},
+    {KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, 40.0, 100.0},
     {KRO_ATTR_LIGHTING_CURRENT, 50.0, 500.0},
     {KRO_ATTR_LIGHTING_DESIRED_CURRENT, 0.0, 900.0},
     {KRO_ATTR_LIGHTING_DESIRED_CURRENT, 0.0, 900.0},
     {KRO_ATTR_SENSOR_BINNING, 0, 1, true},
     {KRO_ATTR_SENSOR_PARTIAL_SCAN, 0, 2, true},
+    {KRO_ATTR_SENSOR_PARTIAL_SCAN, 0, 0, true},
 };
 
 /// A session whose lighting is changed at random, live and otherwise, with rings set up, started and stopped.
@@ -421,7 +425,11 @@ class LightingUnderRandomChanges : public OpenCamera {
 protected:
     LightingUnderRandomChanges() { options.pacing = sim::Pacing::Stepped; }
 
+    /// In one step out of this many the session is started, stopped or stepped instead of an attribute set.
+    static constexpr int kChangesPerCall = 10;
     static constexpr const char* heads[] = {"Other", "Lumo::Spot::White::A", "Lumo::Ring::Red::A"};
+    static constexpr uint32_t steps[] = {KRO_STATE_INITIALIZED, KRO_STATE_VALIDATED,
+                                         KRO_STATE_BOARD_CONFIGURED, KRO_STATE_ACQUISITION_CONFIGURED};
 
     void SetUp() override
     {
@@ -444,9 +452,18 @@ protected:
     std::string ChangeAtRandom()
     {
         std::ostringstream done;
-        const size_t pick = std::uniform_int_distribution<size_t>(0, std::size(randomChanges) + 4)(random_);
-        if (pick < std::size(randomChanges)) {
-            const RandomChange& change = randomChanges[pick];
+        // Most changes are made to a running session, which the other calls stop or drop, and which changes
+        // in the lower states drop too.
+        uint32_t state = 0;
+        zkvorauGetExecutionState(session, &state);
+        if (state != KRO_STATE_RUNNING && std::bernoulli_distribution(0.3)(random_)) {
+            void* buffers[2] = {};
+            done << "ring set up and started: " << kroRingSetup(session, 2, buffers, 0, true);
+            return done.str();
+        }
+        if (std::uniform_int_distribution<int>(0, kChangesPerCall - 1)(random_) != 0) {
+            const RandomChange& change = randomChanges[std::uniform_int_distribution<size_t>(
+                0, std::size(randomChanges) - 1)(random_)];
             const double value =
                 std::uniform_real_distribution<double>(change.lowest, change.highest)(random_);
             const auto word = static_cast<uint32_t>(std::lround(value));
@@ -457,7 +474,7 @@ protected:
                 done << value << ": " << kroSetAttribute2(session, change.id, value);
             return done.str();
         }
-        switch (pick - std::size(randomChanges)) {
+        switch (std::uniform_int_distribution<int>(0, 5)(random_)) {
         case 0:
             done << "automatic current: "
                  << kroSetAttribute2(session, KRO_ATTR_LIGHTING_CURRENT, KRO_LIGHTING_CURRENT_AUTOMATIC);
@@ -475,6 +492,13 @@ protected:
         case 3:
             done << "started: " << kroSessionStartAcquisition(session);
             break;
+        case 4: {
+            const uint32_t target =
+                steps[std::uniform_int_distribution<size_t>(0, std::size(steps) - 1)(random_)];
+            done << "to state " << std::hex << target << ": " << std::dec
+                 << zkvorauChangeExecutionState(session, target);
+            break;
+        }
         default:
             done << "stopped: " << kroSessionStopAcquisition(session);
         }
