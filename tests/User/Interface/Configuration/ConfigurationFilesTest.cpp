@@ -1,5 +1,6 @@
 #include "Platform/FileSystem.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
+#include "support/Allocations.h"
 #include "support/OpenCamera.h"
 #include "support/Paths.h"
 
@@ -300,6 +301,32 @@ TEST_F(ConfigurationFiles, FailedLoadGivesItsReasonAndLeavesTheSessionUsable)
     EXPECT_EQ(zkvorauParse("/no/such/file", error.data(), 23), KRO_PARSE_FAILED);
     EXPECT_STREQ(error.data(), "Error: Cannot open /no");
     EXPECT_EQ(zkvorauParse((kData + CameraFile()).c_str(), nullptr, 0), KRO_SUCCESS);
+}
+
+// The file's settings are in force when the way up refuses its clock, so only the backup brings back the old.
+TEST_F(ConfigurationFiles, ARefusedLoadKeepsTheSessionsSettingsAlsoWhenMemoryRunsOut)
+{
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 6.0), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 64), KRO_SUCCESS);
+    char* stored = nullptr;
+    ASSERT_EQ(kroStoreCameraConfigToString(session, &stored), KRO_SUCCESS);
+    std::string clocked = stored;
+    kroDisposeBuffer(stored);
+    clocked.insert(clocked.rfind('}'), "CameraReset { Action (Clock) { Frequency (10.0) } }\n");
+    WriteTextFile(kData + "clocked.zcd", clocked);
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 3.0), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 48), KRO_SUCCESS);
+
+    int32_t result = KRO_SUCCESS;
+    FailEachAllocation(
+        [&] { result = kroChangeCameraFile(session, "clocked.zcd"); },
+        [&](bool) {
+            EXPECT_TRUE(result == KRO_ERR_UNKNOWN_ATTRIBUTE || result == KRO_ERR_OUT_OF_MEMORY) << result;
+            double exposure = 0;
+            EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
+            EXPECT_NEAR(exposure, 3.0, 0.1);
+            EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 48u);
+        });
 }
 
 TEST_F(ConfigurationFiles, HeaderAndSectionsCanBeEdited)

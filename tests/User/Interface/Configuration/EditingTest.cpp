@@ -1,5 +1,6 @@
 #include "EditingTool.h"
 
+#include "support/Allocations.h"
 #include "support/OpenCamera.h"
 #include "support/Paths.h"
 
@@ -159,6 +160,21 @@ TEST_F(Editing, ChecksComeInTheOrderPointerSessionStateObjectClass)
 }
 
 // A unit that is stepped down to Created keeps its tree, so only the edits wait for Preinitialized.
+TEST_F(Editing, ACreationThatRunsOutOfMemoryHandsBackNoId)
+{
+    for (const auto create : {zkvorauCameraAttributeNumericCreate, zkvorauCameraAttributeStringCreate}) {
+        uint32_t attribute = 7;
+        int32_t result = KRO_SUCCESS;
+        FailEachAllocation([&] { result = create(session, "Focus", &attribute); },
+                           [&](bool) {
+                               EXPECT_EQ(attribute == 0, IsError(result)) << result;
+                               if (!IsError(result)) {
+                                   EXPECT_EQ(zkvorauCameraAttributeDelete(session, attribute), KRO_SUCCESS);
+                               }
+                           });
+    }
+}
+
 TEST_F(Editing, ACreatedUnitIsStillReadAndSetByName)
 {
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
