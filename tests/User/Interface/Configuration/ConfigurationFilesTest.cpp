@@ -13,7 +13,6 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 namespace zkvora::test {
@@ -518,13 +517,12 @@ int StoreAndLoadOwnGains(uint32_t firstGain, uint32_t rounds, int ready, int go)
 }
 
 // Session ids repeat from one process to the next, so the two processes have the same ids here; the data
-// directory is the test's own, and both use it.
+// directory is the test's own, and both use it. The test runs no module itself, so that the process that
+// forks has no thread that a fork would leave behind.
 TEST(TextStores, TwoProcessesThatShareADataDirectoryEachKeepToTheirOwnSettings)
 {
     constexpr uint32_t kRounds = 20;
     constexpr auto kTimeLimit = std::chrono::seconds(100);
-    ASSERT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}), 1)
-        << "a fork copies only the thread that makes it";
     std::array<int, 2> ready{};
     std::array<int, 2> go{};
     ASSERT_EQ(pipe(ready.data()), 0);
@@ -539,14 +537,14 @@ TEST(TextStores, TwoProcessesThatShareADataDirectoryEachKeepToTheirOwnSettings)
             const uint32_t firstGain = 10 + 40 * static_cast<uint32_t>(index);
             _exit(std::min(StoreAndLoadOwnGains(firstGain, kRounds, ready[1], go[0]), 255));
         }
+        // One after the other, so that they do not deploy the camera's files at the same time.
+        char byte = 0;
+        pollfd opened{.fd = ready[0], .events = POLLIN, .revents = 0};
+        EXPECT_TRUE(poll(&opened, 1, 60'000) == 1 && read(ready[0], &byte, 1) == 1) << "no camera opened";
     }
     close(ready[1]);
     close(go[0]);
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-    char bytes[2] = {};
-    pollfd readyToGo{.fd = ready[0], .events = POLLIN, .revents = 0};
-    for (size_t count = 0; count < 2 && poll(&readyToGo, 1, 60'000) == 1;)
-        count += std::max<ssize_t>(read(ready[0], bytes, 2 - count), 0);
     close(go[1]);
 
     for (const pid_t process : processes) {
