@@ -2,9 +2,11 @@
 // as --benchmark_filter, it runs only what they choose.
 #include "Camera.h"
 #include "Endurance.h"
+#include "Road.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -20,8 +22,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                nanoseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name != "median")
+                continue;
+            nanoseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            for (const auto& [name, counter] : run.counters)
+                counters_[run.run_name.function_name + "." + name] = counter.value;
         }
     }
 
@@ -32,8 +37,16 @@ public:
         return found != nanoseconds_.end() ? found->second : NAN;
     }
 
+    /// The median of a timing's counter, NaN when there is none.
+    double Counter(const std::string& timing, const std::string& name) const
+    {
+        const auto found = counters_.find(timing + "." + name);
+        return found != counters_.end() ? found->second : NAN;
+    }
+
 private:
     std::map<std::string, double> nanoseconds_;
+    std::map<std::string, double> counters_;
 };
 
 std::string Time(double nanoseconds)
@@ -92,6 +105,22 @@ void PrintTable(const Medians& m)
     PrintTime("A paced snap", m["PacedSnap"]);
 }
 
+/// Where the time from the last pixel to the caller goes, step by step.
+void PrintRoad(const Medians& m)
+{
+    static constexpr std::array<const char*, kSteps> kStepTexts{
+        "last pixel to the end of the first-level pass", "to the handler's event, in the deferred pass",
+        "to the handler thread awake (a wake-up)",       "to the waiter's event, in the handler's pass",
+        "to the waiting thread awake (a wake-up)",       "to the caller, in the waiting thread"};
+    if (std::isnan(m.Counter("FrameLatency", StepName(0))))
+        return;
+    std::printf("\n%-48s %10s\n", "A frame's road at 60 Hz", "Median");
+    for (std::size_t step = 0; step < kSteps; ++step)
+        PrintTime(kStepTexts[step], m.Counter("FrameLatency", StepName(step)) * 1e9);
+    std::printf("%-48s %10.2f\n", "sleeps besides the two wake-ups, per frame",
+                m.Counter("FrameLatency", "detours"));
+}
+
 } // namespace
 } // namespace zkvora::bench
 
@@ -114,4 +143,5 @@ int main(int argc, char** argv)
     bench::Medians medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
     bench::PrintTable(medians);
+    bench::PrintRoad(medians);
 }

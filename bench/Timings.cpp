@@ -1,11 +1,14 @@
 // Each figure beside the floor that it is compared with. Report.cpp pairs them by name.
 #include "Camera.h"
 
+#include "Road.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -21,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr int kRepetitions = 5;
+constexpr int kSamples = 15;
 
 void Repeated(benchmark::internal::Benchmark* timing)
 {
@@ -33,14 +37,19 @@ void Sampled(benchmark::internal::Benchmark* timing)
     timing->Repetitions(kRepetitions)->Iterations(1)->UseManualTime();
 }
 
+Seconds Median(std::vector<Seconds> samples)
+{
+    std::ranges::sort(samples);
+    return samples.empty() ? Seconds(NAN) : samples[samples.size() / 2];
+}
+
 template <class Sample>
 void ReportMedian(State& state, Sample sample)
 {
-    std::array<Seconds, 15> samples;
+    std::vector<Seconds> samples(kSamples);
     for ([[maybe_unused]] const auto iteration : state) {
         std::ranges::generate(samples, sample);
-        std::ranges::sort(samples);
-        state.SetIterationTime(samples[samples.size() / 2].count());
+        state.SetIterationTime(Median(samples).count());
     }
 }
 
@@ -155,16 +164,35 @@ void WakeUpBackToBack(State& state)
 }
 BENCHMARK(WakeUpBackToBack)->Apply(Sampled);
 
+/// Besides the time from the last pixel to the caller, the median time of each step of the frame's road.
 void FrameLatency(State& state)
 {
+    namespace probe = host::probe;
     Camera camera(sim::Pacing::Timed);
     camera.StartRing(4);
     uint32_t number = 0;
-    ReportMedian(state, [&] {
-        Require(kroSessionWaitBuffer(camera.session, number++, 1000), "kroSessionWaitBuffer");
-        const Clock::time_point returned = Clock::now();
-        return Seconds(returned - sim::Camera().LastFrameTime());
-    });
+    for ([[maybe_unused]] const auto iteration : state) {
+        std::vector<Seconds> latencies;
+        std::array<std::vector<Seconds>, kSteps> steps;
+        int detours = 0;
+        for (int sample = 0; sample < kSamples; ++sample) {
+            probe::Start();
+            Require(kroSessionWaitBuffer(camera.session, number++, 1000), "kroSessionWaitBuffer");
+            const Clock::time_point returned = Clock::now();
+            probe::Note(probe::Point::Returned);
+            const std::vector<probe::Record> records = probe::Stop();
+            latencies.push_back(returned - sim::Camera().LastFrameTime());
+            if (const std::optional<Road> road = TraceRoad(records)) {
+                for (std::size_t step = 0; step < kSteps; ++step)
+                    steps[step].push_back(road->steps[step]);
+                detours += road->detours;
+            }
+        }
+        state.SetIterationTime(Median(latencies).count());
+        for (std::size_t step = 0; step < kSteps; ++step)
+            state.counters[StepName(step)] = Median(steps[step]).count();
+        state.counters["detours"] = static_cast<double>(detours) / static_cast<double>(kSamples);
+    }
 }
 BENCHMARK(FrameLatency)->Apply(Sampled);
 

@@ -1,5 +1,7 @@
 #include "Signal.h"
 
+#include "PlatformHost/Probe.h"
+
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@ bool SleepWhileEqual(std::atomic<uint32_t>* word, uint32_t value, const timespec
 
 void WakeAll(std::atomic<uint32_t>* word)
 {
+    probe::Note(probe::Point::WakingSleepers, word);
     syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
@@ -63,12 +66,14 @@ bool Signal::Wait(uint32_t timeoutMs)
 
     const bool limited = timeoutMs != kWaitForever;
     const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
+    probe::Note(probe::Point::Slept, &word_);
     do {
         uint32_t empty = 0;
         word_.compare_exchange_strong(empty, kHasSleepers);
         if (!SleepWhileEqual(&word_, kHasSleepers, limited ? &deadline : nullptr))
             return TryTake();
     } while (!TryTake());
+    probe::Note(probe::Point::Woke, &word_);
     return true;
 }
 
@@ -81,6 +86,8 @@ void Signal::Post()
     // The flag is gone, so every sleeper must wake; those that lose the race set it again.
     if (word == kHasSleepers)
         WakeAll(&word_);
+    else
+        probe::Note(probe::Point::Set, &word_);
 }
 
 void Signal::Clear()

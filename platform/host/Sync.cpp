@@ -2,6 +2,7 @@
 
 #include "Platform/Process.h"
 #include "PlatformHost/Immortal.h"
+#include "PlatformHost/Probe.h"
 #include "PlatformHost/Report.h"
 #include "Signal.h"
 
@@ -25,6 +26,9 @@ class MutexSync final : public iSync {
 public:
     bool acquire(uint32_t timeoutMs, int32_t* status) noexcept override
     {
+        if (mutex_.try_lock())
+            return true;
+        probe::Note(probe::Point::MutexBlocked, this);
         if (timeoutMs != kWaitForever)
             return ReportWait(mutex_.try_lock_for(std::chrono::milliseconds(timeoutMs)), status);
         mutex_.lock();

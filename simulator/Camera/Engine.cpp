@@ -2,6 +2,7 @@
 
 #include "PlatformHost/BusMemory.h"
 #include "PlatformHost/InterruptContext.h"
+#include "PlatformHost/Probe.h"
 
 #include <algorithm>
 
@@ -92,6 +93,7 @@ void Engine::ServeInterrupts(BusLock& lock)
         const host::InterruptContext context;
         result = firstLevel_->resolveThisInterrupt();
     }
+    host::probe::Note(host::probe::Point::FirstLevelDone);
     iBusInterruptResolver* const deferred = deferred_;
     lock.unlock();
     if (result == tBusInterruptStatusCode::Handled)
@@ -159,6 +161,7 @@ Engine::Outcome Engine::WriteFrame(BusLock& lock, const Transfer& transfer)
         lock.unlock();
         const bool written = WriteBurst(transfer, done, done + burst);
         const auto writtenAt = std::chrono::steady_clock::now();
+        host::probe::Note(host::probe::Point::LastPixel);
         lock.lock();
         if (cancelled())
             return Outcome::Cancelled;
