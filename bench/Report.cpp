@@ -94,7 +94,7 @@ void PrintTable(const Medians& m)
     std::printf("\n%-48s %10s %10s %8s  %s\n", "Figure", "Median", "Floor", "Ratio", "Target");
     PrintCost("kroGetAttribute / mutex lock and unlock", m["GetAttribute"], m["MutexLockAndUnlock"], 16);
     PrintCost("Copy from a stopped ring / memcpy", m["CopyFrame"], m["MemcpyFrame"], 1.3);
-    PrintCost("Last pixel to caller at 60 Hz / wake-up", m["FrameLatency"], m["WakeUpAt60Hz"], 2.5);
+    PrintCost("Last pixel to caller at 60 Hz / wake-up", m["FrameLatency"], m["WakeUpAt60Hz"], 2.2);
     PrintCost("Examine and release / memcpy + wake-up", m["ExamineAndRelease"],
               m["MemcpyFrame"] + m["WakeUpBackToBack"], 4);
     PrintCost("The same, 4096 small buffers / 4", m["ExamineAndReleaseSmall/4096"],

@@ -1,5 +1,6 @@
 #include "Signal.h"
 
+#include "PlatformHost/InterruptContext.h"
 #include "PlatformHost/Probe.h"
 
 #include <linux/futex.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -39,7 +41,50 @@ void WakeAll(std::atomic<uint32_t>* word)
     syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
+/// The words whose sleepers a deferred interrupt pass has yet to wake. A word may belong to a signal that
+/// has gone since: a wake-up there finds nobody, or a waiter that takes it for a spurious one.
+struct HeldWakes {
+    static constexpr std::size_t kCapacity = 8;
+    int passes = 0; ///< How deep the thread is in deferred passes; it holds wake-ups while above 0.
+    std::size_t count = 0;
+    std::array<std::atomic<uint32_t>*, kCapacity> words{};
+
+    /// False when it cannot be held back.
+    bool Hold(std::atomic<uint32_t>* word)
+    {
+        if (passes == 0)
+            return false;
+        const auto held = words.begin() + static_cast<std::ptrdiff_t>(count);
+        if (std::find(words.begin(), held, word) != held)
+            return true;
+        if (count == kCapacity)
+            return false;
+        words[count++] = word;
+        return true;
+    }
+};
+
+[[gnu::tls_model("initial-exec")]] thread_local HeldWakes heldWakes;
+
 } // namespace
+
+void WakeHeldSleepers()
+{
+    for (std::size_t index = 0; index < heldWakes.count; ++index)
+        WakeAll(heldWakes.words[index]);
+    heldWakes.count = 0;
+}
+
+DeferredInterruptPass::DeferredInterruptPass()
+{
+    ++heldWakes.passes;
+}
+
+DeferredInterruptPass::~DeferredInterruptPass()
+{
+    if (--heldWakes.passes == 0)
+        WakeHeldSleepers();
+}
 
 Signal::Signal(const iSync::tParam& param)
     : maximum_(param.kind == iSync::tKind::Semaphore ? std::min<uint32_t>(param.maximumCount, INT_MAX) : 1),
@@ -66,6 +111,7 @@ bool Signal::Wait(uint32_t timeoutMs)
 
     const bool limited = timeoutMs != kWaitForever;
     const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
+    WakeHeldSleepers();
     probe::Note(probe::Point::Slept, &word_);
     do {
         uint32_t empty = 0;
@@ -84,10 +130,10 @@ void Signal::Post()
     while (!word_.compare_exchange_weak(word, std::min(word / kOne + 1, maximum) * kOne)) {
     }
     // The flag is gone, so every sleeper must wake; those that lose the race set it again.
-    if (word == kHasSleepers)
-        WakeAll(&word_);
-    else
+    if (word != kHasSleepers || heldWakes.Hold(&word_))
         probe::Note(probe::Point::Set, &word_);
+    else
+        WakeAll(&word_);
 }
 
 void Signal::Clear()

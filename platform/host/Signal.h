@@ -27,4 +27,8 @@ private:
     std::atomic<uint32_t> word_; ///< count * kOne, or kHasSleepers while the count is 0
 };
 
+/// Makes the wake-ups that this thread holds back now. A thread that is about to block calls it, since the
+/// thread that it waits for may be among those.
+void WakeHeldSleepers();
+
 } // namespace zkvora::host

@@ -28,6 +28,7 @@ public:
     {
         if (mutex_.try_lock())
             return true;
+        WakeHeldSleepers();
         probe::Note(probe::Point::MutexBlocked, this);
         if (timeoutMs != kWaitForever)
             return ReportWait(mutex_.try_lock_for(std::chrono::milliseconds(timeoutMs)), status);

@@ -1,6 +1,7 @@
 #include "Platform/Thread.h"
 
 #include "PlatformHost/Report.h"
+#include "Signal.h"
 
 #include <atomic>
 #include <chrono>
@@ -59,10 +60,12 @@ uint32_t tThreadUtility::getCurrentThreadId() noexcept
 
 void tThreadUtility::sleep(uint32_t milliseconds) noexcept
 {
+    zkvora::host::WakeHeldSleepers();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void tThreadUtility::yield() noexcept
 {
+    zkvora::host::WakeHeldSleepers();
     std::this_thread::yield();
 }

@@ -3,6 +3,7 @@
 #include "Override.h"
 #include "Platform/Process.h"
 #include "PlatformHost/Overrides.h"
+#include "Signal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -72,6 +73,7 @@ tTimerTimeUnit tTimerTimeWasterSleep::getResolutionTimeUnit(int32_t*) const noex
 void tTimerTimeWasterSleep::sleep(uint64_t duration, tTimerTimeUnit unit, int32_t* status) const noexcept
 {
     const uint64_t nanoseconds = tTimerUtility::convert(duration, unit, tTimerTimeUnit::Nanoseconds, status);
+    zkvora::host::WakeHeldSleepers();
     if (const auto frozen = frozenClock.Get())
         frozenClock.Set(*frozen + nanoseconds);
     else

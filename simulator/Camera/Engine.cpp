@@ -96,8 +96,10 @@ void Engine::ServeInterrupts(BusLock& lock)
     host::probe::Note(host::probe::Point::FirstLevelDone);
     iBusInterruptResolver* const deferred = deferred_;
     lock.unlock();
-    if (result == tBusInterruptStatusCode::Handled)
+    if (result == tBusInterruptStatusCode::Handled) {
+        const host::DeferredInterruptPass pass;
         deferred->resolveThisInterrupt();
+    }
     lock.lock();
 }
 

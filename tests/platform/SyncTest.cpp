@@ -1,15 +1,39 @@
 #include "Shared/Sync.h"
 
+#include "PlatformHost/InterruptContext.h"
 #include "support/Allocations.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace zkvora {
 namespace {
+
+/// Returns once the thread that wrote its id sleeps in the kernel, so that setting what it waits for has to
+/// wake it.
+void AwaitSleep(const std::atomic<pid_t>& thread)
+{
+    for (;;) {
+        if (const pid_t id = thread.load(); id != 0) {
+            std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state follows the thread's name, which is in parentheses.
+            const auto nameEnd = line.rfind(')');
+            if (nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'S')
+                return;
+        }
+        std::this_thread::yield();
+    }
+}
 
 TEST(Sync, AutoResetEventCoalescesAndTimesOut)
 {
@@ -87,6 +111,45 @@ TEST(Sync, FailedOpenIsReportedAndItsWaitsFail)
     EXPECT_EQ(status, kStatusOutOfMemory);
     event.Set();
     EXPECT_FALSE(event.Wait());
+}
+
+TEST(Sync, ThreadSetByADeferredInterruptPassWakesWhenThePassEnds)
+{
+    const AutoResetEvent event;
+    std::atomic<pid_t> waiterId{0};
+    std::atomic<bool> passEnded{false};
+    bool sawTheWholePass = false;
+    std::jthread waiter([&] {
+        waiterId = gettid();
+        event.Wait();
+        sawTheWholePass = passEnded;
+    });
+    AwaitSleep(waiterId);
+    {
+        const host::DeferredInterruptPass pass;
+        event.Set();
+        // Time for the waiter to show itself, had the set woken it at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        passEnded = true;
+    }
+    waiter.join();
+    EXPECT_TRUE(sawTheWholePass);
+}
+
+TEST(Sync, DeferredInterruptPassThatWaitsFirstWakesWhomItSet)
+{
+    const AutoResetEvent request;
+    const AutoResetEvent answer;
+    std::atomic<pid_t> peerId{0};
+    const std::jthread peer([&] {
+        peerId = gettid();
+        request.Wait();
+        answer.Set();
+    });
+    AwaitSleep(peerId);
+    const host::DeferredInterruptPass pass;
+    request.Set();
+    EXPECT_TRUE(answer.Wait(10'000));
 }
 
 } // namespace

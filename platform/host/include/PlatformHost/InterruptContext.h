@@ -11,4 +11,16 @@ public:
     ~InterruptContext();
 };
 
+/// Marks the calling thread as running the deferred interrupt pass. The threads that it wakes through
+/// semaphores and events are woken when it ends, as on the camera's one processor, where the pass runs to
+/// its end before them: so none of them wakes to find half of what the pass reports, or the lock under which
+/// it reports held. Should the pass itself have to wait, it wakes them first.
+class DeferredInterruptPass {
+public:
+    DeferredInterruptPass();
+    DeferredInterruptPass(const DeferredInterruptPass&) = delete;
+    DeferredInterruptPass& operator=(const DeferredInterruptPass&) = delete;
+    ~DeferredInterruptPass();
+};
+
 } // namespace zkvora::host
