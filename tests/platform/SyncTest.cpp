@@ -17,11 +17,12 @@
 namespace zkvora {
 namespace {
 
-/// Returns once the thread that wrote its id sleeps in the kernel, so that setting what it waits for has to
-/// wake it.
-void AwaitSleep(const std::atomic<pid_t>& thread)
+/// True once the thread that wrote its id sleeps in the kernel, so that setting what it waits for has to
+/// wake it; false if that does not happen within seconds.
+bool AwaitSleep(const std::atomic<pid_t>& thread)
 {
-    for (;;) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp) {
         if (const pid_t id = thread.load(); id != 0) {
             std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
             std::string line;
@@ -29,10 +30,11 @@ void AwaitSleep(const std::atomic<pid_t>& thread)
             // The state follows the thread's name, which is in parentheses.
             const auto nameEnd = line.rfind(')');
             if (nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'S')
-                return;
+                return true;
         }
         std::this_thread::yield();
     }
+    return false;
 }
 
 TEST(Sync, AutoResetEventCoalescesAndTimesOut)
@@ -124,7 +126,7 @@ TEST(Sync, ThreadSetByADeferredInterruptPassWakesWhenThePassEnds)
         event.Wait();
         sawTheWholePass = passEnded;
     });
-    AwaitSleep(waiterId);
+    const bool asleep = AwaitSleep(waiterId);
     {
         const host::DeferredInterruptPass pass;
         event.Set();
@@ -133,6 +135,7 @@ TEST(Sync, ThreadSetByADeferredInterruptPassWakesWhenThePassEnds)
         passEnded = true;
     }
     waiter.join();
+    ASSERT_TRUE(asleep);
     EXPECT_TRUE(sawTheWholePass);
 }
 
@@ -146,10 +149,11 @@ TEST(Sync, DeferredInterruptPassThatWaitsFirstWakesWhomItSet)
         request.Wait();
         answer.Set();
     });
-    AwaitSleep(peerId);
+    const bool asleep = AwaitSleep(peerId);
     const host::DeferredInterruptPass pass;
     request.Set();
     EXPECT_TRUE(answer.Wait(10'000));
+    EXPECT_TRUE(asleep);
 }
 
 } // namespace
