@@ -114,18 +114,25 @@ void InterfaceFile::SetAsideIfOfAnotherCamera(std::string_view name, uint32_t se
         SetAsideRefusedFile(file->ini_.GetPath(), status);
 }
 
+std::optional<std::string> InterfaceFile::NumberedCameraFile(std::string_view interfaceFile)
+{
+    const std::optional<uint32_t> number = InterfaceNumber(interfaceFile);
+    if (!number)
+        return std::nullopt;
+    return "kro" + std::to_string(*number) + ".zcd";
+}
+
 bool InterfaceFile::NameOwnCameraFile()
 {
-    const std::optional<uint32_t> number = InterfaceNumber(ini_.GetPath());
-    if (!number || *number == 0)
+    const std::optional<std::string> own = NumberedCameraFile(ini_.GetPath());
+    if (!own || *own == Globals::DefaultCameraFile)
         return false;
-    const std::string own = "kro" + std::to_string(*number) + ".zcd";
     bool renamed = false;
     for (const auto& [key, binder] : keys_) {
         auto* cameraFile = BinderCast<String>(binder.get());
         if (cameraFile && EqualsIgnoringCase(key->name, "Channel0") &&
             cameraFile->GetValue() == Globals::DefaultCameraFile) {
-            cameraFile->SetValue(own);
+            cameraFile->SetValue(*own);
             renamed = true;
         }
     }

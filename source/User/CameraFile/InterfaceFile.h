@@ -28,6 +28,10 @@ public:
     /// names another camera, it is kept beside, as SetAsideRefusedFile keeps a file that does not load.
     static void SetAsideIfOfAnotherCamera(std::string_view name, uint32_t serialNumber, Status& status);
 
+    /// "kroN.zcd" for an interface file "kroN.zid", in any directory: the camera file that the camera of that
+    /// number keeps its settings in. Nothing for other names.
+    static std::optional<std::string> NumberedCameraFile(std::string_view interfaceFile);
+
     /// The names in that directory that end in the extension, readable or not.
     static std::vector<std::string> ListNames(Status& status);
 

@@ -166,15 +166,20 @@ std::string InterfaceFileManager::GetCameraFile(const char* name, uint32_t port,
 std::string InterfaceFileManager::GetOwnCameraFile(uint32_t serialNumber, uint32_t port)
 {
     Status status = 0;
-    std::string cameraFile;
     const std::string active = GetActiveInterfaceFile(serialNumber, status);
-    // The registry may still hold what an earlier start recorded, so the file must still be that camera's.
     const auto file = active.empty() ? nullptr : InterfaceFile::Open(active, status);
-    if (file && file->GetSerialNumber(status) == serialNumber)
-        cameraFile = file->GetCameraFileName(static_cast<int32_t>(port), status);
+    const bool isOwn = file && file->GetSerialNumber(status) == serialNumber;
+    const std::string named = isOwn ? file->GetCameraFileName(static_cast<int32_t>(port), status) : "";
     if (IsOutOfMemory(status))
         throw std::bad_alloc();
-    return IsError(status) || cameraFile.empty() ? std::string(Globals::DefaultCameraFile) : cameraFile;
+    if (!IsError(status) && !named.empty())
+        return named;
+
+    // The registry may still hold what an earlier start recorded, whose file is now another camera's. A file
+    // that is gone or names none still tells the camera's number.
+    const std::optional<std::string> numbered =
+        file && !isOwn ? std::nullopt : InterfaceFile::NumberedCameraFile(active);
+    return numbered.value_or(Globals::DefaultCameraFile);
 }
 
 } // namespace zkvora

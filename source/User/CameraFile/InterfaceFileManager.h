@@ -40,9 +40,10 @@ public:
     /// The camera file of the port's channel 0.
     static std::string GetCameraFile(const char* name, uint32_t port, Status& status);
 
-    /// The camera file of a camera's own port: the one that the camera's active interface file names for it,
-    /// or the default camera file when no file of that camera's names one. It does not deploy, so that it can
-    /// run while a board is held. Throws bad_alloc when memory runs out, rather than give another camera's.
+    /// The camera file of a camera's own port: the one that the camera's active interface file names for it.
+    /// Where that file names none, is gone or holds another camera, "kroN.zcd" for an active file "kroN.zid",
+    /// and otherwise the default camera file. It does not deploy, so that it can run while a board is held.
+    /// Throws bad_alloc when memory runs out, rather than give another camera's.
     static std::string GetOwnCameraFile(uint32_t serialNumber, uint32_t port);
 };
 

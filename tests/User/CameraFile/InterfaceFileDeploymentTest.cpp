@@ -173,6 +173,18 @@ TEST_F(Deployment, ACameraOpenedByNumberStoresIntoItsOwnCameraFile)
     }
 }
 
+// Without the file that deployment gave it, a camera still has the camera file of that file's number.
+TEST_F(Deployment, ACameraWhoseInterfaceFileIsGoneStillStoresIntoItsOwnCameraFile)
+{
+    zkvorauDeployInterfaceFiles();
+    ASSERT_TRUE(fileRemove(DataPath("kro1.zid").c_str()));
+    KroInterfaceId second = 0;
+    ASSERT_EQ(kroInterfaceOpen("boardIndex:1", &second), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauStoreConfiguration(second, "kro1.zid"), KRO_SUCCESS);
+    EXPECT_EQ(CameraFileOf("kro1.zid"), "kro1.zcd");
+    EXPECT_FALSE(fileExists(DataPath("kro0.zcd").c_str()));
+}
+
 // The new file names the camera file that the same store writes, so it opens what was stored.
 TEST_F(Deployment, InterfaceFileThatAStoreMakesOpensWithTheStoredSettings)
 {
