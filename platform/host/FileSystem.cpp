@@ -237,10 +237,26 @@ std::string fileCreateTemporary(const char* directory, std::string_view suffix)
     return {};
 }
 
-bool directoryExists(const char* path)
+FileKind fileKind(const char* path)
 {
     struct stat info {};
-    return lstat(HostPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (lstat(HostPath(path).c_str(), &info) != 0)
+        return FileKind::None;
+    switch (info.st_mode & S_IFMT) {
+    case S_IFREG:
+        return FileKind::Regular;
+    case S_IFLNK:
+        return FileKind::Link;
+    case S_IFIFO:
+        return FileKind::Pipe;
+    case S_IFDIR:
+        return FileKind::Directory;
+    case S_IFCHR:
+    case S_IFBLK:
+        return FileKind::Device;
+    default:
+        return FileKind::Other;
+    }
 }
 
 bool directoryCreate(const char* path)

@@ -40,10 +40,4 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return content;
 }
 
-bool CloseWrittenFile(File file)
-{
-    const bool written = !std::ferror(file.get());
-    return std::fclose(file.release()) == 0 && written;
-}
-
 } // namespace zkvora

@@ -41,7 +41,4 @@ std::optional<std::string> ReadToEnd(std::FILE* file, std::size_t limit = SIZE_M
 /// Nothing when the file cannot be opened or read, or holds more than kMaxReadableFileSize bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-/// Closes a file that was written. False when any write to it, or the close itself, failed.
-bool CloseWrittenFile(File file);
-
 } // namespace zkvora

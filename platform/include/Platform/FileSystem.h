@@ -25,8 +25,9 @@ bool fileReplace(const char* path, std::string_view content);
 /// this process or another, takes while it lasts; the name ends in `suffix`. Its path, or empty when none
 /// can be made. It is its maker's to remove; one whose process has ended goes with the drafts.
 std::string fileCreateTemporary(const char* directory, std::string_view suffix);
-/// Whether a directory lies at the path itself, not through a link.
-bool directoryExists(const char* path);
+/// What lies at the path itself, not through a link.
+enum class FileKind { None, Regular, Link, Pipe, Directory, Device, Other };
+FileKind fileKind(const char* path);
 
 /// Creates missing parents too. True when the directory exists afterwards.
 bool directoryCreate(const char* path);

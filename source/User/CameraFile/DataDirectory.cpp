@@ -79,8 +79,10 @@ void SetAsideRefusedFile(const std::string& path, Status& status)
 {
     if (IsError(status))
         return;
-    // A directory is no file of the module's, and a store must not carry it, and all it holds, away.
-    if (directoryExists(path.c_str()))
+    // A directory, with all that it holds, or a device is the system's, never a file that the module wrote
+    // or reads; it stays where it is.
+    const FileKind kind = fileKind(path.c_str());
+    if (kind == FileKind::Directory || kind == FileKind::Device || kind == FileKind::Other)
         return SetError(status, KRO_ERR_FILE_ACCESS);
     const std::string refused = path + std::string(kRefusedSuffix);
     const bool moved = refused.size() <= kMaxPathLength && fileRename(path.c_str(), refused.c_str());

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,9 +198,9 @@ TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
     }
 }
 
-// A store onto a directory must not move it aside, and with it all that it holds; "../data" names the data
-// directory itself.
-TEST_F(HostileFiles, AStoreOntoADirectoryFailsAndLeavesTheDirectoryAsItWas)
+// A store onto a directory must not move it aside, and with it all that it holds, nor one onto a device take
+// it from the system; "../data" names the data directory itself.
+TEST_F(HostileFiles, AStoreOntoADirectoryOrADeviceFailsAndLeavesItAsItWas)
 {
     struct Store {
         const char* what;
@@ -215,12 +216,15 @@ TEST_F(HostileFiles, AStoreOntoADirectoryFailsAndLeavesTheDirectoryAsItWas)
     };
     WriteTextFile("/c/elsewhere/kept", "kept");
     WriteData("kept", "kept");
+    ASSERT_EQ(mknod(HostData("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "a device like /dev/null";
+    const std::pair<const char*, std::string> targets[] = {
+        {"/c/elsewhere", "/c/elsewhere"}, {"../data", DataPath("../data")}, {"null", DataPath("null")}};
     for (const Store& store : stores) {
-        for (const char* directory : {"/c/elsewhere", "../data"}) {
-            SCOPED_TRACE(std::string(store.what) + " onto " + directory);
-            const std::string path = directory[0] == '/' ? std::string(directory) : DataPath(directory);
-            EXPECT_NE(store.store(directory), KRO_SUCCESS);
-            EXPECT_TRUE(directoryExists(path.c_str()));
+        for (const auto& [name, path] : targets) {
+            SCOPED_TRACE(std::string(store.what) + " onto " + name);
+            const FileKind kind = fileKind(path.c_str());
+            EXPECT_NE(store.store(name), KRO_SUCCESS);
+            EXPECT_EQ(fileKind(path.c_str()), kind);
             EXPECT_FALSE(fileExists((path + ".refused").c_str()));
         }
     }
