@@ -5,6 +5,7 @@
 #include "support/OpenCamera.h"
 #include "support/Paths.h"
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -111,6 +112,28 @@ TEST_F(Lighting, ALiveRampUpPacesAFreeRunAndYieldsToAFixedRate)
     EXPECT_EQ(Set<Bool32>(KRO_ATTR_FIXED_FRAME_RATE_MODE, false), KRO_SUCCESS);
     EXPECT_EQ(Set<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY, 255 * 0.0312), KRO_SUCCESS);
     EXPECT_NEAR(FramePeriod(), 4.99708 + 255 * 0.0312 + 0.0312 + kTick + kReadout, 2 * kTick);
+}
+
+// The lighting arms only between two exposures, so the camera is given the whole window of the exposure set
+// live, ramp-up included, before the arming counts as failed.
+TEST_F(Lighting, ARearmWaitsOutTheRampUpAndTheExposureSetLive)
+{
+    using FPGA::Lighting::Status;
+    DescribeHead();
+    Set<Bool32>(KRO_ATTR_FIXED_FRAME_RATE_MODE, false);
+    Set<double>(KRO_ATTR_LIGHTING_CURRENT, 200.0);
+    Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS);
+    Set<double>(KRO_ATTR_LIGHTING_RAMPUP_DELAY, 255 * 0.0312);
+    Start();
+    ASSERT_EQ(Set<double>(KRO_ATTR_SENSOR_EXPOSURE, 10.0), KRO_SUCCESS);
+
+    sim::Camera().HoldBits(Status::Offset, Status::Armed, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Set<double>(KRO_ATTR_LIGHTING_CURRENT, 210.0), KRO_ERR_LIGHTING_NOT_ARMED);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sim::Camera().HoldBits(Status::Offset, 0, 0);
+    // 300 ms, and 7.956 ms of ramp-up and 10 ms of exposure in whole milliseconds.
+    EXPECT_GE(waited, std::chrono::milliseconds(300 + 17));
 }
 
 // No live change can leave the current out of its limits, so the map is given a copy from before the start.
