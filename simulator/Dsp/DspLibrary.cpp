@@ -22,6 +22,7 @@ struct ZKMRWDSPDevice {
 
     zkvora::sim::DspMemory memory;
     std::atomic<uint64_t> strayWrites = 0;
+    std::atomic<uint64_t> bytesWritten = 0;
 
     std::mutex settingsLock;
     zkvora::sim::dsp::Settings settings;
@@ -134,6 +135,11 @@ uint64_t StrayWrites()
     return Device().strayWrites;
 }
 
+uint64_t BytesWritten()
+{
+    return Device().bytesWritten;
+}
+
 } // namespace zkvora::sim::dsp
 
 using namespace zkvora::sim;
@@ -204,8 +210,10 @@ int32_t zkmrwdspWriteMemoryBlock(ZKMRWDSPDevice* device, uint32_t dspAddress, ui
 {
     // The DSP's memory is made of 32-bit words, and a block starts at one.
     const zkvora::host::BusTransfer source(sourcePhysicalAddress, byteCount);
-    if (dspAddress % 4 == 0 && source.IsMapped() && device->memory.Write(dspAddress, source.Bytes()))
+    if (dspAddress % 4 == 0 && source.IsMapped() && device->memory.Write(dspAddress, source.Bytes())) {
+        device->bytesWritten += byteCount;
         return 0;
+    }
     ++device->strayWrites;
     return kStatusBadPointer;
 }

@@ -30,6 +30,7 @@ TEST(Numbers, IntegersParseAsOnAThirtyTwoBitMachine)
     } cases[] = {
         {" +12x", 10, 12, 12, 4},
         {"-1", 10, UINT32_MAX, -1, 2},
+        {"-4294967295", 10, 1, INT32_MIN, 11},
         {"4294967296", 10, UINT32_MAX, INT32_MAX, 10},
         {"-99999999999999999999999", 10, UINT32_MAX, INT32_MIN, 24},
         {"0x1F", 0, 31, 31, 4},
@@ -37,6 +38,7 @@ TEST(Numbers, IntegersParseAsOnAThirtyTwoBitMachine)
         {"0xg", 0, 0, 0, 1},
         {"017", 0, 15, 15, 3},
         {" x", 10, 0, 0, 0},
+        {"\t\n\v\f\r 9", 10, 9, 9, 7},
         {"", 10, 0, 0, 0},
     };
     for (const auto& c : cases) {

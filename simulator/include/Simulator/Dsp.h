@@ -38,4 +38,7 @@ std::vector<uint8_t> Read(uint32_t address);
 /// How many writes were refused because they missed the DSP's memory or the host's, or began inside a word.
 uint64_t StrayWrites();
 
+/// How many bytes the DSP has taken into its memory since the program started.
+uint64_t BytesWritten();
+
 } // namespace zkvora::sim::dsp

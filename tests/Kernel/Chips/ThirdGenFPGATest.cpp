@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace zkvora::test {
 namespace {
 
@@ -89,6 +91,33 @@ TEST_F(Fpga, ConfigurationOfAMultiTapLineScanCameraIsWrittenInOrder)
         write.offset = InUnit(kUnit, write.offset);
     EXPECT_THAT(bus.Writes(), ElementsAreArray(expected));
     EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+// Each of these would index past one of the chip's tables, or name a tap that the registers cannot hold.
+TEST_F(Fpga, ConfigurationThatTheDataPathCannotExpressIsRefusedUnwritten)
+{
+    const std::function<void(AcquisitionData&, ConfigurationData&)> changes[] = {
+        [](AcquisitionData& a, ConfigurationData&) {
+            a.tapGeometry.quads[1] = {.rect = Rect::Of({.width = 1, .height = 1}), .tapIndex = kMaxTaps};
+        },
+        [](AcquisitionData& a, ConfigurationData&) { a.xZonePixelExtractor = 5; },
+        [](AcquisitionData& a, ConfigurationData&) { a.yZonePixelExtractor = 2; },
+        [](AcquisitionData& a, ConfigurationData&) { a.testImageType = 7; },
+        [](AcquisitionData& a, ConfigurationData&) {
+            a.testImageType = 1;
+            a.numCameraXZones = 0;
+        },
+        [](AcquisitionData&, ConfigurationData& c) { c.trigGenRearmSourceKind = 2; },
+        [](AcquisitionData&, ConfigurationData& c) { c.asmGateSourceKind = 2; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        records = AcquisitionRecords();
+        changes[i](records.acquisition, records.configuration);
+        status = KRO_SUCCESS;
+        Configure();
+        EXPECT_EQ(status, KRO_ERR_INVALID_ARGUMENT) << i;
+        EXPECT_TRUE(bus.Writes().empty()) << i;
+    }
 }
 
 TEST_F(Fpga, BusFifoThatDoesNotDrainEndsTheConfiguration)

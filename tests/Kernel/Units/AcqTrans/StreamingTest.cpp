@@ -160,6 +160,18 @@ protected:
         EXPECT_EQ(LastTransferred(), BufferNumber::None());
     }
 
+    /// Streams the first image, then lets more frames come while the engine's byte count shows none of them.
+    /// Returns the size of an image.
+    uint32_t FallBehindBy(uint32_t frames)
+    {
+        const uint32_t imageSize = sim::Camera().Peek(Registers::ThirdGenFPGA::MorvaleDMA::DMASize::Offset);
+        sim::Camera().Step();
+        sim::Camera().HoldBits(kByteCount, UINT32_MAX, imageSize);
+        sim::Camera().Step(frames);
+        EXPECT_EQ(LastTransferred(), BufferNumber(0));
+        return imageSize;
+    }
+
     std::vector<HostImage> images;
 };
 
@@ -348,11 +360,7 @@ TEST_F(Streaming, SkipsWhatTheEngineHasBegunToOverwriteAndGuardsTheSlotItCopiesN
 {
     using Registers::ThirdGenFPGA::WrapAroundLock;
     StartWithImages({.slots = 3});
-    const uint32_t imageSize = sim::Camera().Peek(Registers::ThirdGenFPGA::MorvaleDMA::DMASize::Offset);
-    sim::Camera().Step();
-    sim::Camera().HoldBits(kByteCount, UINT32_MAX, imageSize);
-    sim::Camera().Step(4);
-    EXPECT_EQ(LastTransferred(), BufferNumber(0));
+    const uint32_t imageSize = FallBehindBy(4);
 
     // Frame 5 goes to the slot of image 2, so images 1 and 2 are lost, and 3 is the oldest one intact.
     sim::Camera().HoldBits(kByteCount, UINT32_MAX, 5 * imageSize + kBlockSize);
@@ -385,6 +393,24 @@ TEST_F(Streaming, CopiesOnlyTheWholeWordsThatHaveArrived)
     EXPECT_EQ(LastTransferred(), BufferNumber(1));
     ExpectOnDsp(0);
     ExpectOnDsp(1);
+    Stop();
+}
+
+// The engine has just begun to write into the slot of the next image to stream: that image is lost, and the
+// DSP is sent none of it.
+TEST_F(Streaming, SkipsAnImageWhoseSlotTheEngineHasJustBegunToWrite)
+{
+    StartWithImages({.slots = 3});
+    const uint32_t imageSize = FallBehindBy(3);
+
+    const uint64_t before = sim::dsp::BytesWritten();
+    sim::Camera().HoldBits(kByteCount, UINT32_MAX, 4 * imageSize + kBlockSize);
+    sim::Camera().Step();
+    EXPECT_EQ(sim::dsp::BytesWritten() - before, 2 * imageSize + kBlockSize);
+    EXPECT_EQ(LastTransferred(), BufferNumber(3));
+    ExpectOnDsp(2);
+    ExpectOnDsp(3);
+    sim::Camera().HoldBits(kByteCount, 0, 0);
     Stop();
 }
 
