@@ -45,10 +45,12 @@ uint32_t GetBoardType(const VORAAcqUnit& unit, Status& status)
     return unit.GetBoard().GetAttributeValue<uint32_t>(KRO_ATTR_INTERFACE_TYPE, status);
 }
 
-/// A decimal key beyond a double, or spelled as infinity or NaN, would reach the unit as no number.
+/// A decimal key beyond a double, or spelled as infinity or NaN, would reach the unit as no number. A key
+/// that stands for no attribute on the board reaches nothing and stays the file's own.
 bool IsUsableValue(const AttributeBinderBase& binder, const std::string& text)
 {
-    return binder.GetAttributeType() != AttributeType::Double || std::isfinite(ParseDouble(text).value);
+    return binder.GetKey() == AttributeBinderBase::kNoKey ||
+           binder.GetAttributeType() != AttributeType::Double || std::isfinite(ParseDouble(text).value);
 }
 
 } // namespace

@@ -68,7 +68,8 @@ TEST_F(OldStyleFile, ADecimalKeyTakesAWholeNumberWithItsSignAndRefusesWhatNoDoub
 {
     PassFor(kModel9521);
     const auto load = [&](const std::string& brightness) {
-        Write("10", "InterfaceTypeEx = 2048\nCameraType = 3\nLMTBrightness = " + brightness + "\n");
+        // Served by the 9521 and the 9523 alike.
+        Write("10", "InterfaceTypeEx = 2050\nCameraType = 3\nLMTBrightness = " + brightness + "\n");
         return Load();
     };
     ASSERT_EQ(load("-1"), KRO_SUCCESS);
@@ -76,6 +77,14 @@ TEST_F(OldStyleFile, ADecimalKeyTakesAWholeNumberWithItsSignAndRefusesWhatNoDoub
     for (const char* beyond : {"1e400", "-1e400", "inf", "nan"}) {
         EXPECT_EQ(load(beyond), KRO_ERR_INVALID_FILE) << beyond;
         EXPECT_EQ(Get<double>(KRO_ATTR_COLOR_BRIGHTNESS), -1.0) << beyond;
+    }
+
+    // A key that stands for no attribute on this board never reaches the unit, and stays the file's own.
+    PassFor(kModel9523);
+    for (const char* beyond : {"1e400", "nan"}) {
+        ASSERT_EQ(load(beyond), KRO_SUCCESS) << beyond;
+        EXPECT_EQ(Store(), KRO_SUCCESS) << beyond;
+        EXPECT_EQ(Load(), KRO_SUCCESS) << beyond;
     }
 }
 
