@@ -296,7 +296,9 @@ KRO_API int32_t zkvorauGetCameraFileErrorText(KroSessionId session, const char* 
 /**
  * Reads a camera file's header into two buffers of KRO_HEADER_TEXT_SIZE bytes. With `upgrade`, a file of an
  * older version is rewritten in the current one. A file so old that its window must be fitted to the image is
- * not rewritten by a session stepped down to Created, which gives KRO_ERR_NOT_INITIALIZED.
+ * fitted to the session's present image: it is not rewritten by a session stepped down to Created, which
+ * gives KRO_ERR_NOT_INITIALIZED, nor by one whose image is not the file's (binned, say), which gives
+ * KRO_ERR_WINDOW_OUTSIDE_IMAGE. Loading such a file fits its window all the same.
  */
 KRO_API int32_t zkvorauGetCameraHeaderInfo(KroSessionId session, const char* cameraFile, uint32_t upgrade,
                                            uint32_t* supported, char* manufacturer, char* model);

@@ -129,9 +129,10 @@ void CameraFileManager::GetCameraHeaderInfo(VORAAcqUnit& unit, const char* name,
         status = upgradeStatus;
         GetHeaderTexts(*upgraded, manufacturer, model, status);
     }
-    // The upgrade's other failures leave the header's status, but one that a Created unit refuses is told
-    // as a store's refusal is.
-    if (upgradeStatus == KRO_ERR_NOT_INITIALIZED)
+    // The upgrade's other failures leave the header's status, but a window that cannot be fitted is told:
+    // a Created unit refuses as it refuses a store, and a unit whose image is not the file's has none to
+    // give.
+    if (upgradeStatus == KRO_ERR_NOT_INITIALIZED || upgradeStatus == KRO_ERR_WINDOW_OUTSIDE_IMAGE)
         SetError(status, upgradeStatus);
 }
 

@@ -78,6 +78,17 @@ Rect FitWindow(VORAAcqUnit& unit, const Rect& window, Status& status)
     return unit.GetTapDemystify().FitAcqWindow(window, kShrink, kOffsetsFirst, status);
 }
 
+/// A section that gives the unit another image than its present one (binned, say) would be fitted to the
+/// wrong image. One that leaves the image alone gives the present one.
+bool GivesPresentImage(const VORAAcqUnit& unit, const InterfaceInfo& section, Status& status)
+{
+    const std::optional<Rect> image = section.FindAttributeValue<Rect>(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO);
+    if (!image)
+        return true;
+    const auto present = unit.GetAttributeValue<Rect>(KRO_ATTR_MAX_IMAGE_PRE_ASPECT_RATIO, status);
+    return image->width == present.width && image->height == present.height;
+}
+
 } // namespace
 
 void NewStyleCameraFile::RefitWindow(VORAAcqUnit& unit, Status& status)
@@ -108,6 +119,8 @@ void NewStyleCameraFile::PrepareRefitForSaving(VORAAcqUnit& unit)
     // A Created unit has no image to fit to, and refuses as it refuses a store.
     if (unit.GetExecutionState() == ExecutionState::Created)
         SetError(own, KRO_ERR_NOT_INITIALIZED);
+    else if (!GivesPresentImage(unit, *section, own))
+        SetError(own, KRO_ERR_WINDOW_OUTSIDE_IMAGE);
     const Rect fitted = FitWindow(unit, *window, own);
     if (IsError(own))
         unfittedWindow_ = own;

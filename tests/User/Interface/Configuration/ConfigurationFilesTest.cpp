@@ -409,6 +409,38 @@ TEST_F(ConfigurationFiles, AnUpgradeThatCannotRefitTheWindowLeavesTheFileAsItWas
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
 }
 
+// The session's present image stands in for the one that the file gives only when the two are alike: a binned
+// file fitted to the full image would hold a window that its own image does not.
+TEST_F(ConfigurationFiles, AnUpgradeForAnotherImageThanThePresentOneLeavesTheFileAsItWas)
+{
+    const std::string plain = TextOf(session);
+    ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_BINNING, KRO_BINNING_LINE_PAIRS), KRO_SUCCESS);
+    const std::string old = FileOlderThanWindowFitting();
+    WriteTextFile(kData + "binned.zcd", old);
+    WriteTextFile(kData + "twice.zcd",
+                  old.substr(0, old.rfind('}')) + old.substr(old.find("   InterfaceInfo")));
+    ASSERT_EQ(kroLoadCameraConfigFromString(session, plain.c_str()), KRO_SUCCESS);
+
+    std::array<char, KRO_HEADER_TEXT_SIZE> maker{}, model{};
+    uint32_t supported = 0;
+    EXPECT_EQ(zkvorauGetCameraHeaderInfo(session, "binned.zcd", 1, &supported, maker.data(), model.data()),
+              KRO_ERR_WINDOW_OUTSIDE_IMAGE);
+    EXPECT_EQ(supported, 1U);
+    EXPECT_EQ(ReadTextFile(kData + "binned.zcd"), old);
+    EXPECT_EQ(zkvorauRemoveInterface(session, "twice.zcd"), KRO_ERR_WINDOW_OUTSIDE_IMAGE);
+
+    // Loaded, the file gives the session its image, which an upgrade then fits the window to.
+    void* pixels = nullptr;
+    ASSERT_EQ(kroChangeCameraFile(session, "binned.zcd"), KRO_SUCCESS);
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauGetCameraHeaderInfo(session, "binned.zcd", 1, &supported, maker.data(), model.data()),
+              KRO_SUCCESS);
+    EXPECT_THAT(ReadTextFile(kData + "binned.zcd"), testing::StartsWith("CameraFile (6.64)"));
+    ASSERT_EQ(kroLoadCameraConfigFromString(session, plain.c_str()), KRO_SUCCESS);
+    ASSERT_EQ(kroChangeCameraFile(session, "binned.zcd"), KRO_SUCCESS);
+    EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+}
+
 TEST_F(ConfigurationFiles, InterfaceFileUnderANewNameOpensTheSameCamera)
 {
     ASSERT_EQ(zkvorauStoreInterfaceConfig(interfaceId, "line1.zid"), KRO_SUCCESS);
