@@ -154,6 +154,16 @@ TEST_F(Setups, BadArgumentsAreRefused)
     EXPECT_EQ(kroRingSetup(session, 1, nullptr, 0, true), KRO_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(kroSequenceSetup(session, 1, &buffer, nullptr, true, true), KRO_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(kroRingSetup_dotNET(session, 1, &buffer, 0, true, 7), KRO_ERR_INVALID_BUFFER_LIST);
+
+    // A caller's list that is too short takes none of the ring, and the ring's array gets no buffers.
+    KroBufferListId two = 0;
+    ASSERT_EQ(kroCreateBufList(2, &two), KRO_SUCCESS);
+    void* three[3] = {};
+    EXPECT_EQ(kroRingSetup_dotNET(session, 3, three, 0, true, two), KRO_ERR_INVALID_ELEMENT);
+    EXPECT_EQ(std::ranges::count(three, nullptr), 3);
+    void* address = &two;
+    EXPECT_EQ(kroGetBufferElement(two, 0, KRO_ITEM_ADDRESS, &address), KRO_SUCCESS);
+    EXPECT_EQ(address, nullptr);
     EXPECT_EQ(kroGrabArea(session, &buffer, false, 0, 0, 0x10000, 8, 0x10000), KRO_ERR_BUFFER_TOO_SMALL);
     Set(KRO_ATTR_YOFF_BUFFER, 0x04000000);
     EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_BUFFER_TOO_SMALL);
