@@ -124,8 +124,10 @@ KRO_API int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list);
 
 /**
  * Starts the acquisition. Without `async` it blocks until that ends, for at most KRO_ATTR_FRAMEWAIT_MSEC per
- * element (KRO_ERR_TIMEOUT). With `async`, a callback that is not null is called on a worker thread: after
- * each buffer of a list that loops, until it returns 0, and otherwise once at the end.
+ * element (KRO_ERR_TIMEOUT). A list that does not loop and is stopped or aborted before its last buffer is
+ * filled gives KRO_ERR_BUFFER_NOT_AVAILABLE, and a close meanwhile KRO_ERR_INVALID_INTERFACE. With `async`, a
+ * callback that is not null is called on a worker thread: after each buffer of a list that loops, until it
+ * returns 0, and otherwise once at the end.
  */
 KRO_API int32_t kroSessionAcquire(KroSessionId session, uint32_t async, KroSignalCallback callback);
 

@@ -62,6 +62,10 @@ public:
     /// The number of buffers that the acquisition cycles through, as of the last Validate.
     uint32_t GetLastIndex() const { return activeCount_; }
 
+    /// Whether the acquisition goes on with the first buffer after the last, as of the last Validate. The
+    /// caller holds the session's board.
+    bool Loops() const { return loop_; }
+
     /// Whether one more buffer stands by to replace an extracted one, as of the last Validate. The caller
     /// holds the session's board.
     bool HasSpare() const { return loop_ && skipOnExtract_; }

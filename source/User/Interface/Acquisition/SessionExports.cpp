@@ -1,7 +1,9 @@
 // Configuring a session with a buffer list, and starting and stopping its acquisition.
 
 #include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
 #include "User/Buffer/BufferListContainer.h"
+#include "User/Interface/Acquisition/AcquisitionEnd.h"
 #include "User/Interface/ExportFrame.h"
 
 #include <zkvora/private.h>
@@ -37,12 +39,19 @@ Status QueueCallback(KroSessionId session, const BufferList& list, KroSignalCall
 
 void AwaitTheEnd(VORAAcqUnit& unit, Status& status)
 {
-    const uint64_t limit = uint64_t{unit.GetBufferList()->GetNumElements()} *
-                           unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
+    // The list may be gone by the end, and a list that loops never ends by itself.
+    const BufferList& list = *unit.GetBufferList();
+    const uint32_t frames = list.Loops() ? 0 : list.GetLastIndex();
+    const uint64_t limit =
+        uint64_t{list.GetNumElements()} * unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
     unit.WaitForAcquisitionDone(KRO_SIGNAL_STATE_HIGH,
                                 static_cast<uint32_t>(std::min<uint64_t>(limit, KRO_WAIT_FOREVER)), status);
     if (!unit.IsInTransition())
         RunRegardless(status, [&](Status& own) { StopIfAcquiring(unit, own); });
+    if (frames != 0)
+        RequireLastFrame(unit, frames - 1, status);
+    else if (!IsError(status) && !VORABoard::LookupAndAcquire(unit.GetInterfaceId()))
+        SetError(status, KRO_ERR_INVALID_INTERFACE); // closed meanwhile
 }
 
 int32_t CheckListExists(KroBufferListId list)
@@ -54,6 +63,23 @@ int32_t CheckListExists(KroBufferListId list)
 }
 
 } // namespace
+
+namespace zkvora {
+
+void RequireLastFrame(VORAAcqUnit& unit, uint32_t expected, Status& status)
+{
+    uint32_t last = 0;
+    if (!IsError(status))
+        MergeStatus(status, kroGetAttribute(unit.GetInterfaceId(), KRO_ATTR_LAST_VALID_FRAME, &last));
+    if (last != expected)
+        SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
+
+    // The wait ends when the stop is announced, and a frame may then still be on its way into the buffers.
+    if (IsError(status))
+        unit.AwaitTransition();
+}
+
+} // namespace zkvora
 
 int32_t zkvorauSessionConfigure(KroSessionId session, KroBufferListId listId, uint32_t owned)
 {

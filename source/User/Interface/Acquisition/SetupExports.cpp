@@ -2,6 +2,7 @@
 
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Buffer/BufferListContainer.h"
+#include "User/Interface/Acquisition/AcquisitionEnd.h"
 #include "User/Interface/Acquisition/ImageBuffers.h"
 #include "User/Interface/ExportFrame.h"
 
@@ -46,20 +47,6 @@ void Start(const VORAAcqUnit& unit, bool async, Status& status)
         MergeStatus(status, kroSessionAcquire(unit.GetInterfaceId(), async, nullptr));
 }
 
-/// A synchronous acquisition that another thread stops ends without an error, so the count must tell.
-void RequireLastFrame(VORAAcqUnit& unit, uint32_t expected, Status& status)
-{
-    uint32_t last = 0;
-    if (!IsError(status))
-        MergeStatus(status, kroGetAttribute(unit.GetInterfaceId(), KRO_ATTR_LAST_VALID_FRAME, &last));
-    if (last != expected)
-        SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
-
-    // The wait ends when the stop is announced, and a frame may then still be on its way into the buffers.
-    if (IsError(status))
-        unit.AwaitTransition();
-}
-
 void* EnsureStandingBuffer(VORAAcqUnit& unit, GrabSnapBuffer which, uint32_t size, Status& status)
 {
     return reinterpret_cast<void*>(
@@ -87,7 +74,6 @@ void SnapTo(VORAAcqUnit& unit, uintptr_t firstPixel, Status& status)
     if (!IsError(status))
         MergeStatus(status, kroSessionConfigure(id, list.Get()->GetPublicId()));
     Start(unit, false, status);
-    RequireLastFrame(unit, 0, status);
 }
 
 void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)

@@ -160,7 +160,7 @@ TEST_F(Waits, AbortReleasesBlockedCallers)
     auto wait = std::async(std::launch::async, kroSessionWaitBuffer, session, 1, KRO_WAIT_FRAME_TIMEOUT);
     EXPECT_TRUE(AwaitWaits(3));
     EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
-    EXPECT_EQ(acquire.get(), KRO_SUCCESS);
+    EXPECT_EQ(acquire.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
     EXPECT_EQ(wait.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
 
     UseSoftwareTrigger();
@@ -169,6 +169,53 @@ TEST_F(Waits, AbortReleasesBlockedCallers)
     EXPECT_TRUE(AwaitWaits(2));
     EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
     EXPECT_EQ(snap.get(), KRO_ERR_BUFFER_NOT_AVAILABLE);
+}
+
+// Another thread can cut an acquisition short before its first frame; the caller must hear of it.
+TEST_F(Waits, AnAcquisitionThatAnotherThreadCutsShortSaysSo)
+{
+    const uint32_t skips[3] = {};
+    std::vector<void*> buffers;
+    const std::function<int32_t()> acquisitions[] = {
+        [&] { return kroSessionAcquire(session, false, nullptr); },
+        [&] { return kroSequenceSetup(session, 3, buffers.data(), skips, true, false); },
+        [&] {
+            void* own = nullptr;
+            return kroSnap(session, &own);
+        },
+    };
+    struct Cut {
+        std::function<int32_t()> cut;
+        int32_t outcome;
+    };
+    const Cut cuts[] = {
+        {[&] { return kroSessionStopAcquisition(session); }, KRO_ERR_BUFFER_NOT_AVAILABLE},
+        {[&] { return kroSessionAbort(session, &index); }, KRO_ERR_BUFFER_NOT_AVAILABLE},
+        {[&] { return kroClose(interfaceId, true); }, KRO_ERR_INVALID_INTERFACE},
+    };
+    for (const auto& acquisition : acquisitions) {
+        for (const Cut& cut : cuts) {
+            UseSoftwareTrigger();
+            buffers = Buffers(3);
+            ASSERT_EQ(kroSequenceSetup(session, 3, buffers.data(), skips, false, false), KRO_SUCCESS);
+            auto acquiring = std::async(std::launch::async, acquisition);
+            ASSERT_TRUE(AwaitWaits(2));
+            ASSERT_EQ(cut.cut(), KRO_SUCCESS);
+            EXPECT_EQ(acquiring.get(), cut.outcome) << (&acquisition - acquisitions) << (&cut - cuts);
+            if (cut.outcome == KRO_ERR_INVALID_INTERFACE) {
+                Open();
+                Use({});
+            }
+        }
+    }
+
+    // A ring has no end of its own but a stop; a close still takes it away.
+    UseSoftwareTrigger();
+    ASSERT_EQ(kroRingSetup(session, 2, Buffers(2).data(), 0, false), KRO_SUCCESS);
+    auto ring = std::async(std::launch::async, kroSessionAcquire, session, false, nullptr);
+    ASSERT_TRUE(AwaitWaits(2));
+    ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    EXPECT_EQ(ring.get(), KRO_ERR_INVALID_INTERFACE);
 }
 
 TEST_F(Waits, CloseReleasesBlockedCallersAndTheCameraOpensAgain)
