@@ -435,7 +435,10 @@ KRO_API int32_t kroPulseRate(double delaySeconds, double widthSeconds, uint32_t*
 KRO_API int32_t kroPulseStart(KroPulseId pulse, KroSessionId session);
 /** Stops the pulse on every session. */
 KRO_API int32_t kroPulseStop(KroPulseId pulse);
-/** Both change a running pulse's times, in ticks. KRO_ERR_PULSE_UPDATE_NOT_SUPPORTED. */
+/**
+ * Both change a running pulse's times, in ticks. KRO_ERR_PULSE_UPDATE_NOT_SUPPORTED;
+ * KRO_ERR_INVALID_PULSE_WIDTH for a width of 0, as at creation, which changes nothing.
+ */
 KRO_API int32_t kroPulseSetDutyCycle(KroPulseId pulse, KroSessionId session, uint32_t delay, uint32_t width);
 KRO_API int32_t kroPulseUpdate(KroPulseId pulse, KroSessionId session, uint32_t delay, uint32_t width);
 /** Stops the pulse and ends its id. */

@@ -78,8 +78,13 @@ void Pulse::SetDutyCycle(VORAAcqUnit& unit, uint32_t delay, uint32_t width, Stat
     if (IsError(status))
         return;
     const SyncLock guard(lock_);
-    config_.delay = delay;
-    config_.width = width;
+    // What creation would refuse may not come in this way, for a pulse that runs or one that starts later.
+    PulseConfig changed = config_;
+    changed.delay = delay;
+    changed.width = width;
+    if (const Status refusal = Check(changed))
+        return SetError(status, refusal);
+    config_ = changed;
     if (const auto imp = FindImp(unit); imp != imps_.end())
         (*imp)->SetDutyCycle(delay, width, status);
 }

@@ -25,6 +25,7 @@ public:
 
     /// For these the caller holds the unit's board. Starting a pulse where it already runs changes nothing.
     void Start(VORAAcqUnit& unit, Status& status);
+    /// Refuses, and changes nothing for, the times that creation would refuse.
     void SetDutyCycle(VORAAcqUnit& unit, uint32_t delay, uint32_t width, Status& status);
     void NotifyAcqUnitIsRunning(VORAAcqUnit& unit, Status& status);
     void NotifyAcqUnitIsStopped(VORAAcqUnit& unit, Status& status);

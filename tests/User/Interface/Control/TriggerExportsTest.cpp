@@ -2,6 +2,9 @@
 #include "support/OpenedFrameGrabber.h"
 #include "support/Paths.h"
 
+#include <zkvora/host.h>
+
+#include <functional>
 #include <tuple>
 
 namespace zkvora::test {
@@ -205,6 +208,35 @@ TEST_F(CameraLines, APulseIsStartedChangedStoppedAndDisposedOf)
     EXPECT_NE(route() & ~kInverted, kUserCounter0);
     EXPECT_EQ(kroPulseStart(pulse, kClosedId), KRO_ERR_INVALID_PULSE);
     EXPECT_EQ(kroPulseDispose(pulse), KRO_ERR_INVALID_PULSE);
+}
+
+// A width of 0 would give an edge at every gate, which creation refuses.
+TEST_F(CameraLines, ATimingThatCreationWouldRefuseIsRefusedByEveryChange)
+{
+    constexpr uint32_t kDelay = 500, kWidth = 700;
+    KroPulseId pulse = 0;
+    ASSERT_EQ(kroPulseCreate2(KRO_PULSE_TIMEBASE_50MHZ, kDelay, kWidth, KRO_SIGNAL_INTERNAL,
+                              KRO_INTERNAL_IMMEDIATE, kHigh, KRO_SIGNAL_ISO_OUT, 1, kLow,
+                              KRO_PULSE_MODE_TRAIN, &pulse),
+              KRO_SUCCESS);
+    const auto width = [] { return sim::Camera().Peek(UserCounterWidth::C0_Offset); };
+    const std::function<int32_t()> changes[] = {
+        [&] { return kroPulseSetDutyCycle(pulse, session, 1, 0); },
+        [&] { return kroPulseUpdate(pulse, session, 1, 0); },
+        [&] { return kroPulseUpdate_FD(pulse, session, KRO_PULSE_TIMEBASE_50MHZ, 1, 0); },
+    };
+    for (const bool running : {true, false}) {
+        if (running) {
+            ASSERT_EQ(kroPulseStart(pulse, session), KRO_SUCCESS);
+        }
+        for (const auto& change : changes)
+            EXPECT_EQ(change(), KRO_ERR_INVALID_PULSE_WIDTH);
+        EXPECT_EQ(width(), kWidth);
+        EXPECT_EQ(kroPulseStop(pulse), KRO_SUCCESS);
+    }
+    ASSERT_EQ(kroPulseStart(pulse, session), KRO_SUCCESS);
+    EXPECT_EQ(width(), kWidth);
+    EXPECT_EQ(kroPulseDispose(pulse), KRO_SUCCESS);
 }
 
 class GrabberLines : public OpenedFrameGrabber {
