@@ -219,6 +219,17 @@ TEST_F(Setups, TheDriversBuffersServeEveryLaterSetUpThatIsGivenThem)
     }
 }
 
+// The snap lets go of the ring's list before it acquires, and the buffer goes only with the snap's own list.
+TEST_F(Setups, ASnapIntoABufferOfTheListThatItReplacesWritesIntoLiveMemory)
+{
+    for (const bool area : {false, true}) {
+        void* buffers[1] = {};
+        ASSERT_EQ(kroRingSetup(session, 1, buffers, 0, false), KRO_SUCCESS);
+        EXPECT_EQ(area ? kroSnapArea(session, &buffers[0], 0, 0, 8, 16, 0) : kroSnap(session, &buffers[0]),
+                  KRO_SUCCESS);
+    }
+}
+
 // A list that names a buffer of another list's keeps it, whichever of the two the session lets go of first.
 TEST_F(Setups, AListKeepsTheDriversBuffersThatItNames)
 {
