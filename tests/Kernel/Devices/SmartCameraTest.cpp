@@ -229,6 +229,22 @@ TEST_F(SmartCameraSettings, ConfigurationReachesSensorAndCounters)
     EXPECT_EQ(status, KRO_ERR_FRONT_END_NOT_READY);
 }
 
+// Binning overrides the partial scan, which has three modes.
+TEST_F(SmartCameraSettings, ScanModeBeyondTheSensorsIsRefused)
+{
+    using Sentech::SensorConfig;
+    Configure();
+    settings.partialScanMode = 3;
+    Change(Data::kChangeAll);
+    EXPECT_EQ(std::exchange(status, 0), KRO_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(Camera().Peek(SensorConfig::Offset) & SensorConfig::ScanMask, 0u);
+
+    settings.binning = 1;
+    Change(Data::kChangeAll);
+    EXPECT_EQ(status, KRO_SUCCESS);
+    EXPECT_EQ(Camera().Peek(SensorConfig::Offset) & SensorConfig::ScanMask, SensorConfig::ScanBinning);
+}
+
 TEST_F(SmartCameraSettings, EachSoftwareTriggerGivesOneFrame)
 {
     Configure({{.type = TriggerPinType::Software, .action = TriggerAction::Buffer, .delayCount = 50}});
@@ -280,6 +296,22 @@ TEST_F(SmartCameraSettings, LightingThatDoesNotArmEndsTheRun)
     EXPECT_EQ(status, KRO_ERR_LIGHTING_NOT_ARMED);
     EXPECT_TRUE(Camera().WritesTo(ExposureCounterControl::Offset).back() & ExposureCounterControl::Stop);
     EXPECT_EQ(Camera().Peek(DatapathControl::Offset), DatapathControl::Off);
+}
+
+TEST_F(SmartCameraSettings, LightingThatDoesNotDisarmForAChangeIsReported)
+{
+    settings.lightingMode = Data::kLightingContinuous;
+    Configure();
+    Start();
+    Camera().HoldBits(Lighting::Status::Offset, Lighting::Status::Disarmed, 0);
+    settings.lightingCurrentCode = 40;
+    Change(Data::kChangeLightingCurrent);
+    EXPECT_EQ(std::exchange(status, 0), KRO_ERR_LIGHTING_NOT_DISARMED);
+    EXPECT_TRUE(Camera().Lighting().armed);
+
+    Camera().HoldBits(Lighting::Status::Offset, 0, 0);
+    Stop();
+    EXPECT_EQ(status, KRO_SUCCESS);
 }
 
 TEST_F(SmartCameraSettings, StopUnderABusyDmaResetsAndReportsIt)
