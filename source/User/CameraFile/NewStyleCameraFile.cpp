@@ -51,8 +51,10 @@ void NewStyleCameraFile::SaveToDisk(Status& status)
         return;
     if (IsError(unfittedWindow_))
         return SetError(status, unfittedWindow_);
-    if (unsavedRefit_)
-        unsavedRefit_->section->SetAttributeValue(KRO_ATTR_ACQWINDOW_RECT, unsavedRefit_->window, status);
+    if (unsavedRefit_ && unsavedRefit_->section < document_.GetNumInterfaces()) {
+        InterfaceInfo& section = document_.GetInterfaceAt(unsavedRefit_->section);
+        section.SetAttributeValue(KRO_ATTR_ACQWINDOW_RECT, unsavedRefit_->window, status);
+    }
     CameraFileWriter out;
     document_.Print(out);
     if (!out.IsReadable())
@@ -111,21 +113,23 @@ void NewStyleCameraFile::RefitWindow(VORAAcqUnit& unit, Status& status)
 void NewStyleCameraFile::PrepareRefitForSaving(VORAAcqUnit& unit)
 {
     Status own = 0;
-    InterfaceInfo* section = document_.FindCompatibleInterface(unit, own);
-    const std::optional<Rect> window =
-        section ? section->FindAttributeValue<Rect>(KRO_ATTR_ACQWINDOW_RECT) : std::nullopt;
+    const int32_t index = document_.FindCompatibleIndex(unit, own);
+    if (index < 0)
+        return;
+    const InterfaceInfo& section = document_.GetInterfaceAt(static_cast<uint32_t>(index));
+    const std::optional<Rect> window = section.FindAttributeValue<Rect>(KRO_ATTR_ACQWINDOW_RECT);
     if (!window)
         return;
     // A Created unit has no image to fit to, and refuses as it refuses a store.
     if (unit.GetExecutionState() == ExecutionState::Created)
         SetError(own, KRO_ERR_NOT_INITIALIZED);
-    else if (!GivesPresentImage(unit, *section, own))
+    else if (!GivesPresentImage(unit, section, own))
         SetError(own, KRO_ERR_WINDOW_OUTSIDE_IMAGE);
     const Rect fitted = FitWindow(unit, *window, own);
     if (IsError(own))
         unfittedWindow_ = own;
     else
-        unsavedRefit_ = SectionWindow{section, fitted};
+        unsavedRefit_ = SectionWindow{static_cast<uint32_t>(index), fitted};
 }
 
 void NewStyleCameraFile::DropUnsavedRefit()

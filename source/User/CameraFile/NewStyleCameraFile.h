@@ -33,10 +33,10 @@ public:
     void SetModel(const std::string& text, Status& status) override;
 
 private:
-    /// A fitted window, and the section that gets it when the document is saved. Dropped by whatever
-    /// replaces the section's window or moves the sections.
+    /// A fitted window, and the index of the section that gets it when the document is saved. Dropped by
+    /// whatever replaces the section's window or removes a section.
     struct SectionWindow {
-        InterfaceInfo* section;
+        uint32_t section;
         Rect window;
     };
 

@@ -92,7 +92,9 @@ public:
     // Between the document and an acquisition unit, whose board the caller holds
 
     bool IsInterfaceSupported(const VORAAcqUnit* unit) const;
-    /// The section that a load applies to the unit, or null.
+    /// The section that a load applies to the unit, the first that serves the unit's board: its index or -1,
+    /// or the section or null.
+    int32_t FindCompatibleIndex(const VORAAcqUnit& unit, Status& status) const;
     InterfaceInfo* FindCompatibleInterface(const VORAAcqUnit& unit, Status& status);
     void StoreConfiguration(VORAAcqUnit* unit, Status& status);
     void LoadConfiguration(VORAAcqUnit* unit, Status& status);
@@ -107,8 +109,6 @@ private:
     int32_t RunParser(std::string_view text);
     Status CleanupInterfaceActions();
     void PrintDefaultActions(CameraFileWriter& out) const;
-    /// The first section that serves the unit's board, or -1.
-    int32_t FindCompatibleIndex(const VORAAcqUnit& unit, Status& status) const;
 
     /// Set only while a parse runs.
     const Lexer* lexer_ = nullptr;
