@@ -30,14 +30,4 @@ bool IsOfReadableSize(std::FILE* file)
     return fits;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    const File file = OpenFileForReading(path);
-    std::optional<std::string> content =
-        file ? ReadToEnd(file.get(), kMaxReadableFileSize + 1) : std::nullopt;
-    if (content && content->size() > kMaxReadableFileSize)
-        return std::nullopt;
-    return content;
-}
-
 } // namespace zkvora

@@ -37,8 +37,7 @@ inline File OpenFileForReading(const std::string& path)
 bool IsOfReadableSize(std::FILE* file);
 
 /// Everything from the stream's position on, but no more than `limit` bytes. Nothing after a read error.
+/// A whole file by its path is read by ReadDataFile, which keeps to kMaxReadableFileSize.
 std::optional<std::string> ReadToEnd(std::FILE* file, std::size_t limit = SIZE_MAX);
-/// Nothing when the file cannot be opened or read, or holds more than kMaxReadableFileSize bytes.
-std::optional<std::string> ReadWholeFile(const std::string& path);
 
 } // namespace zkvora

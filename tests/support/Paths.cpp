@@ -1,6 +1,7 @@
 #include "support/Paths.h"
 
 #include "Shared/File.h"
+#include "User/CameraFile/DataDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,10 @@ void WriteTextFile(const std::string& path, const std::string& content)
 
 std::string ReadTextFile(const std::string& path)
 {
-    const std::optional<std::string> content = ReadWholeFile(path);
-    EXPECT_TRUE(content) << path;
-    return content.value_or("");
+    Status status = 0;
+    std::string content = ReadDataFile(path, KRO_ERR_FILE_READ, status);
+    EXPECT_FALSE(IsError(status)) << path;
+    return content;
 }
 
 } // namespace zkvora::test
