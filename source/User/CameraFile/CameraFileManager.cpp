@@ -38,8 +38,7 @@ std::unique_ptr<CameraFile> CameraFileManager::Open(const VORAAcqUnit& unit, con
         unit.GetBoard().GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status);
     std::unique_ptr<CameraFile> file;
     CatchOutOfMemory(status, [&] {
-        Status dropped = 0;
-        std::string path = ResolveDataFilePath(name, dropped);
+        std::string path = ResolveDataFilePath(name);
         if (isOldStyle)
             file = std::make_unique<OldStyleCameraFile>(std::move(path));
         else

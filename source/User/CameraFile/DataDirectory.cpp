@@ -61,6 +61,12 @@ std::string ResolveDataFilePath(std::string_view name, Status& status)
     return GetInterfaceFileDirectory(status) + '/' + std::string(name);
 }
 
+std::string ResolveDataFilePath(std::string_view name)
+{
+    Status dropped = 0;
+    return ResolveDataFilePath(name, dropped);
+}
+
 std::string ReadDataFile(const std::string& path, Status readFailure, Status& status)
 {
     if (IsError(status))

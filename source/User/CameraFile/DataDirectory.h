@@ -21,9 +21,10 @@ void LookForAbandonedDraftsAgain();
 void CreateDataPath();
 
 /// The one rule for the names of interface and camera files: a relative name lies in that directory, and
-/// an absolute one stays as it is. The directory's status is the caller's to keep or drop; without the
-/// directory, a relative name goes under "/".
+/// an absolute one stays as it is. Without the directory, a relative name goes under "/"; the first form
+/// gives the directory's status to the caller, the second drops it.
 std::string ResolveDataFilePath(std::string_view name, Status& status);
+std::string ResolveDataFilePath(std::string_view name);
 
 /// The whole content of a file. A path over kMaxPathLength, or one that names no regular file, counts as a
 /// file that cannot be opened; a file that opens and cannot be read gives `readFailure`, and one larger

@@ -88,8 +88,7 @@ void StoreToText(VORAAcqUnit& unit, char** text, Status& status)
 
 Status CheckSyntax(const std::string& path, char* error, uint32_t errorSize)
 {
-    Status dropped = KRO_SUCCESS;
-    const std::string resolved = ResolveDataFilePath(path, dropped);
+    const std::string resolved = ResolveDataFilePath(path);
     Status status = KRO_SUCCESS;
     const std::string text = ReadDataFile(resolved, KRO_ERR_FILE_ACCESS, status);
     if (status == KRO_ERR_FILE_ACCESS) {

@@ -147,9 +147,8 @@ int32_t zkvorauWriteAttributes(KroSessionId session, const char* path)
         if (unit.IsAcquiring())
             return SetError(status, KRO_ERR_ACQUIRING);
         const std::optional<std::string> text = AttributeText(unit, status);
-        Status dropped = 0;
         if (text)
-            WriteDataFile(ResolveDataFilePath(path, dropped), *text, KRO_ERR_FILE_WRITE, status);
+            WriteDataFile(ResolveDataFilePath(path), *text, KRO_ERR_FILE_WRITE, status);
     });
 }
 
@@ -162,8 +161,7 @@ int32_t zkvorauReadAttributes(KroSessionId session, const char* path)
         [&](VORAAcqUnit& unit, Status& status) {
             if (unit.GetExecutionState() != ExecutionState::Preinitialized)
                 return SetError(status, KRO_ERR_NOT_PREINITIALIZED);
-            Status dropped = 0;
-            const File file = OpenFileForReading(ResolveDataFilePath(path, dropped));
+            const File file = OpenFileForReading(ResolveDataFilePath(path));
             if (!file)
                 return SetError(status, KRO_ERR_FILE_READ);
             if (!IsOfReadableSize(file.get()))
