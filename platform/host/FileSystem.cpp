@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -24,7 +25,8 @@ namespace {
 constexpr std::string_view kCameraDrive = "/c/";
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewDirectoryMode = 0777;
-/// A draft is named ".draft-PID-N", after the process that writes it.
+/// A draft is named ".draft-PID-SPACE-N", after the process that writes it and the namespace in which PID is
+/// its number.
 constexpr std::string_view kDraftPrefix = ".draft-";
 
 std::string_view Variable(const char* name)
@@ -92,14 +94,23 @@ bool FlushDirectory(const std::string& directory)
     return close(descriptor) == 0 && flushed;
 }
 
-/// Creates a draft of this process, ".draft-PID-N" and the suffix, in the directory (which ends in '/'),
-/// under a name that nothing there had: a name that is taken, by a draft that a process of the same number
-/// left or by anyone else, is passed over. Its descriptor, open for writing, or -1.
+/// The namespace of this process's number, 0 where it cannot be told. Asked each time: a child may have
+/// another.
+unsigned long long ProcessNamespace()
+{
+    struct stat info {};
+    return stat("/proc/self/ns/pid", &info) == 0 ? info.st_ino : 0;
+}
+
+/// Creates a draft of this process, ".draft-PID-SPACE-N" and the suffix, in the directory (which ends in
+/// '/'), under a name that nothing there had: a name that is taken, by a draft that a process of the same
+/// number left or by anyone else, is passed over. Its descriptor, open for writing, or -1.
 int CreateDraft(const std::string& directory, std::string_view suffix, std::string& draft)
 {
     constexpr int kAttempts = 1000;
     static std::atomic<unsigned> serial{0};
-    const std::string prefix = directory + std::string(kDraftPrefix) + std::to_string(getpid()) + '-';
+    const std::string prefix = directory + std::string(kDraftPrefix) + std::to_string(getpid()) + '-' +
+                               std::to_string(ProcessNamespace()) + '-';
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         draft = prefix + std::to_string(++serial) + std::string(suffix);
         const int descriptor =
@@ -127,18 +138,31 @@ bool WriteBesideAndRename(const std::string& path, std::string_view content, std
     return false;
 }
 
-/// The process that wrote a draft, or nothing for a name that is no draft.
+/// The decimal number that `text` begins with up to the next '-', which is passed over too.
+std::optional<unsigned long long> TakeNumber(std::string_view& text)
+{
+    const std::size_t dash = text.find('-');
+    const std::string digits(text.substr(0, dash));
+    text.remove_prefix(dash == std::string_view::npos ? text.size() : dash + 1);
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(digits.c_str(), &end, 10);
+    if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits[0])) || *end != '\0' || errno != 0)
+        return std::nullopt;
+    return number;
+}
+
+/// The process that wrote a draft, or nothing for a name that is no draft or one of a process whose number
+/// belongs to another namespace, of which this process can tell nothing.
 std::optional<pid_t> DraftWriter(std::string_view name)
 {
     if (!name.starts_with(kDraftPrefix))
         return std::nullopt;
     name.remove_prefix(kDraftPrefix.size());
-    const std::string digits(name.substr(0, name.find('-')));
-    char* end = nullptr;
-    const long pid = std::strtol(digits.c_str(), &end, 10);
-    if (digits.empty() || *end != '\0' || pid <= 0 || pid > INT_MAX)
+    const std::optional<unsigned long long> pid = TakeNumber(name);
+    if (!pid || *pid == 0 || *pid > INT_MAX || TakeNumber(name) != ProcessNamespace())
         return std::nullopt;
-    return static_cast<pid_t>(pid);
+    return static_cast<pid_t>(*pid);
 }
 
 bool HasEnded(pid_t process)

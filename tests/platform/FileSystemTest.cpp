@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,7 +107,7 @@ TEST(FileSystem, ReplaceFlushesTheFileBeforeTheRenameAndTheDirectoryAfterIt)
     diskJournal = nullptr;
 
     ASSERT_TRUE(replaced);
-    const std::string draft = directory + "/.draft-" + std::to_string(getpid()) + "-";
+    const std::string draft = directory + "/" + test::DraftPrefix(getpid());
     ASSERT_EQ(journal.size(), 3u);
     EXPECT_TRUE(journal[0].starts_with("flush " + draft)) << journal[0];
     EXPECT_TRUE(journal[1].starts_with("rename " + draft)) << journal[1];
@@ -156,7 +158,7 @@ TEST(FileSystem, DraftsAndTemporaryFilesAreNewAndPassOverNamesThatAreTaken)
     std::vector<std::string> left;
     for (int serial = 1; serial <= 50; ++serial) {
         for (const char* suffix : {"", ".zcd"}) {
-            left.push_back("/c/d/.draft-" + std::to_string(getpid()) + "-" + std::to_string(serial) + suffix);
+            left.push_back("/c/d/" + test::DraftPrefix(getpid()) + std::to_string(serial) + suffix);
             std::FILE* file = std::fopen(HostPath(left.back()).c_str(), "w");
             ASSERT_TRUE(file && std::fputs("left", file) >= 0 && std::fclose(file) == 0);
         }
@@ -173,6 +175,39 @@ TEST(FileSystem, DraftsAndTemporaryFilesAreNewAndPassOverNamesThatAreTaken)
     EXPECT_NE(first, second);
     for (const std::string& path : left)
         EXPECT_EQ(test::ReadTextFile(path), "left");
+}
+
+// Process numbers are those of a namespace: a process of another one, which shares the directory, cannot tell
+// by the number whether the writer of a draft has ended, and must leave it alone.
+TEST(FileSystem, ASweepInAnotherProcessNamespaceLeavesTheFilesOfTheLiving)
+{
+    ASSERT_TRUE(directoryCreate("/c/d"));
+    const std::string temporary = fileCreateTemporary("/c/d", ".zcd");
+    ASSERT_FALSE(temporary.empty());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWPID) != 0)
+            _exit(2);
+        const pid_t sweeper = fork(); // the first process of the new namespace
+        if (sweeper == 0) {
+            directoryRemoveAbandonedDrafts("/c/d");
+            _exit(0);
+        }
+        int result = 0;
+        _exit(sweeper > 0 && waitpid(sweeper, &result, 0) == sweeper && WIFEXITED(result)
+                  ? WEXITSTATUS(result)
+                  : 3);
+    }
+    int result = 0;
+    ASSERT_EQ(waitpid(child, &result, 0), child);
+    ASSERT_TRUE(WIFEXITED(result));
+    if (WEXITSTATUS(result) == 2)
+        GTEST_SKIP() << "no process namespace can be made here";
+    ASSERT_EQ(WEXITSTATUS(result), 0);
+    EXPECT_TRUE(fileExists(temporary.c_str()));
+    EXPECT_TRUE(fileRemove(temporary.c_str()));
 }
 
 } // namespace

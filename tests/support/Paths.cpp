@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace zkvora::test {
 
 std::string SourcePath(const std::string& relative)
@@ -29,6 +31,13 @@ std::string ReadTextFile(const std::string& path)
     std::string content = ReadDataFile(path, KRO_ERR_FILE_READ, status);
     EXPECT_FALSE(IsError(status)) << path;
     return content;
+}
+
+std::string DraftPrefix(long process)
+{
+    struct stat info {};
+    const unsigned long long space = stat("/proc/self/ns/pid", &info) == 0 ? info.st_ino : 0;
+    return ".draft-" + std::to_string(process) + "-" + std::to_string(space) + "-";
 }
 
 } // namespace zkvora::test

@@ -14,4 +14,7 @@ void WriteTextFile(const std::string& path, const std::string& content);
 /// Empty, and the test fails, when the file cannot be read.
 std::string ReadTextFile(const std::string& path);
 
+/// How a draft of the process of that number, in this process's namespace, begins: ".draft-PID-SPACE-".
+std::string DraftPrefix(long process);
+
 } // namespace zkvora::test

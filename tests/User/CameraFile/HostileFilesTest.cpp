@@ -303,8 +303,8 @@ TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhenTheDataDirectoryIsFirstUsed)
     if (ended == 0)
         _exit(0);
     ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-    const std::string abandoned = ".draft-" + std::to_string(ended) + "-1";
-    const std::string ours = ".draft-" + std::to_string(getpid()) + "-1";
+    const std::string abandoned = DraftPrefix(ended) + "1";
+    const std::string ours = DraftPrefix(getpid()) + "1";
     Restart([&] {
         WriteData(abandoned, "half");
         WriteData(ours, "being written");
