@@ -132,7 +132,6 @@ TEST_F(MorvaleUnit, ValidationRefusesLimitsThatMakeNoSense)
 {
     const std::pair<void (*)(LightRecord&), Status> defects[] = {
         {[](LightRecord& h) { h.maximumCurrentContinuous = -1; }, KRO_ERR_INVALID_LIGHT_CONTINUOUS_CURRENT},
-        {[](LightRecord& h) { h.maximumCurrentContinuous = NAN; }, KRO_ERR_INVALID_LIGHT_CONTINUOUS_CURRENT},
         {[](LightRecord& h) { h.maximumDutyCycleStrobed = 101; }, KRO_ERR_INVALID_LIGHT_DUTY_CYCLE},
         {[](LightRecord& h) { h.curvePoints[0].x = -1; }, KRO_ERR_INVALID_LIGHT_STROBE_DURATION},
         {[](LightRecord& h) { h.curvePoints[1].y = -1; }, KRO_ERR_INVALID_LIGHT_STROBE_CURRENT},

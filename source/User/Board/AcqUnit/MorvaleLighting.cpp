@@ -10,6 +10,8 @@
 #include <zkvora/attributes.h>
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 namespace zkvora {
 
@@ -19,6 +21,23 @@ constexpr uint32_t kMaxCurrentCode = 95;
 
 // The code that the current source would need for the largest strobed current.
 constexpr double kFullScaleCurrentCode = 5248.0 / 55.0;
+
+// A limit that is endless or no number would pass every comparison with a current, so it is refused as the
+// check of the head refuses one out of its range.
+Status RefusalOfLimitsThatAreNoNumbers(const LightRecord& record)
+{
+    if (!std::isfinite(record.maximumCurrentContinuous))
+        return KRO_ERR_INVALID_LIGHT_CONTINUOUS_CURRENT;
+    if (!std::isfinite(record.maximumDutyCycleStrobed))
+        return KRO_ERR_INVALID_LIGHT_DUTY_CYCLE;
+    for (const LightCurvePoint& point : std::span(record.curvePoints).first(record.curvePointCount)) {
+        if (!std::isfinite(point.x))
+            return KRO_ERR_INVALID_LIGHT_STROBE_DURATION;
+        if (!std::isfinite(point.y))
+            return KRO_ERR_INVALID_LIGHT_STROBE_CURRENT;
+    }
+    return KRO_SUCCESS;
+}
 
 // Decodes the record's blob and tells whether what results can be used.
 bool Decode(LightRecord& record)
@@ -101,6 +120,8 @@ void VORAAcqUnitMorvale::LoadLightingLimits(const LightRecord& record, Status& s
     LightRecord decoded = record;
     if (!Decode(decoded))
         SetError(status, KRO_ERR_INVALID_LIGHT_RECORD);
+    else if (const Status refusal = RefusalOfLimitsThatAreNoNumbers(decoded); IsError(refusal))
+        SetError(status, refusal);
     if (!IsError(status))
         lightRecord_ = decoded;
 }

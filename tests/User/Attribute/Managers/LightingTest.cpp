@@ -256,21 +256,34 @@ TEST_F(StrobedLighting, ADesiredCurrentAboveTheCurrentIsHeldToEveryLowerLimit)
     EXPECT_NEAR(limit, 663.0, 1.0);
 }
 
-TEST_F(StrobedLighting, AHeadWhoseCurveGivesNoNumberIsHeldToTheHardwaresLimit)
+// A head's limit that is endless or no number would let every current through, so a file that gives one is
+// refused as the check of the head refuses a limit out of range, and the limits in force stay.
+TEST_F(StrobedLighting, AHeadWhoseFileGivesALimitThatIsNoNumberIsRefused)
 {
     Status status = KRO_SUCCESS;
     const auto name = Board().GetAttributeValue<String>(KRO_ATTR_INTERFACE_NAME, status);
-    WriteTextFile(GetInterfaceFileDirectory(status) + "/" + name + ".zld",
-                  "[Lumo::Spot::White::A]\n"
-                  "MaximumCurrentContinuous = 300\n"
-                  "MaximumDutyCycleStrobed = 100\n"
-                  "LightingCurvePoints = (1,500);(30,1e999)\n");
-    ASSERT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "Lumo::Spot::White::A"), KRO_SUCCESS);
-    StartStrobing(KRO_LIGHTING_CURRENT_AUTOMATIC);
-    EXPECT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, 27.0), KRO_SUCCESS);
-    EXPECT_NEAR(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT), 704.0, 1.0);
-    EXPECT_EQ(Get(KRO_ATTR_LIGHTING_CURRENT_COERCION), KRO_COERCION_HARDWARE);
-    EXPECT_EQ(Level(), LevelOf(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT)));
+    const std::pair<const char*, Status> heads[] = {
+        {"MaximumCurrentContinuous = 300\nMaximumDutyCycleStrobed = 100\nLightingCurvePoints = "
+         "(1,500);(30,1e999)\n",
+         KRO_ERR_INVALID_LIGHT_STROBE_CURRENT},
+        {"MaximumCurrentContinuous = nan\nMaximumDutyCycleStrobed = 100\nLightingCurvePoints = (1,500)\n",
+         KRO_ERR_INVALID_LIGHT_CONTINUOUS_CURRENT},
+        {"MaximumCurrentContinuous = 300\nMaximumDutyCycleStrobed = -inf\nLightingCurvePoints = (1,500)\n",
+         KRO_ERR_INVALID_LIGHT_DUTY_CYCLE},
+        {"MaximumCurrentContinuous = 300\nMaximumDutyCycleStrobed = 100\nLightingCurvePoints = (nan,500)\n",
+         KRO_ERR_INVALID_LIGHT_STROBE_DURATION},
+    };
+    DescribeHead();
+    for (const auto& [head, refusal] : heads) {
+        WriteTextFile(GetInterfaceFileDirectory(status) + "/" + name + ".zld",
+                      std::string("[Lumo::Spot::White::A]\n") + head);
+        EXPECT_EQ(Set<String>(KRO_ATTR_LIGHTING_HEAD, "Lumo::Spot::White::A"), refusal) << head;
+        EXPECT_EQ(Get<String>(KRO_ATTR_LIGHTING_HEAD), "");
+        EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS), 300.0);
+        EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE), 100.0);
+        EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_MAX_STROBE_DURATION), 10.0);
+        EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED), 600.0);
+    }
 }
 
 TEST_F(Lighting, ACurrentEqualToTheStoredDesiredOneStillReachesTheHardware)

@@ -1,6 +1,7 @@
 #include "User/Interface/Bridges/HostProgram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace zkvora::test {
@@ -118,6 +119,9 @@ TEST_F(HostSettings, LightingLimitsAreCheckedAndRefusedWhileAcquiring)
     KroLightRecord record{.maximumCurrentContinuous = 100.0, .maximumDutyCycleStrobed = 10.0};
     EXPECT_EQ(zkvorauLoadLightingLimits(session, &record), KRO_ERR_INVALID_LIGHT_RECORD);
     record.curvePoints[record.curvePointCount++] = {1.0, 200.0};
+    record.maximumCurrentContinuous = std::nan("");
+    EXPECT_EQ(zkvorauLoadLightingLimits(session, &record), KRO_ERR_INVALID_LIGHT_CONTINUOUS_CURRENT);
+    record.maximumCurrentContinuous = 100.0;
     EXPECT_EQ(zkvorauLoadLightingLimits(session, &record), KRO_SUCCESS);
     EXPECT_EQ(zkvorauLoadLightingLimits(0, &record), KRO_ERR_NOT_SUPPORTED);
     ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
