@@ -256,6 +256,21 @@ TEST_F(StrobedLighting, ADesiredCurrentAboveTheCurrentIsHeldToEveryLowerLimit)
     EXPECT_NEAR(limit, 663.0, 1.0);
 }
 
+// A new configuration drives the current again, not the desired one, and a lower limit that the current
+// keeps to leaves it alone.
+TEST_F(StrobedLighting, AReconfiguredUnitKeepsToTheCurrentUnderALowerLimit)
+{
+    StartStrobing(300.0);
+    ASSERT_EQ(Set<double>(KRO_ATTR_LIGHTING_DESIRED_CURRENT, 780.0), KRO_SUCCESS);
+    EXPECT_EQ(Level(), LevelOf(780.0));
+    ASSERT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
+    Start();
+    EXPECT_EQ(Level(), LevelOf(300.0));
+    ASSERT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, 27.0), KRO_SUCCESS);
+    EXPECT_LT(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT), 780.0);
+    EXPECT_EQ(Level(), LevelOf(300.0));
+}
+
 // A head's limit that is endless or no number would let every current through, so a file that gives one is
 // refused as the check of the head refuses a limit out of range, and the limits in force stay.
 TEST_F(StrobedLighting, AHeadWhoseFileGivesALimitThatIsNoNumberIsRefused)
