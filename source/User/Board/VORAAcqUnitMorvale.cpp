@@ -92,14 +92,29 @@ uint32_t VORAAcqUnitMorvale::CalcFramePeriodTicks(double frameRate)
     return SaturatingCast<uint32_t>(std::ceil(kTicksPerSecond / frameRate));
 }
 
-// The camera may have taken the current even when a later part of the record failed.
+// The camera may have taken the current even when a later part of the record failed, as when the lighting
+// does not report that it armed again. A failed change keeps the settings of before, so the current that was
+// driven with them goes back too.
 void VORAAcqUnitMorvale::ConfigureMorvaleData(const MorvaleConfigurationData& data, Status& status)
 {
     if (IsError(status))
         return;
     Kernel::ConfigureMorvaleData(GetDeviceHandle(), data, status);
-    if (data.Applies(MorvaleConfigurationData::kChangeLightingCurrent))
+    if (!data.Applies(MorvaleConfigurationData::kChangeLightingCurrent))
+        return;
+    if (!IsError(status))
         drivenCurrentCode_ = data.lightingCurrentCode;
+    else
+        PutBackDrivenCurrent();
+}
+
+void VORAAcqUnitMorvale::PutBackDrivenCurrent()
+{
+    MorvaleConfigurationData data;
+    data.changeMask = MorvaleConfigurationData::kChangeLightingCurrent;
+    data.lightingCurrentCode = drivenCurrentCode_;
+    Status ignored = KRO_SUCCESS;
+    Kernel::ConfigureMorvaleData(GetDeviceHandle(), data, ignored);
 }
 
 void VORAAcqUnitMorvale::ReconfigureMorvaleData(Status& status)

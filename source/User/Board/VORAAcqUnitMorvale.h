@@ -99,6 +99,7 @@ private:
     double GetStrobedHardwareLimit(double dutyPercent, Status& status) const;
     void UnloadLightingHead(Status& status);
     std::string GetLightFilePath(Status& status) const;
+    void PutBackDrivenCurrent();
 
     const SensorData& sensor_;
     uint32_t eepromGainOffset_ = 0;

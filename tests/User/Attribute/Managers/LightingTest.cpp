@@ -256,6 +256,27 @@ TEST_F(StrobedLighting, ADesiredCurrentAboveTheCurrentIsHeldToEveryLowerLimit)
     EXPECT_NEAR(limit, 663.0, 1.0);
 }
 
+// A change whose record the lighting fails to arm with is refused, and the lighting goes back to the current
+// of the settings that stay, also for the next start.
+TEST_F(StrobedLighting, AChangeThatTheLightingFailsToArmWithLeavesTheCurrentOfBefore)
+{
+    StartStrobing(KRO_LIGHTING_CURRENT_AUTOMATIC);
+    ASSERT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, 27.0), KRO_SUCCESS);
+    const double limit = Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT);
+    ASSERT_LT(LevelOf(limit), LevelOf(780.0));
+    sim::Camera().HoldBits(FPGA::Lighting::Status::Offset, FPGA::Lighting::Status::Armed, 0);
+    EXPECT_EQ(Set<double>(KRO_ATTR_FRAME_RATE, 19.0), KRO_ERR_LIGHTING_NOT_ARMED);
+    sim::Camera().HoldBits(FPGA::Lighting::Status::Offset, 0, 0);
+    EXPECT_NEAR(Get<double>(KRO_ATTR_FRAME_RATE), 27.0, 1e-9);
+    EXPECT_EQ(Get<double>(KRO_ATTR_LIGHTING_MAX_CURRENT), limit);
+    EXPECT_EQ(Level(), LevelOf(limit));
+
+    ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+    ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+    EXPECT_TRUE(sim::Camera().Lighting().armed);
+    EXPECT_EQ(Level(), LevelOf(limit));
+}
+
 // A new configuration drives the current again, not the desired one, and a lower limit that the current
 // keeps to leaves it alone.
 TEST_F(StrobedLighting, AReconfiguredUnitKeepsToTheCurrentUnderALowerLimit)
