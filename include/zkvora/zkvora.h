@@ -271,7 +271,8 @@ KRO_API int32_t kroSessionWaitSignalAsync(KroSessionId session, uint32_t signal,
 /*
  * <zkvora/attributes.h> lists the attributes with their types. An id that the camera lacks gives
  * KRO_ERR_UNKNOWN_ATTRIBUTE; a refused value or state gives the attribute's own error. No double takes a NaN
- * or an infinity, in any state: the attribute refuses it with the error of its range and stays as it was.
+ * or an infinity, in any state: the attribute refuses it with the error of its range, or with that of a state
+ * that refuses every value, and stays as it was.
  */
 
 /** Stores the value, which takes exactly its type's size; a string takes its length and a terminator. */

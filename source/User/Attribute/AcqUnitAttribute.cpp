@@ -15,6 +15,18 @@ Status Refusal(uint32_t mask, Status never)
     return IsInMask(Initialized, mask) ? KRO_ERR_ACQUIRING : never;
 }
 
+/// Whether the access rules let a Set in this state through to the manager, live or to be stored.
+bool SetReachesTheManager(ExecutionState state, uint32_t mask)
+{
+    if (IsAcquiring(state))
+        return IsInMask(state, mask);
+    if (IsInMask(state, kConfiguredStates))
+        return (mask & kConfiguredStates) != 0;
+    if (state == Stopped)
+        return IsInMask(Running, mask) || IsInMask(Initialized, mask);
+    return IsInMask(state, mask);
+}
+
 enum class ReadAccess { Refused, Stored, Live };
 
 ReadAccess PrepareToRead(VORAAcqUnit& unit, uint32_t mask, Status& status)
@@ -49,10 +61,11 @@ T AcqUnitAttributeBase<T>::Get(Status& status) const
 template <typename T>
 void AcqUnitAttributeBase<T>::Set(const T& value, Status& status)
 {
-    // Refused whatever the state, so that a stopped unit does not go back to Initialized for it.
-    if (masks_.set != 0 && !IsHoldable(value))
-        return SetError(status, RangeError());
     const ExecutionState state = unit_->GetExecutionState();
+    // A value that no attribute holds is refused where the state lets the Set through, and before a stopped
+    // unit goes back to Initialized for it.
+    if (!IsHoldable(value) && SetReachesTheManager(state, masks_.set))
+        return SetError(status, RangeError());
     if (IsAcquiring(state))
         return SetLive(value, StateMask(state), status);
     if (IsInMask(state, kConfiguredStates))

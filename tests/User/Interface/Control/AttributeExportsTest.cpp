@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace zkvora::test {
 namespace {
@@ -312,8 +313,14 @@ protected:
     }
 };
 
+/// The real attributes that an acquisition holds still; it refuses them whatever the value.
+const std::set<uint32_t> heldWhileAcquiring = {
+    KRO_ATTR_LIGHTING_RAMPUP_DELAY, KRO_ATTR_LIGHTING_CURRENT_LIMIT_CONTINUOUS,
+    KRO_ATTR_LIGHTING_MAX_STROBE_DUTY_CYCLE, KRO_ATTR_LIGHTING_MAX_STROBE_DURATION,
+    KRO_ATTR_LIGHTING_CURRENT_LIMIT_STROBED};
+
 // No attribute gives a number that is not finite a meaning, and every comparison with one fails, so a range
-// check would let it through to the camera.
+// check would let it through to the camera. Where the state refuses the attribute, that refusal comes first.
 TEST_F(RealAttributes, RefuseANumberThatIsNotFiniteThroughEveryDoorInEveryState)
 {
     for (const KroAttributeKey& key : Keys()) {
@@ -325,8 +332,10 @@ TEST_F(RealAttributes, RefuseANumberThatIsNotFiniteThroughEveryDoorInEveryState)
     }
 
     const auto everyRealAttribute = [&] {
+        const bool acquiring = State() == KRO_STATE_RUNNING;
         for (const auto& [id, code] : rangeErrors)
-            ExpectEveryDoorRefuses(id, code);
+            ExpectEveryDoorRefuses(id,
+                                   acquiring && heldWhileAcquiring.contains(id) ? KRO_ERR_ACQUIRING : code);
     };
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
     everyRealAttribute();
