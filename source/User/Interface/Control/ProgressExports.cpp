@@ -147,8 +147,9 @@ int32_t zkvorauWriteAttributes(KroSessionId session, const char* path)
         if (unit.IsAcquiring())
             return SetError(status, KRO_ERR_ACQUIRING);
         const std::optional<std::string> text = AttributeText(unit, status);
-        if (text)
-            WriteDataFile(ResolveDataFilePath(path), *text, KRO_ERR_FILE_WRITE, status);
+        // Not held to a camera file's longest path: the file is read back from any path.
+        if (text && !fileReplace(ResolveDataFilePath(path).c_str(), *text))
+            SetError(status, KRO_ERR_FILE_WRITE);
     });
 }
 

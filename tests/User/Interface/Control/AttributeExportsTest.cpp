@@ -226,6 +226,22 @@ TEST_F(AttributeExports, AFileRestoresTheValuesOnAFreshSessionThatThenAcquires)
     EXPECT_EQ(*static_cast<uint8_t*>(image), sim::RampPixel(16, 8, 0));
 }
 
+// An attribute file is no camera file: like its reading, its writing takes any path that the system takes.
+TEST_F(AttributeExports, AFileMayLieAtAPathLongerThanACameraFileMay)
+{
+    std::string directory = "/c";
+    for (int level = 0; level < 3; ++level)
+        directory += "/" + std::string(200, 'd');
+    const std::string path = directory + "/attributes.txt";
+    WriteTextFile(path, "");
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 64), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauWriteAttributes(session, path.c_str()), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigureROI(session, 0, 0, 32, 32), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauReadAttributes(session, path.c_str()), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_LEFT), 16u);
+}
+
 TEST_F(AttributeExports, AFileWrittenAfterAnAcquisitionHoldsItsValuesAndRestoresThem)
 {
     const char* const path = "/c/attributes.txt";
