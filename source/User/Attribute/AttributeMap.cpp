@@ -9,7 +9,7 @@ namespace zkvora {
 namespace {
 
 /// Returns false if the text cannot be followed any further.
-bool ReadEntry(const AttributeMap& map, std::FILE* stream, Status& status)
+bool ReadEntry(const AttributeMap& map, std::FILE* stream, AttributeId kept, Status& status)
 {
     AttributeId id = 0;
     AttributeText::SkipEmptyLines(stream);
@@ -19,7 +19,7 @@ bool ReadEntry(const AttributeMap& map, std::FILE* stream, Status& status)
     Attribute* const attribute = map.Find(id);
     if (!attribute)
         SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE);
-    if (!attribute || !IsPortable(id))
+    if (!attribute || !IsPortable(id) || id == kept)
         return AttributeText::SkipLine(stream);
 
     // A value that the attribute refuses leaves the text in step, and the entries after it are still read.
@@ -188,15 +188,40 @@ void AttributeMap::Write(std::FILE* stream, Status& status) const
         SetError(status, KRO_ERR_FILE_WRITE);
 }
 
-void AttributeMap::Read(std::FILE* stream, Status& status) const
+void AttributeMap::Read(std::FILE* stream, Status& status, AttributeId kept) const
 {
     uint32_t count = 0;
     AttributeText::SkipEmptyLines(stream);
     bool wellFormed = AttributeText::Read(stream, count);
     for (; wellFormed && count > 0; --count)
-        wellFormed = ReadEntry(*this, stream, status);
+        wellFormed = ReadEntry(*this, stream, kept, status);
     if (!wellFormed)
         SetError(status, KRO_ERR_FILE_READ);
+}
+
+std::optional<uint32_t> AttributeMap::PeekNumber(std::FILE* stream, AttributeId id)
+{
+    const long start = std::ftell(stream);
+    if (start < 0)
+        return std::nullopt;
+    std::optional<uint32_t> found;
+    uint32_t count = 0;
+    AttributeText::SkipEmptyLines(stream);
+    bool wellFormed = AttributeText::Read(stream, count);
+    for (; wellFormed && !found && count > 0; --count) {
+        AttributeId entry = 0;
+        uint32_t value = 0;
+        AttributeText::SkipEmptyLines(stream);
+        if (!AttributeText::ReadId(stream, entry))
+            break;
+        if (entry != id)
+            wellFormed = AttributeText::SkipLine(stream);
+        else if (AttributeText::Read(stream, value))
+            found = value;
+        else
+            break;
+    }
+    return std::fseek(stream, start, SEEK_SET) == 0 ? found : std::nullopt;
 }
 
 AttributeKey AttributeMap::Entry::Key(bool bool32AsU32) const

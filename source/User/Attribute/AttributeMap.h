@@ -3,6 +3,7 @@
 #include "User/Attribute/AttributeTable.h"
 #include "User/Attribute/TypedAttribute.h"
 
+#include <optional>
 #include <vector>
 
 namespace zkvora {
@@ -63,9 +64,14 @@ public:
     void ValidateAll(Status& status) const;
 
     /// One section of an attribute file: the count, then an id and a value per entry. Read reports an
-    /// unknown id and goes on, but stops at malformed text. Neither tests the status on entry.
+    /// unknown id and goes on, but stops at malformed text; it passes over the entry of `kept`, if any.
+    /// Neither tests the status on entry.
     void Write(std::FILE* stream, Status& status) const;
-    void Read(std::FILE* stream, Status& status) const;
+    void Read(std::FILE* stream, Status& status, AttributeId kept = 0) const;
+
+    /// The number that the section at the stream's position gives `id`, if it gives one. The stream is put
+    /// back where it was.
+    static std::optional<uint32_t> PeekNumber(std::FILE* stream, AttributeId id);
 
     /// Fills at most `*count` keys (none if `keys` is null) and stores the map's size in `*count`.
     void GetKeyArray(AttributeKey* keys, uint32_t* count, Status& status, bool bool32AsU32) const;

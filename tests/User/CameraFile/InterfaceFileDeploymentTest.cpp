@@ -4,6 +4,7 @@
 #include "support/OpenCamera.h"
 
 #include <array>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -41,6 +42,20 @@ protected:
         uint32_t size = name.size();
         EXPECT_EQ(zkvorauGetCameraFileFromInterfaceFile(interfaceFile, 0, name.data(), &size), KRO_SUCCESS);
         return std::string(name.data());
+    }
+
+    /// After both cameras stored their gains: each interface file names a camera file of its own, from which
+    /// its camera reopens with the gain it stored.
+    void ExpectEachCameraReopensWithItsGain(uint32_t first, uint32_t second)
+    {
+        ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+        EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+        EXPECT_EQ(CameraFileOf("kro1.zid"), "kro1.zcd");
+        Open("kro0");
+        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), first);
+        Open("kro1");
+        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), second);
+        ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
     }
 
     static std::string ActiveFile(uint32_t camera)
@@ -161,15 +176,42 @@ TEST_F(Deployment, ACameraOpenedByNumberStoresIntoItsOwnCameraFile)
         SCOPED_TRACE(second);
         openAndStore(second, 99, "kro1.zid");
         openAndStore("kro0", 11, "kro0.zid");
-        ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+        ExpectEachCameraReopensWithItsGain(11, 99);
+    }
+}
 
-        EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
-        EXPECT_EQ(CameraFileOf("kro1.zid"), "kro1.zcd");
-        Open("kro0");
-        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 11u);
-        Open("kro1");
-        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 99u);
-        ASSERT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
+// The second camera takes the first one's settings, by a copy or through the first one's attribute file, but
+// not the first one's camera file: a store of it leaves what the first camera keeps as it was.
+TEST_F(Deployment, ACameraGivenAnothersSettingsStoresIntoItsOwnCameraFile)
+{
+    const auto copy = [](KroInterfaceId first, KroInterfaceId second) {
+        return zkvorauCopyBoardConfig(first, second);
+    };
+    const auto readFile = [](KroInterfaceId first, KroInterfaceId second) {
+        for (const int32_t step : {zkvorauWriteAttributes(first, "first.txt"),
+                                   zkvorauChangeExecutionState(second, KRO_STATE_PREINITIALIZED),
+                                   zkvorauReadAttributes(second, "first.txt")}) {
+            if (step != KRO_SUCCESS)
+                return step;
+        }
+        return KRO_SUCCESS;
+    };
+    for (const std::function<int32_t(KroInterfaceId, KroInterfaceId)>& take :
+         {std::function<int32_t(KroInterfaceId, KroInterfaceId)>(copy), {readFile}}) {
+        KroInterfaceId first = 0;
+        KroInterfaceId second = 0;
+        ASSERT_EQ(kroInterfaceOpen("kro0", &first), KRO_SUCCESS);
+        ASSERT_EQ(kroSetAttribute(first, KRO_ATTR_SENSOR_GAIN, 11), KRO_SUCCESS);
+        ASSERT_EQ(zkvorauStoreConfiguration(first, "kro0.zid"), KRO_SUCCESS);
+        ASSERT_EQ(kroInterfaceOpen("boardIndex:1", &second), KRO_SUCCESS);
+        ASSERT_EQ(take(first, second), KRO_SUCCESS);
+        uint32_t gain = 0;
+        ASSERT_EQ(kroGetAttribute(second, KRO_ATTR_SENSOR_GAIN, &gain), KRO_SUCCESS);
+        EXPECT_EQ(gain, 11u);
+
+        ASSERT_EQ(kroSetAttribute(second, KRO_ATTR_SENSOR_GAIN, 99), KRO_SUCCESS);
+        ASSERT_EQ(zkvorauStoreConfiguration(second, "kro1.zid"), KRO_SUCCESS);
+        ExpectEachCameraReopensWithItsGain(11, 99);
     }
 }
 

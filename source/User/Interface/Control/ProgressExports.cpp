@@ -167,8 +167,13 @@ int32_t zkvorauReadAttributes(KroSessionId session, const char* path)
                 return SetError(status, KRO_ERR_FILE_READ);
             if (!IsOfReadableSize(file.get()))
                 return SetError(status, KRO_ERR_INVALID_FILE);
+            // Another camera's file names the camera file of that camera, where this one must not store.
+            const std::optional<uint32_t> writer = AttributeMap::PeekNumber(file.get(), KRO_ATTR_GETSERIAL);
+            Status dropped = 0;
+            const bool isOwn = !writer || *writer == unit.GetBoard().GetAttributeValue<uint32_t>(
+                                                         KRO_ATTR_GETSERIAL, dropped);
             unit.GetBoard().ReadAttributes(file.get(), status);
-            unit.ReadAttributes(file.get(), status);
+            unit.ReadAttributes(file.get(), status, isOwn ? 0 : KRO_ATTR_CH0_CAMERA_FILE);
         },
         kInAnyState);
 }
