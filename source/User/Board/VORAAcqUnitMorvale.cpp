@@ -92,27 +92,32 @@ uint32_t VORAAcqUnitMorvale::CalcFramePeriodTicks(double frameRate)
     return SaturatingCast<uint32_t>(std::ceil(kTicksPerSecond / frameRate));
 }
 
-// The camera may have taken the current even when a later part of the record failed, as when the lighting
-// does not report that it armed again. A failed change keeps the settings of before, so the current that was
-// driven with them goes back too.
+// The camera may have taken the lighting even when a later part of the record failed, as when the lighting
+// does not report that it armed again. A failed change keeps the settings of before, so the current and the
+// mode that were driven with them go back too.
 void VORAAcqUnitMorvale::ConfigureMorvaleData(const MorvaleConfigurationData& data, Status& status)
 {
+    using Data = MorvaleConfigurationData;
     if (IsError(status))
         return;
     Kernel::ConfigureMorvaleData(GetDeviceHandle(), data, status);
-    if (!data.Applies(MorvaleConfigurationData::kChangeLightingCurrent))
-        return;
-    if (!IsError(status))
+    const bool newCurrent = data.Applies(Data::kChangeLightingCurrent);
+    const bool newMode = data.Applies(Data::kChangeLightingMode);
+    if (IsError(status) && (newCurrent || newMode))
+        return PutBackDrivenLighting(newMode);
+    if (newCurrent)
         drivenCurrentCode_ = data.lightingCurrentCode;
-    else
-        PutBackDrivenCurrent();
+    if (newMode)
+        drivenLightingMode_ = data.lightingMode;
 }
 
-void VORAAcqUnitMorvale::PutBackDrivenCurrent()
+void VORAAcqUnitMorvale::PutBackDrivenLighting(bool withMode)
 {
-    MorvaleConfigurationData data;
-    data.changeMask = MorvaleConfigurationData::kChangeLightingCurrent;
+    using Data = MorvaleConfigurationData;
+    Data data;
+    data.changeMask = Data::kChangeLightingCurrent | (withMode ? Data::kChangeLightingMode : 0);
     data.lightingCurrentCode = drivenCurrentCode_;
+    data.lightingMode = drivenLightingMode_;
     Status ignored = KRO_SUCCESS;
     Kernel::ConfigureMorvaleData(GetDeviceHandle(), data, ignored);
 }
@@ -168,6 +173,7 @@ void VORAAcqUnitMorvale::GetConfigurationData(ConfigurationData& data, Status& s
         return;
     FillMorvaleConfigurationData(data.morvale, status);
     drivenCurrentCode_ = data.morvale.lightingCurrentCode;
+    drivenLightingMode_ = data.morvale.lightingMode;
 }
 
 void VORAAcqUnitMorvale::FillMorvaleConfigurationData(MorvaleConfigurationData& data, Status& status) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Records/MorvaleConfigurationData.h"
 #include "User/Board/AcqUnit/LightingLimits.h"
 #include "User/Board/SensorData.h"
 #include "User/Board/VORAAcqUnitThirdGen.h"
@@ -8,7 +9,6 @@
 namespace zkvora {
 
 class VORABoardMorvale;
-struct MorvaleConfigurationData;
 
 /// What paces the smart camera's frames.
 enum class FrameRateMode : uint32_t { FreeRunning = 0, Fixed = 1, Triggered = 2 };
@@ -99,13 +99,14 @@ private:
     double GetStrobedHardwareLimit(double dutyPercent, Status& status) const;
     void UnloadLightingHead(Status& status);
     std::string GetLightFilePath(Status& status) const;
-    void PutBackDrivenCurrent();
+    void PutBackDrivenLighting(bool withMode);
 
     const SensorData& sensor_;
     uint32_t eepromGainOffset_ = 0;
     LightRecord lightRecord_;
     LightingCoercion lightingCoercion_ = LightingCoercion::None;
     uint32_t drivenCurrentCode_ = 0;
+    uint32_t drivenLightingMode_ = MorvaleConfigurationData::kLightingOff;
 };
 
 } // namespace zkvora

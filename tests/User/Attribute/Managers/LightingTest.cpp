@@ -275,6 +275,13 @@ TEST_F(StrobedLighting, AChangeThatTheLightingFailsToArmWithLeavesTheCurrentOfBe
     ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
     EXPECT_TRUE(sim::Camera().Lighting().armed);
     EXPECT_EQ(Level(), LevelOf(limit));
+
+    // The strobes' current must not come back as a continuous one.
+    sim::Camera().HoldBits(FPGA::Lighting::Status::Offset, FPGA::Lighting::Status::Armed, 0);
+    EXPECT_EQ(Set(KRO_ATTR_LIGHTING_MODE, KRO_LIGHTING_CONTINUOUS), KRO_ERR_LIGHTING_NOT_ARMED);
+    EXPECT_EQ(Get(KRO_ATTR_LIGHTING_MODE), KRO_LIGHTING_STROBED);
+    EXPECT_FALSE(sim::Camera().Lighting().continuous);
+    EXPECT_EQ(Level(), LevelOf(limit));
 }
 
 // A new configuration drives the current again, not the desired one, and a lower limit that the current
