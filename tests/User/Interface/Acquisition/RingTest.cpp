@@ -1,4 +1,5 @@
 #include "RampCamera.h"
+#include "support/Eventually.h"
 
 #include <zkvora/host.h>
 
@@ -70,7 +71,7 @@ TEST_F(Ring, AnAreaThatRunsPastTheLastCoordinateIsCutAsAnyAreaBeyondTheImage)
     Trigger(2);
     const auto copies = [&](uint32_t top, uint32_t left, uint32_t height, uint32_t width) {
         constexpr uint32_t kRowPixels = 11;
-        std::vector<Bytes> copies(4, Blank());
+        std::vector<Bytes> copies(5, Blank());
         void* grabbed = copies[2].data();
         void* const byReference = copies[3].data();
         EXPECT_EQ(
@@ -83,13 +84,24 @@ TEST_F(Ring, AnAreaThatRunsPastTheLastCoordinateIsCutAsAnyAreaBeyondTheImage)
         EXPECT_EQ(
             kroSessionCopyAreaFdHelper(session, 1, top, left, height, width, &byReference, kRowPixels, false),
             KRO_SUCCESS);
+        const KroOccurrence occurrence = 21;
+        EXPECT_EQ(kroSessionCopyAreaWithOccur(session, 1, top, left, height, width, copies[4].data(),
+                                              kRowPixels, KRO_OVERWRITE_FAIL, &occurrence),
+                  KRO_SUCCESS);
+        Status queued = KRO_ERR_OCCURRENCE_NOT_READY;
+        uint32_t number = 0, index = 0, notReady = 0;
+        EXPECT_TRUE(Eventually([&] {
+            queued = kroGetOccurData(&occurrence, &number, &index, nullptr, &notReady);
+            return queued != KRO_ERR_OCCURRENCE_NOT_READY;
+        }));
+        EXPECT_EQ(queued, KRO_SUCCESS);
         return copies;
     };
-    const std::vector<Bytes> corner(4, Image(1, {16 + 61, 10 + 17, 3, 3, 11}));
+    const std::vector<Bytes> corner(5, Image(1, {16 + 61, 10 + 17, 3, 3, 11}));
     EXPECT_EQ(copies(17, 61, 9, 9), corner);
     EXPECT_EQ(copies(17, 61, UINT32_MAX, UINT32_MAX), corner);
     EXPECT_EQ(copies(17, 61, UINT32_MAX - 16, UINT32_MAX - 60), corner);
-    EXPECT_EQ(copies(UINT32_MAX - 7, UINT32_MAX - 7, 16, 16), std::vector<Bytes>(4, Blank()));
+    EXPECT_EQ(copies(UINT32_MAX - 7, UINT32_MAX - 7, 16, 16), std::vector<Bytes>(5, Blank()));
     ASSERT_EQ(kroSessionEndAcquisition(session), KRO_SUCCESS);
 
     std::vector<void*> buffer = Buffers(1);
