@@ -180,6 +180,18 @@ TEST_F(Deployment, ACameraOpenedByNumberStoresIntoItsOwnCameraFile)
     }
 }
 
+// The first open after loading finds the camera's files also by serial number, whatever file it then stores.
+TEST_F(Deployment, ACameraOpenedFirstBySerialNumberStoresIntoItsOwnCameraFile)
+{
+    std::ostringstream serial;
+    serial << "serial:" << std::hex << Serial(1);
+    KroInterfaceId id = 0;
+    ASSERT_EQ(kroInterfaceOpen(serial.str().c_str(), &id), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauStoreConfiguration(id, "mine.zid"), KRO_SUCCESS);
+    EXPECT_EQ(CameraFileOf("mine.zid"), "kro1.zcd");
+    EXPECT_FALSE(fileExists(DataPath("kro0.zcd").c_str()));
+}
+
 // The second camera takes the first one's settings, by a copy or through the first one's attribute file, but
 // not the first one's camera file: a store of it leaves what the first camera keeps as it was.
 TEST_F(Deployment, ACameraGivenAnothersSettingsStoresIntoItsOwnCameraFile)
