@@ -86,10 +86,11 @@ void SetAsideRefusedFile(const std::string& path, Status& status)
     if (IsError(status))
         return;
     // A directory, with all that it holds, or a device is the system's, never a file that the module wrote
-    // or reads; it stays where it is.
+    // or reads; it stays where it is, and the write that follows refuses it as it refuses any name where no
+    // file can be made, with its own failure.
     const FileKind kind = fileKind(path.c_str());
     if (kind == FileKind::Directory || kind == FileKind::Device || kind == FileKind::Other)
-        return SetError(status, KRO_ERR_FILE_ACCESS);
+        return;
     const std::string refused = path + std::string(kRefusedSuffix);
     const bool moved = refused.size() <= kMaxPathLength && fileRename(path.c_str(), refused.c_str());
     if (!moved && fileExists(path.c_str()))

@@ -33,8 +33,9 @@ std::string ReadDataFile(const std::string& path, Status readFailure, Status& st
 
 /// Moves a file that did not load out of the way of the defaults that replace it, to its name with
 /// ".refused" (replacing an older one), so that they neither destroy it nor go through a link in its place.
-/// When it cannot be moved, or is a directory or a device, which only ever stay where they are,
-/// KRO_ERR_FILE_ACCESS keeps it from being written over.
+/// When it cannot be moved, KRO_ERR_FILE_ACCESS keeps it from being written over. A directory or a device
+/// only ever stays where it is, without a status: no file can be written in its place, so the write that
+/// follows fails.
 void SetAsideRefusedFile(const std::string& path, Status& status);
 
 /// Replaces the file's content, or gives `writeFailure` and leaves the earlier file whole. A path is refused

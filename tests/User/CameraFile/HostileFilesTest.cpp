@@ -199,20 +199,28 @@ TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
 }
 
 // A store onto a directory must not move it aside, and with it all that it holds, nor one onto a device take
-// it from the system; "../data" names the data directory itself.
+// it from the system; "../data" names the data directory itself. Each fails as it fails where no file can be
+// created: a camera file's write with KRO_ERR_INVALID_FILE, an interface file's with KRO_ERR_FILE_ACCESS; a
+// new section first reads the file, which cannot be opened.
 TEST_F(HostileFiles, AStoreOntoADirectoryOrADeviceFailsAndLeavesItAsItWas)
 {
     struct Store {
         const char* what;
         std::function<int32_t(const char*)> store;
+        Status failure;
     };
     const Store stores[] = {
-        {"camera file", [this](const char* name) { return zkvorauStoreCameraConfig(session, name); }},
+        {"camera file", [this](const char* name) { return zkvorauStoreCameraConfig(session, name); },
+         KRO_ERR_INVALID_FILE},
         {"interface file",
-         [this](const char* name) { return zkvorauStoreInterfaceConfig(interfaceId, name); }},
-        {"configuration", [this](const char* name) { return zkvorauStoreConfiguration(interfaceId, name); }},
-        {"attribute file", [this](const char* name) { return zkvorauWriteAttributes(session, name); }},
-        {"new section", [this](const char* name) { return zkvorauAddInterface(session, name); }},
+         [this](const char* name) { return zkvorauStoreInterfaceConfig(interfaceId, name); },
+         KRO_ERR_FILE_ACCESS},
+        {"configuration", [this](const char* name) { return zkvorauStoreConfiguration(interfaceId, name); },
+         KRO_ERR_FILE_ACCESS},
+        {"attribute file", [this](const char* name) { return zkvorauWriteAttributes(session, name); },
+         KRO_ERR_FILE_WRITE},
+        {"new section", [this](const char* name) { return zkvorauAddInterface(session, name); },
+         KRO_ERR_FILE_ACCESS},
     };
     WriteTextFile("/c/elsewhere/kept", "kept");
     WriteData("kept", "kept");
@@ -223,7 +231,7 @@ TEST_F(HostileFiles, AStoreOntoADirectoryOrADeviceFailsAndLeavesItAsItWas)
         for (const auto& [name, path] : targets) {
             SCOPED_TRACE(std::string(store.what) + " onto " + name);
             const FileKind kind = fileKind(path.c_str());
-            EXPECT_NE(store.store(name), KRO_SUCCESS);
+            EXPECT_EQ(store.store(name), store.failure);
             EXPECT_EQ(fileKind(path.c_str()), kind);
             EXPECT_FALSE(fileExists((path + ".refused").c_str()));
         }
