@@ -196,17 +196,34 @@ std::FILE* fileOpen(const char* path, const char* mode)
     return std::fopen(HostPath(path).c_str(), mode);
 }
 
-std::FILE* fileOpenForReading(const char* path)
+namespace zkvora::host {
+namespace {
+
+/// Opens an existing regular file without waiting for what is not one.
+std::FILE* OpenRegularFile(const char* path, int flags, const char* mode)
 {
-    const int descriptor = open(HostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = open(HostPath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
     struct stat info {};
     std::FILE* file =
-        fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(descriptor, "rb") : nullptr;
+        fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(descriptor, mode) : nullptr;
     if (!file)
         close(descriptor);
     return file;
+}
+
+} // namespace
+} // namespace zkvora::host
+
+std::FILE* fileOpenForReading(const char* path)
+{
+    return OpenRegularFile(path, O_RDONLY, "rb");
+}
+
+std::FILE* fileOpenForUpdate(const char* path)
+{
+    return OpenRegularFile(path, O_RDWR | O_NOFOLLOW, "r+");
 }
 
 bool fileExists(const char* path)

@@ -21,12 +21,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 /// The most that the module reads of a file. Its own files are kilobytes; a larger one is no file of its.
 inline constexpr std::size_t kMaxReadableFileSize = std::size_t(4) << 20;
 
-/// Null when the file cannot be opened.
-inline File OpenFile(const std::string& path, const char* mode)
-{
-    return File(fileOpen(path.c_str(), mode));
-}
-
 /// Null for anything but a regular file, so that a pipe or a device named like a file is never read.
 inline File OpenFileForReading(const std::string& path)
 {

@@ -12,6 +12,9 @@
 std::FILE* fileOpen(const char* path, const char* mode);
 /// Opens an existing regular file to read it. Null for anything else: it never waits for a pipe or a device.
 std::FILE* fileOpenForReading(const char* path);
+/// Opens an existing regular file at the path itself, not through a link, to read and write it from its
+/// start. Null for anything else.
+std::FILE* fileOpenForUpdate(const char* path);
 bool fileExists(const char* path);
 bool fileRemove(const char* path);
 /// As `rename`: replaces `to`, and moves a link itself rather than the file it names.

@@ -34,11 +34,12 @@ TemporaryFile::~TemporaryFile()
     CatchOutOfMemory(dropped, [this] { fileRemove(GetPath()); });
 }
 
-// The file is never made anew here: under its name there may by now be another's.
+// The file is never made anew here, nor opened through a link or as a pipe: under its name there may by now
+// be another's.
 bool TemporaryFile::Open()
 {
     if (!stream_ && Exists())
-        stream_ = OpenFile(path_, "r+");
+        stream_.reset(fileOpenForUpdate(path_.c_str()));
     return stream_ != nullptr;
 }
 

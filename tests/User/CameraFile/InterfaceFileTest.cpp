@@ -2,9 +2,13 @@
 
 #include "DataFiles.h"
 #include "Platform/FileSystem.h"
+#include "PlatformHost/Paths.h"
 #include "User/Buffer/BufferManager.h"
 #include "User/CameraFile/TemporaryFile.h"
 #include "support/RunningModule.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -154,6 +158,23 @@ TEST_F(InterfaceFiles, TemporaryFileIsNewAndItsOwnAndGoesWithItsObject)
         EXPECT_TRUE(FreeBuffer(reinterpret_cast<uintptr_t>(text)));
     }
     EXPECT_EQ(directoryList(DataPath("").c_str()), before);
+}
+
+// The name is known to whoever shares the directory, who may put a link or a pipe in the file's place; the
+// file is then no longer its own, and the text goes nowhere else.
+TEST_F(InterfaceFiles, TemporaryFileIsNeverWrittenThroughWhatTakesItsPlace)
+{
+    const std::string outside = host::HostPath("/c/outside.txt");
+    WriteTextFile(outside, "kept");
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a link");
+        TemporaryFile file;
+        const std::string path = host::HostPath(file.GetPath());
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        ASSERT_EQ(pipe ? mkfifo(path.c_str(), 0666) : symlink(outside.c_str(), path.c_str()), 0);
+        EXPECT_FALSE(file.WriteString("text"));
+        EXPECT_EQ(ReadTextFile(outside), "kept");
+    }
 }
 
 } // namespace
