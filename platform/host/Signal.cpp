@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <ctime>
+#include <thread>
 
 namespace zkvora::host {
 namespace {
@@ -35,9 +37,34 @@ bool SleepWhileEqual(std::atomic<uint32_t>* word, uint32_t value, const timespec
            errno != ETIMEDOUT;
 }
 
+using Clock = std::chrono::steady_clock;
+
+/// When the thread last woke a sleeper. A thread that waits soon after mostly waits for that one's answer,
+/// as the interrupt handler does for the board that it has just lent to a woken waiter. With a processor
+/// for each, the answer comes sooner than the answering thread could wake this one again, and then that
+/// thread need not make the system call.
+[[gnu::tls_model("initial-exec")]] thread_local Clock::time_point lastWake;
+
+constexpr std::chrono::microseconds kAnswerWindow(50);
+constexpr std::chrono::microseconds kAnswerSpin(250);
+
+bool AwaitsAnswer()
+{
+    static const bool processorsToSpare = std::thread::hardware_concurrency() > 1;
+    return processorsToSpare && Clock::now() - lastWake < kAnswerWindow;
+}
+
+void Relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 void WakeAll(std::atomic<uint32_t>* word)
 {
     probe::Note(probe::Point::WakingSleepers, word);
+    lastWake = Clock::now();
     syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
@@ -102,6 +129,17 @@ bool Signal::TryTake()
     return false;
 }
 
+bool Signal::TakeSoon()
+{
+    const Clock::time_point until = Clock::now() + kAnswerSpin;
+    do {
+        if (TryTake())
+            return true;
+        Relax();
+    } while (Clock::now() < until);
+    return false;
+}
+
 bool Signal::Wait(uint32_t timeoutMs)
 {
     if (TryTake())
@@ -112,6 +150,8 @@ bool Signal::Wait(uint32_t timeoutMs)
     const bool limited = timeoutMs != kWaitForever;
     const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
     WakeHeldSleepers();
+    if (AwaitsAnswer() && TakeSoon())
+        return true;
     probe::Note(probe::Point::Slept, &word_);
     do {
         uint32_t empty = 0;

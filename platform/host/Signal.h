@@ -18,6 +18,8 @@ public:
 
 private:
     bool TryTake();
+    /// Polls for a short while; the waits that come right after a wake-up call it.
+    bool TakeSoon();
 
     static constexpr uint32_t kHasSleepers = 1;
     static constexpr uint32_t kOne = 2;
