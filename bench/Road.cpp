@@ -72,9 +72,11 @@ std::optional<Road> TraceRoad(const Records& records)
     const uint32_t handler = handlerPost->thread;
     const Position handlerAwake = std::find_if(
         pixel, handlerPost, [&](const Record& r) { return r.thread == handler && r.point == Point::Woke; });
-    if (handlerAwake == handlerPost)
+    if (handlerAwake == handlerPost || handlerAwake < firstLevel)
         return std::nullopt;
-    const Position enginePost = LastBefore(pixel, handlerAwake, [&](const Record& r) {
+    // The interrupt's arrival may have woken the handler early; the wake-up call that counts is the one at
+    // the end of the deferred pass.
+    const Position enginePost = LastBefore(firstLevel, handlerAwake, [&](const Record& r) {
         return r.thread == engine && IsWakeOf(r, *handlerAwake);
     });
     if (enginePost == handlerAwake)

@@ -3,6 +3,7 @@
 #include "Override.h"
 #include "PlatformHost/InterruptContext.h"
 #include "PlatformHost/Overrides.h"
+#include "Signal.h"
 
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ constinit Override<uint64_t> physicalMemorySize;
 InterruptContext::InterruptContext()
 {
     inInterrupt = true;
+    WakeInterruptTargets();
 }
 
 InterruptContext::~InterruptContext()

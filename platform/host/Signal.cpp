@@ -47,6 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::microseconds kAnswerWindow(50);
 constexpr std::chrono::microseconds kAnswerSpin(250);
+constexpr std::chrono::milliseconds kLongSleep(1);
 
 bool AwaitsAnswer()
 {
@@ -93,6 +94,49 @@ struct HeldWakes {
 
 [[gnu::tls_model("initial-exec")]] thread_local HeldWakes heldWakes;
 
+/// The signals that this thread's deferred passes have set, the newest last. The next interrupt that the
+/// thread serves mostly sets them again. A thread that has slept for long sits on a processor that has gone
+/// idle, and waking that takes longer than both passes together; so the interrupt wakes such sleepers as it
+/// arrives, and their wake-up overlaps the passes instead of following them. A sleeper that this wakes and
+/// that finds nothing set sleeps again, as after any spurious wake-up. Those that slept briefly are left to
+/// the pass: their processors are awake, and an early wake-up would only make them wake twice.
+struct InterruptTargets {
+    static constexpr std::size_t kCapacity = 8;
+    std::size_t count = 0;
+    std::array<std::weak_ptr<Signal>, kCapacity> signals;
+
+    void Remember(const std::shared_ptr<Signal>& signal)
+    {
+        const auto known = signals.begin() + static_cast<std::ptrdiff_t>(count);
+        if (std::find_if(signals.begin(), known, [&](const std::weak_ptr<Signal>& target) {
+                return !target.owner_before(signal) && !signal.owner_before(target);
+            }) != known)
+            return;
+        if (count == kCapacity)
+            std::move(signals.begin() + 1, signals.end(), signals.begin());
+        else
+            ++count;
+        signals[count - 1] = signal;
+    }
+
+    /// Forgets those that have gone.
+    void WakeSleepers()
+    {
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (const std::shared_ptr<Signal> signal = signals[index].lock()) {
+                signal->WakeLongSleepers();
+                signals[kept++] = signal;
+            }
+        }
+        for (std::size_t index = kept; index < count; ++index)
+            signals[index].reset();
+        count = kept;
+    }
+};
+
+thread_local InterruptTargets interruptTargets;
+
 } // namespace
 
 void WakeHeldSleepers()
@@ -100,6 +144,17 @@ void WakeHeldSleepers()
     for (std::size_t index = 0; index < heldWakes.count; ++index)
         WakeAll(heldWakes.words[index]);
     heldWakes.count = 0;
+}
+
+void NoteSetBy(const std::shared_ptr<Signal>& signal)
+{
+    if (heldWakes.passes > 0)
+        interruptTargets.Remember(signal);
+}
+
+void WakeInterruptTargets()
+{
+    interruptTargets.WakeSleepers();
 }
 
 DeferredInterruptPass::DeferredInterruptPass()
@@ -153,6 +208,7 @@ bool Signal::Wait(uint32_t timeoutMs)
     if (AwaitsAnswer() && TakeSoon())
         return true;
     probe::Note(probe::Point::Slept, &word_);
+    sleptAt_ = Clock::now().time_since_epoch().count();
     do {
         uint32_t empty = 0;
         word_.compare_exchange_strong(empty, kHasSleepers);
@@ -174,6 +230,15 @@ void Signal::Post()
         probe::Note(probe::Point::Set, &word_);
     else
         WakeAll(&word_);
+}
+
+void Signal::WakeLongSleepers()
+{
+    const Clock::duration asleep = Clock::now().time_since_epoch() - Clock::duration(sleptAt_.load());
+    if (word_.load() == kHasSleepers && asleep >= kLongSleep) {
+        probe::Note(probe::Point::WakingSleepers, &word_);
+        syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    }
 }
 
 void Signal::Clear()

@@ -74,7 +74,12 @@ public:
         return ReportWait(signal_->Wait(timeoutMs), status);
     }
 
-    void release(int32_t*) noexcept override { signal_->Post(); }
+    void release(int32_t*) noexcept override
+    {
+        // Before the post, which may let a woken waiter close this at once.
+        NoteSetBy(signal_);
+        signal_->Post();
+    }
     void reset(int32_t*) noexcept override { signal_->Clear(); }
 
     tKernelToken getKernelToken(int32_t* status) noexcept override

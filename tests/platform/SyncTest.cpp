@@ -1,14 +1,18 @@
 #include "Shared/Sync.h"
 
+#include "Platform/Thread.h"
 #include "PlatformHost/InterruptContext.h"
+#include "PlatformHost/Probe.h"
 #include "support/Allocations.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -154,6 +158,71 @@ TEST(Sync, DeferredInterruptPassThatWaitsFirstWakesWhomItSet)
     request.Set();
     EXPECT_TRUE(answer.Wait(10'000));
     EXPECT_TRUE(asleep);
+}
+
+/// The wake-up calls that the calling thread makes as an interrupt arrives.
+std::size_t WakeUpsAsAnInterruptArrives()
+{
+    host::probe::Start();
+    {
+        const host::InterruptContext arrival;
+    }
+    const std::vector<host::probe::Record> records = host::probe::Stop();
+    const uint32_t self = tThreadUtility::getCurrentThreadId();
+    return static_cast<std::size_t>(std::ranges::count_if(records, [&](const host::probe::Record& record) {
+        return record.thread == self && record.point == host::probe::Point::WakingSleepers;
+    }));
+}
+
+TEST(Sync, AnInterruptWakesAsItArrivesWhoHasLongSleptOnWhatItsThreadsPassesSet)
+{
+    const AutoResetEvent event;
+    std::atomic<pid_t> waiterId{0};
+    std::atomic<int> taken{0};
+    std::jthread waiter([&] {
+        waiterId = gettid();
+        while (event.Wait(10'000) && ++taken < 2) {
+        }
+    });
+    ASSERT_TRUE(AwaitSleep(waiterId));
+    {
+        const host::DeferredInterruptPass pass;
+        event.Set();
+    }
+    while (taken == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(AwaitSleep(waiterId));
+    // Long enough for the sleep to count as a long one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    EXPECT_EQ(WakeUpsAsAnInterruptArrives(), 1u);
+    // Woken for nothing, it sleeps again until the event is set.
+    EXPECT_TRUE(AwaitSleep(waiterId));
+    EXPECT_EQ(taken, 1);
+    event.Set();
+    waiter.join();
+    EXPECT_EQ(taken, 2);
+}
+
+TEST(Sync, AnInterruptLeavesAloneWhatNoPassSetAndWhatIsGone)
+{
+    auto gone = std::make_unique<AutoResetEvent>();
+    {
+        const host::DeferredInterruptPass pass;
+        gone->Set();
+    }
+    gone.reset();
+
+    const AutoResetEvent neverSetByAPass;
+    std::atomic<pid_t> waiterId{0};
+    std::jthread waiter([&] {
+        waiterId = gettid();
+        neverSetByAPass.Wait(10'000);
+    });
+    ASSERT_TRUE(AwaitSleep(waiterId));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(WakeUpsAsAnInterruptArrives(), 0u);
+    neverSetByAPass.Set();
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 namespace zkvora::host {
 
-/// Marks the calling thread as being in interrupt context, where it may not sleep.
+/// Marks the calling thread as being in interrupt context, where it may not sleep. As an interrupt arrives,
+/// it wakes the threads that sleep on the semaphores and events that this thread's deferred passes set
+/// before: mostly, this interrupt's pass sets them again, and so their wake-up overlaps its passes, as an
+/// interrupt wakes the idle processor that serves it. A thread woken for nothing sleeps again.
 class InterruptContext {
 public:
     InterruptContext();
