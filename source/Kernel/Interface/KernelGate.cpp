@@ -1,18 +1,19 @@
 #include "Kernel/Interface/KernelGate.h"
 
 #include "Platform/Thread.h"
+#include "Shared/SpreadCount.h"
 
 #include <atomic>
-#include <cstdint>
 
 namespace zkvora {
 namespace {
 
-// The number of running uses, and a flag. It is a bare word rather than a sync object because it has to work
-// before the module starts and after it stops. Waiting is by polling, which only a start, a stop or a
-// re-initialisation ever causes.
-constinit std::atomic<uint32_t> gate{0};
-constexpr uint32_t kClosed = 0x80000000;
+// The running uses, and a flag. They are bare words rather than sync objects because they have to work before
+// the module starts and after it stops. Waiting is by polling, which only a start, a stop or a
+// re-initialisation ever causes. Every kernel call passes here, so each thread counts itself in a word of its
+// own, and the calls of different cameras do not write one cache line.
+constinit SpreadCount uses;
+alignas(64) constinit std::atomic<bool> closed{false};
 
 void Pause()
 {
@@ -21,16 +22,16 @@ void Pause()
 
 void Enter()
 {
-    while (gate.fetch_add(1) & kClosed) {
-        --gate;
-        while (gate & kClosed)
+    for (uses.Raise(); closed; uses.Raise()) {
+        uses.Lower();
+        while (closed)
             Pause();
     }
 }
 
 void Leave()
 {
-    --gate;
+    uses.Lower();
 }
 
 } // namespace
@@ -47,15 +48,15 @@ KernelUse::~KernelUse()
 
 ExclusiveKernelUse::ExclusiveKernelUse()
 {
-    while (gate.fetch_or(kClosed) & kClosed)
+    while (closed.exchange(true))
         Pause();
-    while (gate != kClosed)
+    while (!uses.IsZero())
         Pause();
 }
 
 ExclusiveKernelUse::~ExclusiveKernelUse()
 {
-    gate &= ~kClosed;
+    closed = false;
 }
 
 SuspendedKernelUse::SuspendedKernelUse()
