@@ -132,6 +132,7 @@ void VORADeviceTable::Insert(iDevice* platformDevice, Status& status)
     entry->state = IsError(creationStatus) ? State::Failed : State::Working;
 
     const SyncLock guard(lock_);
+    const LookupGate::Change change(lookups_);
     entries_.push_back(entry);
 }
 
@@ -156,6 +157,7 @@ void VORADeviceTable::observeDevDeviceRemoved(iDevice* platformDevice)
 void VORADeviceTable::RemovePending(const std::shared_ptr<Entry>& entry)
 {
     const SyncLock guard(lock_);
+    const LookupGate::Change change(lookups_);
     std::erase(entries_, entry);
 }
 
@@ -226,8 +228,8 @@ uint32_t VORADeviceTable::ReleaseDevice(VORADevice* device, Status& status)
 
 auto VORADeviceTable::FindEntry(VORADeviceHandle handle) const -> std::shared_ptr<Entry>
 {
-    const SyncLock guard(lock_);
-    return Find(entries_, [&](const Entry& entry) { return entry.handle == handle; });
+    return lookups_.Look(
+        lock_, [&] { return Find(entries_, [&](const Entry& entry) { return entry.handle == handle; }); });
 }
 
 VORADeviceTable::Hold VORADeviceTable::AcquireEntry(VORADeviceHandle handle, Status& status)

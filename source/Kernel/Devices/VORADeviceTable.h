@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/DeviceTree.h"
+#include "Shared/LookupGate.h"
 #include "Shared/Records/FailedDeviceInfo.h"
 #include "Shared/Records/VORADeviceHandle.h"
 #include "Shared/Sync.h"
@@ -14,8 +15,10 @@ namespace zkvora {
 class VORADevice;
 
 // The devices that the platform's device tree reports, each under a handle; the kernel initialiser creates
-// and destroys the one table. The table lock guards the list and who owns each device. Each entry's lock lets
-// one kernel call at a time use its device, and is never waited for while the table lock is held.
+// and destroys the one table. The table lock guards the list and who owns each device, and the list changes
+// only behind the gate too, so that the lookup that each kernel call makes for its handle takes no lock. Each
+// entry's lock lets one kernel call at a time use its device, and is never waited for while the table lock
+// is held.
 class VORADeviceTable final : public iDevObserverDeviceInserted, public iDevObserverDeviceRemoved {
     struct Entry;
 
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<Entry> FindEntry(VORADeviceHandle handle) const;
 
     ReentrantMutex lock_;
+    LookupGate lookups_;
     std::vector<std::shared_ptr<Entry>> entries_;
     iDeviceTree* deviceTree_ = nullptr;
     iDeviceFilter* filter_ = nullptr;
