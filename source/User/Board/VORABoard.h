@@ -190,8 +190,8 @@ private:
     std::vector<std::unique_ptr<VORAAcqUnit>> closedUnits_;
     std::atomic<uint32_t> sessionCount_ = 0;
     std::atomic<uint32_t> useCount_ = 0;
-    uint32_t opensInProgress_ = 0; ///< Guarded by the registry's lock.
-    bool dead_ = false;            ///< Likewise.
+    uint32_t opensInProgress_ = 0;   ///< Guarded by the registry's lock.
+    std::atomic<bool> dead_ = false; ///< Changed under the registry's lock.
     std::atomic<bool> teardownPending_ = false;
     const PublicId publicId_;
     AccessManager accessManager_;

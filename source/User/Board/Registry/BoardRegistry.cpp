@@ -1,6 +1,7 @@
 #include "User/Board/Registry/BoardRegistry.h"
 
 #include "Shared/Allocation.h"
+#include "Shared/LookupGate.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/Sync.h"
 
@@ -15,6 +16,8 @@ namespace {
 using BoardList = std::list<std::unique_ptr<VORABoard>>;
 
 ZKVORA_MODULE_STATIC ReentrantMutex mapMutex;
+// The live list changes behind it too, so that finding the board of a call takes no lock.
+constinit LookupGate lookups;
 ZKVORA_MODULE_STATIC BoardList livePublicIdMap;
 ZKVORA_MODULE_STATIC BoardList deadPublicIdMap;
 
@@ -35,32 +38,44 @@ BoardList::iterator RowOf(BoardList& boards, const VORABoard& board)
 VORABoard* BoardRegistry::Use(uint32_t id)
 {
     const uint32_t serial = PublicId::Decode(id).GetSerial();
-    const SyncLock lock(mapMutex);
-    VORABoard* board = FindIn(
-        livePublicIdMap, [&](const VORABoard& live) { return live.GetPublicId().GetSerial() == serial; });
-    if (board)
-        ++board->useCount_;
-    return board;
+    return lookups.Look(mapMutex, [&] {
+        VORABoard* board = FindIn(
+            livePublicIdMap, [&](const VORABoard& live) { return live.GetPublicId().GetSerial() == serial; });
+        if (board)
+            ++board->useCount_;
+        return board;
+    });
 }
 
 VORABoard* BoardRegistry::UseFirst()
 {
-    const SyncLock lock(mapMutex);
-    if (livePublicIdMap.empty())
-        return nullptr;
-    VORABoard* board = livePublicIdMap.front().get();
-    ++board->useCount_;
-    return board;
+    return lookups.Look(mapMutex, [&]() -> VORABoard* {
+        if (livePublicIdMap.empty())
+            return nullptr;
+        VORABoard* board = livePublicIdMap.front().get();
+        ++board->useCount_;
+        return board;
+    });
 }
 
 bool BoardRegistry::EndUse(VORABoard& board)
 {
+    // Only the last use can delete the board or be asked to delete its closed units first, and only the
+    // holder of a use can retire the board or close a unit. So the other ends need no lock.
+    for (uint32_t uses = board.useCount_; uses > 1 || !(board.dead_ || board.teardownPending_);) {
+        if (board.useCount_.compare_exchange_weak(uses, uses - 1))
+            return true;
+    }
+
     const SyncLock lock(mapMutex);
-    if (board.useCount_ == 1 && board.teardownPending_.exchange(false))
-        return false;
+    uint32_t uses = board.useCount_;
+    do {
+        if (uses == 1 && board.teardownPending_.exchange(false))
+            return false;
+    } while (!board.useCount_.compare_exchange_weak(uses, uses - 1));
 
     // Deleting gives the device back. That happens under the lock, so that no open finds it still taken.
-    if (--board.useCount_ == 0 && board.dead_)
+    if (uses == 1 && board.dead_)
         deadPublicIdMap.erase(RowOf(deadPublicIdMap, board));
     return true;
 }
@@ -101,8 +116,10 @@ VORABoard* BoardRegistry::Create(const VORABoard::Creator& creator, Status& stat
         if (!board)
             return SetError(status, KRO_ERR_OUT_OF_MEMORY);
         board->FinishConstruction(status);
-        if (!IsError(status))
+        if (!IsError(status)) {
+            const LookupGate::Change change(lookups);
             registered = livePublicIdMap.emplace_back(std::move(board)).get();
+        }
     });
     return registered;
 }
@@ -128,10 +145,11 @@ void BoardRegistry::RetireUnlessOpening(VORABoard& board)
 
 void BoardRegistry::SetDead(VORABoard& board, bool dead)
 {
-    if (std::exchange(board.dead_, dead) == dead)
+    if (board.dead_.exchange(dead) == dead)
         return;
     BoardList& from = dead ? livePublicIdMap : deadPublicIdMap;
     BoardList& to = dead ? deadPublicIdMap : livePublicIdMap;
+    const LookupGate::Change change(lookups);
     to.splice(to.end(), from, RowOf(from, board));
 }
 

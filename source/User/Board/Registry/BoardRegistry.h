@@ -7,7 +7,8 @@ namespace zkvora {
 /// Owns every board. Live boards can be looked up; a board whose last unit was closed is dead and stays only
 /// until its last holder lets go or an open revives it. One re-entrant lock guards both lists. It may be
 /// taken while a board is held and is never held while waiting for one, so a board that is handed out has its
-/// use counted first and the caller then waits for the access.
+/// use counted first and the caller then waits for the access. Finding a live board, and ending a use that is
+/// not the last, take no lock, so the calls of different boards do not wait for each other.
 class BoardRegistry {
 public:
     /// The live board of an interface or session id, with one more use; null when there is none.
