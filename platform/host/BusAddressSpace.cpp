@@ -38,7 +38,9 @@ uint32_t BusAddressSpace::Map(void* memory, uint32_t size)
     if (start == 0)
         start = FindGap(kFirstAddress, size);
     if (start != 0) {
-        ranges_.emplace(start, Range{.memory = static_cast<uint8_t*>(memory), .size = size});
+        Range& range = ranges_[start];
+        range.memory = static_cast<uint8_t*>(memory);
+        range.size = size;
         next_ = start + Footprint(size);
     }
     return start;
@@ -55,7 +57,7 @@ void BusAddressSpace::Unmap(uint32_t start)
 
 BusAddressSpace::Pinned BusAddressSpace::Pin(uint32_t address, uint32_t size)
 {
-    const std::lock_guard guard(mutex_);
+    const std::shared_lock guard(mutex_);
     const auto above = ranges_.upper_bound(address);
     if (above == ranges_.begin())
         return {};
@@ -68,9 +70,11 @@ BusAddressSpace::Pinned BusAddressSpace::Pin(uint32_t address, uint32_t size)
     return {start, {range.memory + offset, size}};
 }
 
+// Unmap waits under the exclusive lock, so a notice given under the shared one cannot come between its check
+// and its wait.
 void BusAddressSpace::Unpin(uint32_t rangeStart)
 {
-    const std::lock_guard guard(mutex_);
+    const std::shared_lock guard(mutex_);
     Range& range = ranges_.at(rangeStart);
     if (--range.pins == 0 && range.revoked)
         unpinned_.notify_all();

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include <shared_mutex>
 #include <span>
 
 namespace zkvora::host {
 
 /// The 32-bit address space in which devices see locked memory, much as behind an IOMMU. There is one for
-/// the process; its own mutex guards it, and is not held during a transfer.
+/// the process; its own mutex guards it, and is not held during a transfer. Pinning shares the mutex, so the
+/// transfers of different cameras do not wait for each other.
 class BusAddressSpace {
 public:
     /// The range's first bus address, or 0 when there is no room. Can throw std::bad_alloc.
@@ -31,14 +33,14 @@ private:
     struct Range {
         uint8_t* memory = nullptr;
         uint32_t size = 0;
-        uint32_t pins = 0;
+        std::atomic<uint32_t> pins{0};
         bool revoked = false;
     };
 
     uint32_t FindGap(uint64_t from, uint32_t size) const;
 
-    std::mutex mutex_;
-    std::condition_variable unpinned_;
+    std::shared_mutex mutex_;
+    std::condition_variable_any unpinned_;
     std::map<uint32_t, Range> ranges_;
     uint64_t next_ = 0; ///< Searching on from here keeps a revoked address dead for as long as possible.
 };
