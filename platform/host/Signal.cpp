@@ -1,5 +1,6 @@
 #include "Signal.h"
 
+#include "PlatformHost/Immortal.h"
 #include "PlatformHost/InterruptContext.h"
 #include "PlatformHost/Probe.h"
 
@@ -94,48 +95,80 @@ struct HeldWakes {
 
 [[gnu::tls_model("initial-exec")]] thread_local HeldWakes heldWakes;
 
-/// The signals that this thread's deferred passes have set, the newest last. The next interrupt that the
-/// thread serves mostly sets them again. A thread that has slept for long sits on a processor that has gone
-/// idle, and waking that takes longer than both passes together; so the interrupt wakes such sleepers as it
-/// arrives, and their wake-up overlaps the passes instead of following them. A sleeper that this wakes and
-/// that finds nothing set sleeps again, as after any spurious wake-up. Those that slept briefly are left to
-/// the pass: their processors are awake, and an early wake-up would only make them wake twice.
-struct InterruptTargets {
+struct alignas(64) NamedSignal {
+    std::atomic_flag busy; ///< Guards the two below.
+    Signal* signal = nullptr;
+    uint32_t generation = 0;
+};
+
+/// The signals that may be woken early. A signal is named on first need and clears its slot as it goes.
+/// When every slot is taken, further signals simply are not woken early.
+using SignalNames = std::array<NamedSignal, 256>;
+
+class SlotLock {
+public:
+    explicit SlotLock(NamedSignal& slot) : slot_(slot)
+    {
+        while (slot_.busy.test_and_set(std::memory_order_acquire))
+            Relax();
+    }
+    SlotLock(const SlotLock&) = delete;
+    SlotLock& operator=(const SlotLock&) = delete;
+    ~SlotLock() { slot_.busy.clear(std::memory_order_release); }
+
+private:
+    NamedSignal& slot_;
+};
+
+/// Signals to wake early, the newest last.
+struct EarlyWakes {
     static constexpr std::size_t kCapacity = 8;
     std::size_t count = 0;
-    std::array<std::weak_ptr<Signal>, kCapacity> signals;
+    std::array<SignalName, kCapacity> names{};
 
-    void Remember(const std::shared_ptr<Signal>& signal)
+    void Remember(SignalName name)
     {
-        const auto known = signals.begin() + static_cast<std::ptrdiff_t>(count);
-        if (std::find_if(signals.begin(), known, [&](const std::weak_ptr<Signal>& target) {
-                return !target.owner_before(signal) && !signal.owner_before(target);
-            }) != known)
+        const auto known = names.begin() + static_cast<std::ptrdiff_t>(count);
+        if (std::find(names.begin(), known, name) != known)
             return;
         if (count == kCapacity)
-            std::move(signals.begin() + 1, signals.end(), signals.begin());
+            std::move(names.begin() + 1, names.end(), names.begin());
         else
             ++count;
-        signals[count - 1] = signal;
+        names[count - 1] = name;
     }
 
     /// Forgets those that have gone.
-    void WakeSleepers()
+    void WakeLongSleepers()
     {
+        SignalNames& table = Immortal<SignalNames>();
         std::size_t kept = 0;
         for (std::size_t index = 0; index < count; ++index) {
-            if (const std::shared_ptr<Signal> signal = signals[index].lock()) {
-                signal->WakeLongSleepers();
-                signals[kept++] = signal;
+            NamedSignal& slot = table[names[index].slot];
+            const SlotLock lock(slot);
+            if (slot.signal && slot.generation == names[index].generation) {
+                slot.signal->WakeLongSleepers();
+                names[kept++] = names[index];
             }
         }
-        for (std::size_t index = kept; index < count; ++index)
-            signals[index].reset();
         count = kept;
     }
 };
 
-thread_local InterruptTargets interruptTargets;
+/// The signals that this thread's deferred passes have set. The next interrupt that the thread serves mostly
+/// sets them again. A thread that has slept for long sits on a processor that has gone idle, and waking that
+/// takes longer than both passes together; so the interrupt wakes such sleepers as it arrives, and their
+/// wake-up overlaps the passes instead of following them. A sleeper that this wakes and that finds nothing
+/// set sleeps again, as after any spurious wake-up. Those that slept briefly are left to the pass: their
+/// processors are awake, and an early wake-up would only make them wake twice.
+[[gnu::tls_model("initial-exec")]] thread_local EarlyWakes interruptTargets;
+
+/// The same, for what this thread set while it worked on an interrupt: from taking a signal that a deferred
+/// pass sets until it next sleeps. As the thread takes such a signal again, it wakes their long sleepers: the
+/// interrupt handler, woken for a frame, wakes the thread that waits for it while it works out that the frame
+/// ends that wait.
+[[gnu::tls_model("initial-exec")]] thread_local EarlyWakes followers;
+[[gnu::tls_model("initial-exec")]] thread_local bool workingOnInterrupt = false;
 
 } // namespace
 
@@ -146,15 +179,29 @@ void WakeHeldSleepers()
     heldWakes.count = 0;
 }
 
-void NoteSetBy(const std::shared_ptr<Signal>& signal)
+void NoteSetBy(Signal& signal)
 {
-    if (heldWakes.passes > 0)
-        interruptTargets.Remember(signal);
+    if (heldWakes.passes > 0) {
+        signal.setByInterrupts_ = true;
+        if (const auto name = signal.Name())
+            interruptTargets.Remember(*name);
+    } else if (workingOnInterrupt) {
+        if (const auto name = signal.Name())
+            followers.Remember(*name);
+    }
+}
+
+void NoteTakenBy(const Signal& signal)
+{
+    if (signal.setByInterrupts_) {
+        workingOnInterrupt = true;
+        followers.WakeLongSleepers();
+    }
 }
 
 void WakeInterruptTargets()
 {
-    interruptTargets.WakeSleepers();
+    interruptTargets.WakeLongSleepers();
 }
 
 DeferredInterruptPass::DeferredInterruptPass()
@@ -173,6 +220,44 @@ Signal::Signal(const iSync::tParam& param)
       waitConsumes_(param.kind != iSync::tKind::ManualResetEvent),
       word_(std::min(param.initialCount, maximum_) * kOne)
 {}
+
+Signal::~Signal()
+{
+    if (const int32_t slot = name_.load(); slot >= 0) {
+        NamedSignal& named = Immortal<SignalNames>()[static_cast<std::size_t>(slot)];
+        const SlotLock lock(named);
+        named.signal = nullptr;
+        ++named.generation;
+    }
+}
+
+std::optional<SignalName> Signal::Name()
+{
+    SignalNames& table = Immortal<SignalNames>();
+    int32_t slot = name_.load();
+    for (std::size_t index = 0; slot < 0 && index < table.size(); ++index) {
+        NamedSignal& candidate = table[index];
+        {
+            const SlotLock lock(candidate);
+            if (candidate.signal != nullptr)
+                continue;
+            candidate.signal = this;
+        }
+        // Two threads that set or take it at once may both name it; the first keeps its slot.
+        if (name_.compare_exchange_strong(slot, static_cast<int32_t>(index))) {
+            slot = static_cast<int32_t>(index);
+        } else {
+            const SlotLock lock(candidate);
+            candidate.signal = nullptr;
+            ++candidate.generation;
+        }
+    }
+    if (slot < 0)
+        return std::nullopt;
+    NamedSignal& named = table[static_cast<std::size_t>(slot)];
+    const SlotLock lock(named);
+    return SignalName{static_cast<uint32_t>(slot), named.generation};
+}
 
 bool Signal::TryTake()
 {
@@ -209,6 +294,7 @@ bool Signal::Wait(uint32_t timeoutMs)
         return true;
     probe::Note(probe::Point::Slept, &word_);
     sleptAt_ = Clock::now().time_since_epoch().count();
+    workingOnInterrupt = false;
     do {
         uint32_t empty = 0;
         word_.compare_exchange_strong(empty, kHasSleepers);

@@ -4,15 +4,26 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
+#include <optional>
 
 namespace zkvora::host {
+
+/// A signal named among those that may be woken early: its slot, and the slot's generation when it was named.
+/// Lists of names let a thread wake a signal's sleepers later without keeping the signal alive.
+struct SignalName {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    bool operator==(const SignalName&) const = default;
+};
 
 /// The state behind a semaphore or event: a bounded count in one futex word. Posting touches the word once,
 /// so a woken waiter may destroy the object at once.
 class Signal {
 public:
     explicit Signal(const iSync::tParam& param);
+    ~Signal();
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
 
     bool Wait(uint32_t timeoutMs);
     void Post();
@@ -23,6 +34,8 @@ public:
 
 private:
     bool TryTake();
+    /// Its name for early wake-ups, which it takes on the first call; none when every name is taken.
+    std::optional<SignalName> Name();
     /// Polls for a short while; the waits that come right after a wake-up call it.
     bool TakeSoon();
 
@@ -34,6 +47,13 @@ private:
     std::atomic<uint32_t> word_; ///< count * kOne, or kHasSleepers while the count is 0
     /// When a thread last went to sleep on it.
     std::atomic<std::chrono::steady_clock::rep> sleptAt_{0};
+    /// Whether a deferred interrupt pass has set it.
+    std::atomic<bool> setByInterrupts_{false};
+    /// Its slot among the signals that may be woken early, or -1.
+    std::atomic<int32_t> name_{-1};
+
+    friend void NoteSetBy(Signal& signal);
+    friend void NoteTakenBy(const Signal& signal);
 };
 
 /// Makes the wake-ups that this thread holds back now. A thread that is about to block calls it, since the
@@ -43,7 +63,12 @@ void WakeHeldSleepers();
 /// Called as a semaphore or event is set. Where the calling thread is in a deferred interrupt pass, it
 /// remembers the signal, so that the interrupts that the thread serves later wake its sleepers as they
 /// arrive.
-void NoteSetBy(const std::shared_ptr<Signal>& signal);
+void NoteSetBy(Signal& signal);
+
+/// Called as a wait takes a semaphore or event. Where a deferred pass sets it, the thread is working on an
+/// interrupt until it next sleeps: it wakes now those who have slept for long on what it set the last time,
+/// and remembers what it sets this time.
+void NoteTakenBy(const Signal& signal);
 
 /// Called as an interrupt arrives: wakes those who sleep on what the calling thread's deferred passes set.
 void WakeInterruptTargets();

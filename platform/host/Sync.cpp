@@ -71,13 +71,16 @@ public:
 
     bool acquire(uint32_t timeoutMs, int32_t* status) noexcept override
     {
-        return ReportWait(signal_->Wait(timeoutMs), status);
+        const bool taken = signal_->Wait(timeoutMs);
+        if (taken)
+            NoteTakenBy(*signal_);
+        return ReportWait(taken, status);
     }
 
     void release(int32_t*) noexcept override
     {
         // Before the post, which may let a woken waiter close this at once.
-        NoteSetBy(signal_);
+        NoteSetBy(*signal_);
         signal_->Post();
     }
     void reset(int32_t*) noexcept override { signal_->Clear(); }

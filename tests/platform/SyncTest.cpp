@@ -225,5 +225,66 @@ TEST(Sync, AnInterruptLeavesAloneWhatNoPassSetAndWhatIsGone)
     neverSetByAPass.Set();
 }
 
+TEST(Sync, AThreadWokenForAnInterruptWakesWhoHasLongSleptOnWhatItSetTheLastTime)
+{
+    const AutoResetEvent interrupt;
+    const AutoResetEvent frame;
+    std::atomic<pid_t> handlerId{0};
+    std::atomic<pid_t> waiterId{0};
+    std::atomic<uint32_t> handler{0};
+    std::atomic<int> taken{0};
+    std::atomic<bool> go{false};
+    std::jthread handlerThread([&] {
+        handlerId = gettid();
+        handler = tThreadUtility::getCurrentThreadId();
+        for (int round = 0; round < 2; ++round) {
+            interrupt.Wait(10'000);
+            ++taken;
+            // Busy, not asleep, until told to report the frame.
+            while (round == 1 && !go)
+                std::this_thread::yield();
+            frame.Set();
+        }
+    });
+    std::atomic<int> frames{0};
+    std::jthread waiter([&] {
+        waiterId = gettid();
+        while (frame.Wait(10'000) && ++frames < 2) {
+        }
+    });
+    ASSERT_TRUE(AwaitSleep(handlerId));
+    ASSERT_TRUE(AwaitSleep(waiterId));
+    {
+        const host::DeferredInterruptPass pass;
+        interrupt.Set();
+    }
+    while (frames == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(AwaitSleep(handlerId));
+    ASSERT_TRUE(AwaitSleep(waiterId));
+    // Long enough for the waiter's sleep to count as a long one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    host::probe::Start();
+    {
+        const host::DeferredInterruptPass pass;
+        interrupt.Set();
+    }
+    while (taken < 2)
+        std::this_thread::yield();
+    const std::vector<host::probe::Record> records = host::probe::Stop();
+    // The waiter was woken as the handler took its interrupt, before the frame was set.
+    EXPECT_EQ(std::ranges::count_if(records,
+                                    [&](const host::probe::Record& record) {
+                                        return record.thread == handler &&
+                                               record.point == host::probe::Point::WakingSleepers;
+                                    }),
+              1);
+    EXPECT_EQ(frames, 1);
+    go = true;
+    waiter.join();
+    EXPECT_EQ(frames, 2);
+}
+
 } // namespace
 } // namespace zkvora
