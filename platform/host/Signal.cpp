@@ -275,7 +275,7 @@ bool Signal::TakeSoon()
     do {
         if (TryTake())
             return true;
-        Relax();
+        std::this_thread::yield();
     } while (Clock::now() < until);
     return false;
 }

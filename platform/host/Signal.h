@@ -36,7 +36,10 @@ private:
     bool TryTake();
     /// Its name for early wake-ups, which it takes on the first call; none when every name is taken.
     std::optional<SignalName> Name();
-    /// Polls for a short while; the waits that come right after a wake-up call it.
+    /// Polls for a short while; the waits that come right after a wake-up call it. It yields the processor
+    /// between polls, since the thread that is to answer may be waiting for this one's processor: when the
+    /// machine has fewer processors free than there are busy threads, a bare spin held it off for the whole
+    /// while, and two cameras ran slower than one.
     bool TakeSoon();
 
     static constexpr uint32_t kHasSleepers = 1;
