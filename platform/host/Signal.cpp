@@ -15,6 +15,7 @@
 #include <climits>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 namespace zkvora::host {
 namespace {
@@ -56,13 +57,6 @@ bool AwaitsAnswer()
     return processorsToSpare && Clock::now() - lastWake < kAnswerWindow;
 }
 
-void Relax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 void WakeAll(std::atomic<uint32_t>* word)
 {
     probe::Note(probe::Point::WakingSleepers, word);
@@ -95,31 +89,6 @@ struct HeldWakes {
 
 [[gnu::tls_model("initial-exec")]] thread_local HeldWakes heldWakes;
 
-struct alignas(64) NamedSignal {
-    std::atomic_flag busy; ///< Guards the two below.
-    Signal* signal = nullptr;
-    uint32_t generation = 0;
-};
-
-/// The signals that may be woken early. A signal is named on first need and clears its slot as it goes.
-/// When every slot is taken, further signals simply are not woken early.
-using SignalNames = std::array<NamedSignal, 256>;
-
-class SlotLock {
-public:
-    explicit SlotLock(NamedSignal& slot) : slot_(slot)
-    {
-        while (slot_.busy.test_and_set(std::memory_order_acquire))
-            Relax();
-    }
-    SlotLock(const SlotLock&) = delete;
-    SlotLock& operator=(const SlotLock&) = delete;
-    ~SlotLock() { slot_.busy.clear(std::memory_order_release); }
-
-private:
-    NamedSignal& slot_;
-};
-
 /// Signals to wake early, the newest last.
 struct EarlyWakes {
     static constexpr std::size_t kCapacity = 8;
@@ -137,38 +106,68 @@ struct EarlyWakes {
             ++count;
         names[count - 1] = name;
     }
-
-    /// Forgets those that have gone.
-    void WakeLongSleepers()
-    {
-        SignalNames& table = Immortal<SignalNames>();
-        std::size_t kept = 0;
-        for (std::size_t index = 0; index < count; ++index) {
-            NamedSignal& slot = table[names[index].slot];
-            const SlotLock lock(slot);
-            if (slot.signal && slot.generation == names[index].generation) {
-                slot.signal->WakeLongSleepers();
-                names[kept++] = names[index];
-            }
-        }
-        count = kept;
-    }
 };
 
+struct alignas(64) NamedSignal {
+    std::atomic_flag busy; ///< Guards the rest.
+    Signal* signal = nullptr;
+    uint32_t generation = 0;
+    /// For a signal that deferred passes set: what the thread that last took it set before it slept again.
+    EarlyWakes followers;
+};
+
+/// The signals that may be woken early. A signal is named on first need and clears its slot as it goes.
+/// When every slot is taken, further signals simply are not woken early.
+using SignalNames = std::array<NamedSignal, 256>;
+
+class SlotLock {
+public:
+    explicit SlotLock(NamedSignal& slot) : slot_(slot)
+    {
+        // Its holder may make a wake-up call, and may lose its processor to this thread meanwhile.
+        while (slot_.busy.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    SlotLock(const SlotLock&) = delete;
+    SlotLock& operator=(const SlotLock&) = delete;
+    ~SlotLock() { slot_.busy.clear(std::memory_order_release); }
+
+private:
+    NamedSignal& slot_;
+};
+
+/// Wakes the long sleepers of each signal that is still there, and forgets those that have gone. With
+/// `followers`, it also gathers what followed each.
+void WakeLongSleepers(EarlyWakes& wakes, EarlyWakes* followers = nullptr)
+{
+    SignalNames& table = Immortal<SignalNames>();
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < wakes.count; ++index) {
+        NamedSignal& slot = table[wakes.names[index].slot];
+        const SlotLock lock(slot);
+        if (!slot.signal || slot.generation != wakes.names[index].generation)
+            continue;
+        slot.signal->WakeLongSleepers();
+        wakes.names[kept++] = wakes.names[index];
+        for (std::size_t next = 0; followers && next < slot.followers.count; ++next)
+            followers->Remember(slot.followers.names[next]);
+    }
+    wakes.count = kept;
+}
+
 /// The signals that this thread's deferred passes have set. The next interrupt that the thread serves mostly
-/// sets them again. A thread that has slept for long sits on a processor that has gone idle, and waking that
-/// takes longer than both passes together; so the interrupt wakes such sleepers as it arrives, and their
-/// wake-up overlaps the passes instead of following them. A sleeper that this wakes and that finds nothing
-/// set sleeps again, as after any spurious wake-up. Those that slept briefly are left to the pass: their
-/// processors are awake, and an early wake-up would only make them wake twice.
+/// sets them again, and the threads that take them then mostly set what they set the last time. A thread that
+/// has slept for long sits on a processor that has gone idle, and waking that takes longer than the passes
+/// and the handling together; so the interrupt wakes the long sleepers of both kinds as it arrives, and their
+/// wake-ups overlap the work before them instead of following it. A sleeper woken so polls a little for what
+/// it waits for, and then sleeps again, as after any spurious wake-up. Those that slept briefly are left
+/// alone: their processors are awake, and an early wake-up would only make them wake twice.
 [[gnu::tls_model("initial-exec")]] thread_local EarlyWakes interruptTargets;
 
-/// The same, for what this thread set while it worked on an interrupt: from taking a signal that a deferred
-/// pass sets until it next sleeps. As the thread takes such a signal again, it wakes their long sleepers: the
-/// interrupt handler, woken for a frame, wakes the thread that waits for it while it works out that the frame
-/// ends that wait.
-[[gnu::tls_model("initial-exec")]] thread_local EarlyWakes followers;
-[[gnu::tls_model("initial-exec")]] thread_local bool workingOnInterrupt = false;
+/// The signal that this thread took from a deferred pass and works on, until it next sleeps, and the last
+/// signal that it recorded as following that one, which it need not record again.
+[[gnu::tls_model("initial-exec")]] thread_local std::optional<SignalName> workingOn;
+[[gnu::tls_model("initial-exec")]] thread_local std::optional<std::pair<SignalName, SignalName>> lastFollower;
 
 } // namespace
 
@@ -185,23 +184,30 @@ void NoteSetBy(Signal& signal)
         signal.setByInterrupts_ = true;
         if (const auto name = signal.Name())
             interruptTargets.Remember(*name);
-    } else if (workingOnInterrupt) {
-        if (const auto name = signal.Name())
-            followers.Remember(*name);
+    } else if (workingOn) {
+        const std::optional<SignalName> name = signal.Name();
+        if (!name || lastFollower == std::pair(*workingOn, *name))
+            return;
+        NamedSignal& target = Immortal<SignalNames>()[workingOn->slot];
+        const SlotLock lock(target);
+        if (target.signal && target.generation == workingOn->generation) {
+            target.followers.Remember(*name);
+            lastFollower = std::pair(*workingOn, *name);
+        }
     }
 }
 
-void NoteTakenBy(const Signal& signal)
+void NoteTakenBy(Signal& signal)
 {
-    if (signal.setByInterrupts_) {
-        workingOnInterrupt = true;
-        followers.WakeLongSleepers();
-    }
+    if (signal.setByInterrupts_)
+        workingOn = signal.Name();
 }
 
 void WakeInterruptTargets()
 {
-    interruptTargets.WakeLongSleepers();
+    EarlyWakes followers;
+    WakeLongSleepers(interruptTargets, &followers);
+    WakeLongSleepers(followers);
 }
 
 DeferredInterruptPass::DeferredInterruptPass()
@@ -221,42 +227,58 @@ Signal::Signal(const iSync::tParam& param)
       word_(std::min(param.initialCount, maximum_) * kOne)
 {}
 
+namespace {
+
+constexpr uint64_t Pack(SignalName name)
+{
+    return uint64_t{name.generation} << 32 | (name.slot + 1);
+}
+
+constexpr std::optional<SignalName> Unpack(uint64_t packed)
+{
+    if (packed == 0)
+        return std::nullopt;
+    return SignalName{static_cast<uint32_t>(packed) - 1, static_cast<uint32_t>(packed >> 32)};
+}
+
+} // namespace
+
 Signal::~Signal()
 {
-    if (const int32_t slot = name_.load(); slot >= 0) {
-        NamedSignal& named = Immortal<SignalNames>()[static_cast<std::size_t>(slot)];
+    if (const std::optional<SignalName> name = Unpack(name_.load())) {
+        NamedSignal& named = Immortal<SignalNames>()[name->slot];
         const SlotLock lock(named);
         named.signal = nullptr;
+        named.followers.count = 0;
         ++named.generation;
     }
 }
 
 std::optional<SignalName> Signal::Name()
 {
+    uint64_t packed = name_.load();
     SignalNames& table = Immortal<SignalNames>();
-    int32_t slot = name_.load();
-    for (std::size_t index = 0; slot < 0 && index < table.size(); ++index) {
+    for (std::size_t index = 0; packed == 0 && index < table.size(); ++index) {
         NamedSignal& candidate = table[index];
+        SignalName name{static_cast<uint32_t>(index), 0};
         {
             const SlotLock lock(candidate);
             if (candidate.signal != nullptr)
                 continue;
             candidate.signal = this;
+            candidate.followers.count = 0;
+            name.generation = candidate.generation;
         }
         // Two threads that set or take it at once may both name it; the first keeps its slot.
-        if (name_.compare_exchange_strong(slot, static_cast<int32_t>(index))) {
-            slot = static_cast<int32_t>(index);
+        if (name_.compare_exchange_strong(packed, Pack(name))) {
+            packed = Pack(name);
         } else {
             const SlotLock lock(candidate);
             candidate.signal = nullptr;
             ++candidate.generation;
         }
     }
-    if (slot < 0)
-        return std::nullopt;
-    NamedSignal& named = table[static_cast<std::size_t>(slot)];
-    const SlotLock lock(named);
-    return SignalName{static_cast<uint32_t>(slot), named.generation};
+    return Unpack(packed);
 }
 
 bool Signal::TryTake()
@@ -293,14 +315,14 @@ bool Signal::Wait(uint32_t timeoutMs)
     if (AwaitsAnswer() && TakeSoon())
         return true;
     probe::Note(probe::Point::Slept, &word_);
-    sleptAt_ = Clock::now().time_since_epoch().count();
-    workingOnInterrupt = false;
+    workingOn.reset();
     do {
         uint32_t empty = 0;
         word_.compare_exchange_strong(empty, kHasSleepers);
+        sleptAt_ = Clock::now().time_since_epoch().count();
         if (!SleepWhileEqual(&word_, kHasSleepers, limited ? &deadline : nullptr))
             return TryTake();
-    } while (!TryTake());
+    } while (!TryTake() && !(WokenEarly() && TakeSoon()));
     probe::Note(probe::Point::Woke, &word_);
     return true;
 }
@@ -318,11 +340,17 @@ void Signal::Post()
         WakeAll(&word_);
 }
 
+bool Signal::WokenEarly() const
+{
+    return Clock::now().time_since_epoch() - Clock::duration(wokenEarlyAt_.load()) < kAnswerSpin;
+}
+
 void Signal::WakeLongSleepers()
 {
     const Clock::duration asleep = Clock::now().time_since_epoch() - Clock::duration(sleptAt_.load());
     if (word_.load() == kHasSleepers && asleep >= kLongSleep) {
         probe::Note(probe::Point::WakingSleepers, &word_);
+        wokenEarlyAt_ = Clock::now().time_since_epoch().count();
         syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     }
 }

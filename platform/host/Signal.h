@@ -41,6 +41,8 @@ private:
     /// machine has fewer processors free than there are busy threads, a bare spin held it off for the whole
     /// while, and two cameras ran slower than one.
     bool TakeSoon();
+    /// Whether its sleepers were woken early a moment ago. Those that find it unset then poll for it.
+    bool WokenEarly() const;
 
     static constexpr uint32_t kHasSleepers = 1;
     static constexpr uint32_t kOne = 2;
@@ -48,15 +50,16 @@ private:
     const uint32_t maximum_;
     const bool waitConsumes_;
     std::atomic<uint32_t> word_; ///< count * kOne, or kHasSleepers while the count is 0
-    /// When a thread last went to sleep on it.
+    /// When a thread last went to sleep on it, and when its sleepers were last woken early.
     std::atomic<std::chrono::steady_clock::rep> sleptAt_{0};
+    std::atomic<std::chrono::steady_clock::rep> wokenEarlyAt_{0};
     /// Whether a deferred interrupt pass has set it.
     std::atomic<bool> setByInterrupts_{false};
-    /// Its slot among the signals that may be woken early, or -1.
-    std::atomic<int32_t> name_{-1};
+    /// Its name among the signals that may be woken early, packed; 0 until it is named.
+    std::atomic<uint64_t> name_{0};
 
     friend void NoteSetBy(Signal& signal);
-    friend void NoteTakenBy(const Signal& signal);
+    friend void NoteTakenBy(Signal& signal);
 };
 
 /// Makes the wake-ups that this thread holds back now. A thread that is about to block calls it, since the
@@ -65,15 +68,16 @@ void WakeHeldSleepers();
 
 /// Called as a semaphore or event is set. Where the calling thread is in a deferred interrupt pass, it
 /// remembers the signal, so that the interrupts that the thread serves later wake its sleepers as they
-/// arrive.
+/// arrive; where the thread works on what a pass set, it remembers the signal as following that.
 void NoteSetBy(Signal& signal);
 
-/// Called as a wait takes a semaphore or event. Where a deferred pass sets it, the thread is working on an
-/// interrupt until it next sleeps: it wakes now those who have slept for long on what it set the last time,
-/// and remembers what it sets this time.
-void NoteTakenBy(const Signal& signal);
+/// Called as a wait takes a semaphore or event. Where a deferred pass sets it, the thread works on it until
+/// it next sleeps, and what it sets meanwhile is remembered as following it: the interrupts that set it later
+/// wake their long sleepers too, as they arrive.
+void NoteTakenBy(Signal& signal);
 
-/// Called as an interrupt arrives: wakes those who sleep on what the calling thread's deferred passes set.
+/// Called as an interrupt arrives: wakes those who have slept for long on what the calling thread's deferred
+/// passes set, and on what followed that.
 void WakeInterruptTargets();
 
 } // namespace zkvora::host

@@ -174,34 +174,48 @@ std::size_t WakeUpsAsAnInterruptArrives()
     }));
 }
 
-TEST(Sync, AnInterruptWakesAsItArrivesWhoHasLongSleptOnWhatItsThreadsPassesSet)
+TEST(Sync, AnInterruptWakesAsItArrivesWhoHasLongSleptOnWhatItsPassesSetAndOnWhatFollowed)
 {
-    const AutoResetEvent event;
+    // As the driver's interrupt handler and a caller that waits for a frame.
+    const AutoResetEvent interrupt;
+    const AutoResetEvent frame;
+    std::atomic<pid_t> handlerId{0};
     std::atomic<pid_t> waiterId{0};
-    std::atomic<int> taken{0};
+    std::atomic<int> frames{0};
+    std::jthread handler([&] {
+        handlerId = gettid();
+        for (int round = 0; round < 2 && interrupt.Wait(10'000); ++round)
+            frame.Set();
+    });
     std::jthread waiter([&] {
         waiterId = gettid();
-        while (event.Wait(10'000) && ++taken < 2) {
+        while (frame.Wait(10'000) && ++frames < 2) {
         }
     });
+    ASSERT_TRUE(AwaitSleep(handlerId));
     ASSERT_TRUE(AwaitSleep(waiterId));
     {
         const host::DeferredInterruptPass pass;
-        event.Set();
+        interrupt.Set();
     }
-    while (taken == 0)
+    while (frames == 0)
         std::this_thread::yield();
+    ASSERT_TRUE(AwaitSleep(handlerId));
     ASSERT_TRUE(AwaitSleep(waiterId));
-    // Long enough for the sleep to count as a long one.
+    // Long enough for the sleeps to count as long ones.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-    EXPECT_EQ(WakeUpsAsAnInterruptArrives(), 1u);
-    // Woken for nothing, it sleeps again until the event is set.
+    EXPECT_EQ(WakeUpsAsAnInterruptArrives(), 2u);
+    // Woken for nothing, both sleep again until what they wait for is set.
+    EXPECT_TRUE(AwaitSleep(handlerId));
     EXPECT_TRUE(AwaitSleep(waiterId));
-    EXPECT_EQ(taken, 1);
-    event.Set();
+    EXPECT_EQ(frames, 1);
+    {
+        const host::DeferredInterruptPass pass;
+        interrupt.Set();
+    }
     waiter.join();
-    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(frames, 2);
 }
 
 TEST(Sync, AnInterruptLeavesAloneWhatNoPassSetAndWhatIsGone)
@@ -223,67 +237,6 @@ TEST(Sync, AnInterruptLeavesAloneWhatNoPassSetAndWhatIsGone)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(WakeUpsAsAnInterruptArrives(), 0u);
     neverSetByAPass.Set();
-}
-
-TEST(Sync, AThreadWokenForAnInterruptWakesWhoHasLongSleptOnWhatItSetTheLastTime)
-{
-    const AutoResetEvent interrupt;
-    const AutoResetEvent frame;
-    std::atomic<pid_t> handlerId{0};
-    std::atomic<pid_t> waiterId{0};
-    std::atomic<uint32_t> handler{0};
-    std::atomic<int> taken{0};
-    std::atomic<bool> go{false};
-    std::jthread handlerThread([&] {
-        handlerId = gettid();
-        handler = tThreadUtility::getCurrentThreadId();
-        for (int round = 0; round < 2; ++round) {
-            interrupt.Wait(10'000);
-            ++taken;
-            // Busy, not asleep, until told to report the frame.
-            while (round == 1 && !go)
-                std::this_thread::yield();
-            frame.Set();
-        }
-    });
-    std::atomic<int> frames{0};
-    std::jthread waiter([&] {
-        waiterId = gettid();
-        while (frame.Wait(10'000) && ++frames < 2) {
-        }
-    });
-    ASSERT_TRUE(AwaitSleep(handlerId));
-    ASSERT_TRUE(AwaitSleep(waiterId));
-    {
-        const host::DeferredInterruptPass pass;
-        interrupt.Set();
-    }
-    while (frames == 0)
-        std::this_thread::yield();
-    ASSERT_TRUE(AwaitSleep(handlerId));
-    ASSERT_TRUE(AwaitSleep(waiterId));
-    // Long enough for the waiter's sleep to count as a long one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-
-    host::probe::Start();
-    {
-        const host::DeferredInterruptPass pass;
-        interrupt.Set();
-    }
-    while (taken < 2)
-        std::this_thread::yield();
-    const std::vector<host::probe::Record> records = host::probe::Stop();
-    // The waiter was woken as the handler took its interrupt, before the frame was set.
-    EXPECT_EQ(std::ranges::count_if(records,
-                                    [&](const host::probe::Record& record) {
-                                        return record.thread == handler &&
-                                               record.point == host::probe::Point::WakingSleepers;
-                                    }),
-              1);
-    EXPECT_EQ(frames, 1);
-    go = true;
-    waiter.join();
-    EXPECT_EQ(frames, 2);
 }
 
 } // namespace
