@@ -65,12 +65,15 @@ void WakeAll(std::atomic<uint32_t>* word)
 }
 
 /// The words whose sleepers a deferred interrupt pass has yet to wake. A word may belong to a signal that
-/// has gone since: a wake-up there finds nobody, or a waiter that takes it for a spurious one.
+/// has gone since: a wake-up there finds nobody, or a waiter that takes it for a spurious one. Also the
+/// signals that the pass has set, named, which those who have slept on them may not take until it ends.
 struct HeldWakes {
     static constexpr std::size_t kCapacity = 8;
     int passes = 0; ///< How deep the thread is in deferred passes; it holds wake-ups while above 0.
     std::size_t count = 0;
     std::array<std::atomic<uint32_t>*, kCapacity> words{};
+    std::size_t nameCount = 0;
+    std::array<SignalName, kCapacity> names{};
 
     /// False when it cannot be held back.
     bool Hold(std::atomic<uint32_t>* word)
@@ -108,12 +111,18 @@ struct EarlyWakes {
     }
 };
 
+constexpr uint32_t kAwaited = 0x80000000;
+
 struct alignas(64) NamedSignal {
-    std::atomic_flag busy; ///< Guards the rest.
+    std::atomic_flag busy; ///< Guards the rest but `held`.
     Signal* signal = nullptr;
     uint32_t generation = 0;
     /// For a signal that deferred passes set: what the thread that last took it set before it slept again.
     EarlyWakes followers;
+    /// How many running deferred passes have set it and hold its wake-ups back, with kAwaited while a thread
+    /// that has slept on it waits for them to end. Its own signal raises it, and the passes lower it under
+    /// `busy`.
+    std::atomic<uint32_t> held{0};
 };
 
 /// The signals that may be woken early. A signal is named on first need and clears its slot as it goes.
@@ -169,10 +178,44 @@ void WakeLongSleepers(EarlyWakes& wakes, EarlyWakes* followers = nullptr)
 [[gnu::tls_model("initial-exec")]] thread_local std::optional<SignalName> workingOn;
 [[gnu::tls_model("initial-exec")]] thread_local std::optional<std::pair<SignalName, SignalName>> lastFollower;
 
+/// Marks a signal that this thread's deferred pass sets, before it is set: until the pass ends or waits, a
+/// thread that has slept on it does not take it. Where nothing more can be marked, those may take it early.
+void HoldBack(SignalName name)
+{
+    const auto marked = heldWakes.names.begin() + static_cast<std::ptrdiff_t>(heldWakes.nameCount);
+    if (std::find(heldWakes.names.begin(), marked, name) != marked ||
+        heldWakes.nameCount == HeldWakes::kCapacity)
+        return;
+    heldWakes.names[heldWakes.nameCount++] = name;
+    ++Immortal<SignalNames>()[name.slot].held;
+}
+
+/// Ends the marks of HoldBack, of signals that are still there, and wakes those who await their end.
+void LetGo()
+{
+    SignalNames& table = Immortal<SignalNames>();
+    for (std::size_t index = 0; index < heldWakes.nameCount; ++index) {
+        NamedSignal& slot = table[heldWakes.names[index].slot];
+        const SlotLock lock(slot);
+        if (!slot.signal || slot.generation != heldWakes.names[index].generation)
+            continue;
+        uint32_t held = slot.held;
+        uint32_t left = 0;
+        do {
+            left = (held & ~kAwaited) == 1 ? 0 : held - 1;
+        } while (!slot.held.compare_exchange_weak(held, left));
+        if (left == 0 && (held & kAwaited))
+            syscall(SYS_futex, &slot.held, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    }
+    heldWakes.nameCount = 0;
+}
+
 } // namespace
 
 void WakeHeldSleepers()
 {
+    // The marks end first, so that the sleepers woken next take what they find.
+    LetGo();
     for (std::size_t index = 0; index < heldWakes.count; ++index)
         WakeAll(heldWakes.words[index]);
     heldWakes.count = 0;
@@ -182,8 +225,10 @@ void NoteSetBy(Signal& signal)
 {
     if (heldWakes.passes > 0) {
         signal.setByInterrupts_ = true;
-        if (const auto name = signal.Name())
+        if (const auto name = signal.Name()) {
             interruptTargets.Remember(*name);
+            HoldBack(*name);
+        }
     } else if (workingOn) {
         const std::optional<SignalName> name = signal.Name();
         if (!name || lastFollower == std::pair(*workingOn, *name))
@@ -250,6 +295,7 @@ Signal::~Signal()
         const SlotLock lock(named);
         named.signal = nullptr;
         named.followers.count = 0;
+        named.held = 0;
         ++named.generation;
     }
 }
@@ -267,6 +313,7 @@ std::optional<SignalName> Signal::Name()
                 continue;
             candidate.signal = this;
             candidate.followers.count = 0;
+            candidate.held = 0;
             name.generation = candidate.generation;
         }
         // Two threads that set or take it at once may both name it; the first keeps its slot.
@@ -291,11 +338,58 @@ bool Signal::TryTake()
     return false;
 }
 
-bool Signal::TakeSoon()
+uint32_t Signal::Raise()
+{
+    const uint32_t maximum = maximum_;
+    uint32_t word = word_.load();
+    while (!word_.compare_exchange_weak(word, std::min(word / kOne + 1, maximum) * kOne)) {
+    }
+    return word;
+}
+
+bool Signal::HeldByAPass() const
+{
+    const std::optional<SignalName> name = Unpack(name_.load());
+    return name && Immortal<SignalNames>()[name->slot].held != 0;
+}
+
+bool Signal::AwaitPassesThatSetIt(const timespec* deadline)
+{
+    const std::optional<SignalName> name = Unpack(name_.load());
+    if (!name)
+        return true;
+    std::atomic<uint32_t>& held = Immortal<SignalNames>()[name->slot].held;
+    uint32_t value = held;
+    while (value != 0) {
+        if (!(value & kAwaited) && !held.compare_exchange_weak(value, value | kAwaited))
+            continue;
+        if (!SleepWhileEqual(&held, value | kAwaited, deadline))
+            return false;
+        value = held;
+    }
+    return true;
+}
+
+bool Signal::TakeAfterSleep(const timespec* deadline)
+{
+    // The pass set it before this thread took it, and marked it before it set it; so this sees the mark.
+    while (TryTake()) {
+        if (!HeldByAPass())
+            return true;
+        if (waitConsumes_ && Raise() == kHasSleepers)
+            WakeAll(&word_);
+        if (!AwaitPassesThatSetIt(deadline))
+            return TryTake();
+    }
+    return false;
+}
+
+template <class Take>
+bool Signal::TakeSoon(Take take)
 {
     const Clock::time_point until = Clock::now() + kAnswerSpin;
     do {
-        if (TryTake())
+        if (take())
             return true;
         std::this_thread::yield();
     } while (Clock::now() < until);
@@ -312,27 +406,25 @@ bool Signal::Wait(uint32_t timeoutMs)
     const bool limited = timeoutMs != kWaitForever;
     const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
     WakeHeldSleepers();
-    if (AwaitsAnswer() && TakeSoon())
+    if (AwaitsAnswer() && TakeSoon([&] { return TryTake(); }))
         return true;
     probe::Note(probe::Point::Slept, &word_);
     workingOn.reset();
+    const timespec* const until = limited ? &deadline : nullptr;
     do {
         uint32_t empty = 0;
         word_.compare_exchange_strong(empty, kHasSleepers);
         sleptAt_ = Clock::now().time_since_epoch().count();
-        if (!SleepWhileEqual(&word_, kHasSleepers, limited ? &deadline : nullptr))
+        if (!SleepWhileEqual(&word_, kHasSleepers, until))
             return TryTake();
-    } while (!TryTake() && !(WokenEarly() && TakeSoon()));
+    } while (!TakeAfterSleep(until) && !(WokenEarly() && TakeSoon([&] { return TakeAfterSleep(until); })));
     probe::Note(probe::Point::Woke, &word_);
     return true;
 }
 
 void Signal::Post()
 {
-    const uint32_t maximum = maximum_;
-    uint32_t word = word_.load();
-    while (!word_.compare_exchange_weak(word, std::min(word / kOne + 1, maximum) * kOne)) {
-    }
+    const uint32_t word = Raise();
     // The flag is gone, so every sleeper must wake; those that lose the race set it again.
     if (word != kHasSleepers || heldWakes.Hold(&word_))
         probe::Note(probe::Point::Set, &word_);

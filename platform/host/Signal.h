@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 namespace zkvora::host {
@@ -36,11 +37,22 @@ private:
     bool TryTake();
     /// Its name for early wake-ups, which it takes on the first call; none when every name is taken.
     std::optional<SignalName> Name();
-    /// Polls for a short while; the waits that come right after a wake-up call it. It yields the processor
-    /// between polls, since the thread that is to answer may be waiting for this one's processor: when the
-    /// machine has fewer processors free than there are busy threads, a bare spin held it off for the whole
-    /// while, and two cameras ran slower than one.
-    bool TakeSoon();
+    /// Adds one to the count, up to the maximum; returns the word before.
+    uint32_t Raise();
+    /// Whether a deferred pass that has set it still runs and holds its sleepers back.
+    bool HeldByAPass() const;
+    /// Waits for the deferred passes that have set it to end; false when the deadline comes first.
+    bool AwaitPassesThatSetIt(const timespec* deadline);
+    /// Takes it for a thread that has slept on it, or for one woken early. Where a deferred pass that still
+    /// runs set it, the thread would not have been woken yet: it puts it back and takes it when the pass
+    /// ends, so it never finds half of what the pass reports. At the deadline it takes what there is.
+    bool TakeAfterSleep(const timespec* deadline);
+    /// Polls with `take` for a short while; the waits that come right after a wake-up call it. It yields the
+    /// processor between polls, since the thread that is to answer may be waiting for this one's processor:
+    /// when the machine has fewer processors free than there are busy threads, a bare spin held it off for
+    /// the whole while, and two cameras ran slower than one.
+    template <class Take>
+    bool TakeSoon(Take take);
     /// Whether its sleepers were woken early a moment ago. Those that find it unset then poll for it.
     bool WokenEarly() const;
 

@@ -22,11 +22,13 @@ namespace zkvora {
 namespace {
 
 /// True once the thread that wrote its id sleeps in the kernel, so that setting what it waits for has to
-/// wake it; false if that does not happen within seconds.
-bool AwaitSleep(const std::atomic<pid_t>& thread)
+/// wake it, or once `done` is set; false if neither happens within seconds.
+bool AwaitSleep(const std::atomic<pid_t>& thread, const std::atomic<bool>* done = nullptr)
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < giveUp) {
+        if (done && *done)
+            return true;
         if (const pid_t id = thread.load(); id != 0) {
             std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
             std::string line;
@@ -216,6 +218,44 @@ TEST(Sync, AnInterruptWakesAsItArrivesWhoHasLongSleptOnWhatItsPassesSetAndOnWhat
     }
     waiter.join();
     EXPECT_EQ(frames, 2);
+}
+
+TEST(Sync, ASleeperWokenAsAnInterruptArrivesStillTakesWhatThePassSetOnlyWhenThePassEnds)
+{
+    // As the driver's interrupt handler, which the next interrupt's pass sets again.
+    const AutoResetEvent interrupt;
+    {
+        const host::DeferredInterruptPass pass;
+        interrupt.Set();
+    }
+    EXPECT_TRUE(interrupt.Wait(0));
+
+    std::atomic<pid_t> handlerId{0};
+    std::atomic<bool> passEnded{false};
+    std::atomic<bool> taken{false};
+    bool sawTheWholePass = false;
+    std::jthread handler([&] {
+        handlerId = gettid();
+        interrupt.Wait();
+        sawTheWholePass = passEnded;
+        taken = true;
+    });
+    ASSERT_TRUE(AwaitSleep(handlerId));
+    // Long enough for the sleep to count as a long one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        const host::InterruptContext arrival;
+    }
+    {
+        const host::DeferredInterruptPass pass;
+        interrupt.Set();
+        // Until the handler has either taken it, or slept again to await the end of the pass.
+        const bool settled = AwaitSleep(handlerId, &taken);
+        passEnded = true;
+        EXPECT_TRUE(settled);
+    }
+    handler.join();
+    EXPECT_TRUE(sawTheWholePass);
 }
 
 TEST(Sync, AnInterruptLeavesAloneWhatNoPassSetAndWhatIsGone)
