@@ -441,7 +441,7 @@ void Signal::WakeLongSleepers()
 {
     const Clock::duration asleep = Clock::now().time_since_epoch() - Clock::duration(sleptAt_.load());
     if (word_.load() == kHasSleepers && asleep >= kLongSleep) {
-        probe::Note(probe::Point::WakingSleepers, &word_);
+        probe::Note(probe::Point::WakingEarly, &word_);
         wokenEarlyAt_ = Clock::now().time_since_epoch().count();
         syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     }

@@ -74,6 +74,14 @@ private:
     friend void NoteTakenBy(Signal& signal);
 };
 
+/// Tells the processor that the thread is polling.
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 /// Makes the wake-ups that this thread holds back now. A thread that is about to block calls it, since the
 /// thread that it waits for may be among those.
 void WakeHeldSleepers();

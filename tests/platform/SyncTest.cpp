@@ -172,7 +172,7 @@ std::size_t WakeUpsAsAnInterruptArrives()
     const std::vector<host::probe::Record> records = host::probe::Stop();
     const uint32_t self = tThreadUtility::getCurrentThreadId();
     return static_cast<std::size_t>(std::ranges::count_if(records, [&](const host::probe::Record& record) {
-        return record.thread == self && record.point == host::probe::Point::WakingSleepers;
+        return record.thread == self && record.point == host::probe::Point::WakingEarly;
     }));
 }
 

@@ -14,6 +14,7 @@ enum class Point : uint8_t {
     FirstLevelDone, ///< The first-level interrupt pass has returned.
     Set,            ///< A semaphore or event was set, and no thread is woken for it now.
     WakingSleepers, ///< The threads that sleep on a semaphore or event are being woken.
+    WakingEarly,    ///< Those that have slept for long on one are being woken before it is set.
     Slept,          ///< A wait found its semaphore or event unset, and the thread went to sleep.
     Woke,           ///< A thread that slept on a semaphore or event has taken it.
     MutexBlocked,   ///< A mutex was held by another thread, and this one sleeps for it.
