@@ -13,7 +13,7 @@ namespace zkvora {
 /// Keeps a table steady for short lookups, and lets a change in alone. The table's owner holds one and keeps
 /// its own re-entrant lock: a change runs under that lock, and a lookup takes the lock only while a change
 /// runs. So the calls of different cameras neither wait for each other nor write one cache line. A change
-/// waits for the lookups that are running by yielding, so a lookup must not wait for anything, and changes
+/// waits for the lookups that are running by polling, so a lookup must not wait for anything, and changes
 /// should be rare.
 class LookupGate {
 public:

@@ -60,9 +60,10 @@ VORABoard* BoardRegistry::UseFirst()
 
 bool BoardRegistry::EndUse(VORABoard& board)
 {
-    // Only the last use can delete the board or be asked to delete its closed units first, and only the
-    // holder of a use can retire the board or close a unit. So the other ends need no lock.
-    for (uint32_t uses = board.useCount_; uses > 1 || !(board.dead_ || board.teardownPending_);) {
+    // Only the last use can delete the board or be asked to delete its closed units first, so the others
+    // need no lock. The last one takes it even where it finds nothing to do: between its look and its end,
+    // another use may have begun, retired the board or closed its last unit, and ended again.
+    for (uint32_t uses = board.useCount_; uses > 1;) {
         if (board.useCount_.compare_exchange_weak(uses, uses - 1))
             return true;
     }
