@@ -417,13 +417,27 @@ bool Signal::Wait(uint32_t timeoutMs)
         sleptAt_ = Clock::now().time_since_epoch().count();
         if (!SleepWhileEqual(&word_, kHasSleepers, until))
             return TryTake();
-    } while (!TakeAfterSleep(until) && !(WokenEarly() && TakeSoon([&] { return TakeAfterSleep(until); })));
+    } while (!TakeAfterSleep(until) && !TakeAfterEarlyWake(until));
     probe::Note(probe::Point::Woke, &word_);
     return true;
 }
 
+bool Signal::TakeAfterEarlyWake(const timespec* deadline)
+{
+    if (!wokenEarly_.exchange(false))
+        return false;
+    if (TakeSoon([&] { return TakeAfterSleep(deadline); }))
+        return true;
+    // Nothing came: its sleepers are woken early no more until it is set again.
+    earlyWakeMissed_ = true;
+    return false;
+}
+
 void Signal::Post()
 {
+    // Before the set, after which a woken waiter may destroy it.
+    if (earlyWakeMissed_.load(std::memory_order_relaxed))
+        earlyWakeMissed_ = false;
     const uint32_t word = Raise();
     // The flag is gone, so every sleeper must wake; those that lose the race set it again.
     if (word != kHasSleepers || heldWakes.Hold(&word_))
@@ -432,17 +446,12 @@ void Signal::Post()
         WakeAll(&word_);
 }
 
-bool Signal::WokenEarly() const
-{
-    return Clock::now().time_since_epoch() - Clock::duration(wokenEarlyAt_.load()) < kAnswerSpin;
-}
-
 void Signal::WakeLongSleepers()
 {
     const Clock::duration asleep = Clock::now().time_since_epoch() - Clock::duration(sleptAt_.load());
-    if (word_.load() == kHasSleepers && asleep >= kLongSleep) {
+    if (word_.load() == kHasSleepers && asleep >= kLongSleep && !earlyWakeMissed_) {
         probe::Note(probe::Point::WakingEarly, &word_);
-        wokenEarlyAt_ = Clock::now().time_since_epoch().count();
+        wokenEarly_ = true;
         syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     }
 }

@@ -53,8 +53,8 @@ private:
     /// the whole while, and two cameras ran slower than one.
     template <class Take>
     bool TakeSoon(Take take);
-    /// Whether its sleepers were woken early a moment ago. Those that find it unset then poll for it.
-    bool WokenEarly() const;
+    /// After a wake-up that found it unset: where it was an early one, polls for it.
+    bool TakeAfterEarlyWake(const timespec* deadline);
 
     static constexpr uint32_t kHasSleepers = 1;
     static constexpr uint32_t kOne = 2;
@@ -62,9 +62,11 @@ private:
     const uint32_t maximum_;
     const bool waitConsumes_;
     std::atomic<uint32_t> word_; ///< count * kOne, or kHasSleepers while the count is 0
-    /// When a thread last went to sleep on it, and when its sleepers were last woken early.
+    /// When a thread last went to sleep on it, and whether its sleepers have been woken early since.
     std::atomic<std::chrono::steady_clock::rep> sleptAt_{0};
-    std::atomic<std::chrono::steady_clock::rep> wokenEarlyAt_{0};
+    std::atomic<bool> wokenEarly_{false};
+    /// Set when a sleeper woken early polled for it in vain; no early wake-up comes until it is set again.
+    std::atomic<bool> earlyWakeMissed_{false};
     /// Whether a deferred interrupt pass has set it.
     std::atomic<bool> setByInterrupts_{false};
     /// Its name among the signals that may be woken early, packed; 0 until it is named.

@@ -208,10 +208,13 @@ TEST(Sync, AnInterruptWakesAsItArrivesWhoHasLongSleptOnWhatItsPassesSetAndOnWhat
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     EXPECT_EQ(WakeUpsAsAnInterruptArrives(), 2u);
-    // Woken for nothing, both sleep again until what they wait for is set.
+    // Woken for nothing, both sleep again until what they wait for is set, and are not woken early again
+    // until then.
     EXPECT_TRUE(AwaitSleep(handlerId));
     EXPECT_TRUE(AwaitSleep(waiterId));
     EXPECT_EQ(frames, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(WakeUpsAsAnInterruptArrives(), 0u);
     {
         const host::DeferredInterruptPass pass;
         interrupt.Set();
