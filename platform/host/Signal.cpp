@@ -129,6 +129,9 @@ struct alignas(64) NamedSignal {
 /// When every slot is taken, further signals simply are not woken early.
 using SignalNames = std::array<NamedSignal, 256>;
 
+/// How many slots of the table hold a signal.
+constinit std::atomic<std::size_t> namedSignals{0};
+
 class SlotLock {
 public:
     explicit SlotLock(NamedSignal& slot) : slot_(slot)
@@ -297,6 +300,7 @@ Signal::~Signal()
         named.followers.count = 0;
         named.held = 0;
         ++named.generation;
+        --namedSignals;
     }
 }
 
@@ -304,6 +308,9 @@ std::optional<SignalName> Signal::Name()
 {
     uint64_t packed = name_.load();
     SignalNames& table = Immortal<SignalNames>();
+    // A full table is not searched again at each set.
+    if (packed == 0 && namedSignals.load() >= table.size())
+        return std::nullopt;
     for (std::size_t index = 0; packed == 0 && index < table.size(); ++index) {
         NamedSignal& candidate = table[index];
         SignalName name{static_cast<uint32_t>(index), 0};
@@ -315,6 +322,7 @@ std::optional<SignalName> Signal::Name()
             candidate.followers.count = 0;
             candidate.held = 0;
             name.generation = candidate.generation;
+            ++namedSignals;
         }
         // Two threads that set or take it at once may both name it; the first keeps its slot.
         if (name_.compare_exchange_strong(packed, Pack(name))) {
@@ -323,6 +331,7 @@ std::optional<SignalName> Signal::Name()
             const SlotLock lock(candidate);
             candidate.signal = nullptr;
             ++candidate.generation;
+            --namedSignals;
         }
     }
     return Unpack(packed);
@@ -385,9 +394,15 @@ bool Signal::TakeAfterSleep(const timespec* deadline)
 }
 
 template <class Take>
-bool Signal::TakeSoon(Take take)
+bool Signal::TakeSoon(Take take, const timespec* deadline)
 {
-    const Clock::time_point until = Clock::now() + kAnswerSpin;
+    Clock::time_point until = Clock::now() + kAnswerSpin;
+    if (deadline) {
+        // The clock of the deadline.
+        until = std::min(until, Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::seconds(deadline->tv_sec) +
+                                    std::chrono::nanoseconds(deadline->tv_nsec))));
+    }
     do {
         if (take())
             return true;
@@ -406,11 +421,11 @@ bool Signal::Wait(uint32_t timeoutMs)
     const bool limited = timeoutMs != kWaitForever;
     const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
     WakeHeldSleepers();
-    if (AwaitsAnswer() && TakeSoon([&] { return TryTake(); }))
+    const timespec* const until = limited ? &deadline : nullptr;
+    if (AwaitsAnswer() && TakeSoon([&] { return TryTake(); }, until))
         return true;
     probe::Note(probe::Point::Slept, &word_);
     workingOn.reset();
-    const timespec* const until = limited ? &deadline : nullptr;
     do {
         uint32_t empty = 0;
         word_.compare_exchange_strong(empty, kHasSleepers);
@@ -426,7 +441,7 @@ bool Signal::TakeAfterEarlyWake(const timespec* deadline)
 {
     if (!wokenEarly_.exchange(false))
         return false;
-    if (TakeSoon([&] { return TakeAfterSleep(deadline); }))
+    if (TakeSoon([&] { return TakeAfterSleep(deadline); }, deadline))
         return true;
     // Nothing came: its sleepers are woken early no more until it is set again.
     earlyWakeMissed_ = true;

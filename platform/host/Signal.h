@@ -47,12 +47,12 @@ private:
     /// runs set it, the thread would not have been woken yet: it puts it back and takes it when the pass
     /// ends, so it never finds half of what the pass reports. At the deadline it takes what there is.
     bool TakeAfterSleep(const timespec* deadline);
-    /// Polls with `take` for a short while; the waits that come right after a wake-up call it. It yields the
-    /// processor between polls, since the thread that is to answer may be waiting for this one's processor:
-    /// when the machine has fewer processors free than there are busy threads, a bare spin held it off for
-    /// the whole while, and two cameras ran slower than one.
+    /// Polls with `take` for a short while, and not beyond the deadline; the waits that come right after a
+    /// wake-up call it. It yields the processor between polls, since the thread that is to answer may be
+    /// waiting for this one's processor: when the machine has fewer processors free than there are busy
+    /// threads, a bare spin held it off for the whole while, and two cameras ran slower than one.
     template <class Take>
-    bool TakeSoon(Take take);
+    bool TakeSoon(Take take, const timespec* deadline);
     /// After a wake-up that found it unset: where it was an early one, polls for it.
     bool TakeAfterEarlyWake(const timespec* deadline);
 
