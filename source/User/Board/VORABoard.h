@@ -189,10 +189,13 @@ private:
     std::vector<std::unique_ptr<VORAAcqUnit>> units_;
     std::vector<std::unique_ptr<VORAAcqUnit>> closedUnits_;
     std::atomic<uint32_t> sessionCount_ = 0;
-    std::atomic<uint32_t> useCount_ = 0;
-    uint32_t opensInProgress_ = 0;   ///< Guarded by the registry's lock.
-    std::atomic<bool> dead_ = false; ///< Changed under the registry's lock.
-    std::atomic<bool> teardownPending_ = false;
+    /// The uses, with the two flags below in the same word, so that a use can end without a lock only while
+    /// it sees neither: a flag set between its look and its end makes the end fail and look again.
+    std::atomic<uint32_t> useWord_ = 0;
+    static constexpr uint32_t kDead = 0x80000000;            ///< Changed under the registry's lock.
+    static constexpr uint32_t kTeardownPending = 0x40000000; ///< Closed units wait for the last use.
+    static constexpr uint32_t kUses = kTeardownPending - 1;
+    uint32_t opensInProgress_ = 0; ///< Guarded by the registry's lock.
     const PublicId publicId_;
     AccessManager accessManager_;
     const VORADeviceHandle deviceHandle_;

@@ -42,7 +42,7 @@ VORABoard* BoardRegistry::Use(uint32_t id)
         VORABoard* board = FindIn(
             livePublicIdMap, [&](const VORABoard& live) { return live.GetPublicId().GetSerial() == serial; });
         if (board)
-            ++board->useCount_;
+            ++board->useWord_;
         return board;
     });
 }
@@ -53,30 +53,33 @@ VORABoard* BoardRegistry::UseFirst()
         if (livePublicIdMap.empty())
             return nullptr;
         VORABoard* board = livePublicIdMap.front().get();
-        ++board->useCount_;
+        ++board->useWord_;
         return board;
     });
 }
 
 bool BoardRegistry::EndUse(VORABoard& board)
 {
-    // Only the last use can delete the board or be asked to delete its closed units first, so the others
-    // need no lock. The last one takes it even where it finds nothing to do: between its look and its end,
-    // another use may have begun, retired the board or closed its last unit, and ended again.
-    for (uint32_t uses = board.useCount_; uses > 1;) {
-        if (board.useCount_.compare_exchange_weak(uses, uses - 1))
+    // Only the last use can delete the board or be asked to delete its closed units first, and only the
+    // holder of a use can retire the board or close a unit; the flags share the count's word, so an end
+    // that saw neither fails and looks again if one is set meanwhile. So the other ends need no lock.
+    constexpr uint32_t kFlags = VORABoard::kDead | VORABoard::kTeardownPending;
+    for (uint32_t word = board.useWord_; (word & VORABoard::kUses) > 1 || !(word & kFlags);) {
+        if (board.useWord_.compare_exchange_weak(word, word - 1))
             return true;
     }
 
     const SyncLock lock(mapMutex);
-    uint32_t uses = board.useCount_;
+    uint32_t word = board.useWord_;
     do {
-        if (uses == 1 && board.teardownPending_.exchange(false))
+        if ((word & VORABoard::kUses) == 1 && (word & VORABoard::kTeardownPending)) {
+            board.useWord_ &= ~VORABoard::kTeardownPending;
             return false;
-    } while (!board.useCount_.compare_exchange_weak(uses, uses - 1));
+        }
+    } while (!board.useWord_.compare_exchange_weak(word, word - 1));
 
     // Deleting gives the device back. That happens under the lock, so that no open finds it still taken.
-    if (uses == 1 && board.dead_)
+    if ((word & VORABoard::kUses) == 1 && (word & VORABoard::kDead))
         deadPublicIdMap.erase(RowOf(deadPublicIdMap, board));
     return true;
 }
@@ -96,7 +99,7 @@ VORABoard* BoardRegistry::BeginOpen(const VORABoard::Match& match, const VORABoa
 
     SetDead(*board, false);
     ++board->opensInProgress_;
-    ++board->useCount_;
+    ++board->useWord_;
     return board;
 }
 
@@ -146,7 +149,9 @@ void BoardRegistry::RetireUnlessOpening(VORABoard& board)
 
 void BoardRegistry::SetDead(VORABoard& board, bool dead)
 {
-    if (board.dead_.exchange(dead) == dead)
+    const uint32_t before =
+        dead ? board.useWord_.fetch_or(VORABoard::kDead) : board.useWord_.fetch_and(~VORABoard::kDead);
+    if (((before & VORABoard::kDead) != 0) == dead)
         return;
     BoardList& from = dead ? livePublicIdMap : deadPublicIdMap;
     BoardList& to = dead ? deadPublicIdMap : livePublicIdMap;

@@ -37,7 +37,7 @@ bool VORABoard::DebugDumpAccessManager(uint32_t id)
 
 void VORABoard::AcquireBoard()
 {
-    ++useCount_;
+    ++useWord_;
     accessManager_.Acquire();
 }
 
@@ -82,7 +82,7 @@ void VORABoard::CloseAcqUnit(uint32_t unitNumber, bool freeResources, Status& st
     if (open == units_.end())
         return;
 
-    teardownPending_ = true;
+    useWord_ |= kTeardownPending;
     VORAAcqUnit& unit = *closedUnits_.emplace_back(std::move(*open));
     units_.erase(open);
     if (freeResources)
