@@ -55,6 +55,16 @@ void CameraFileManager::LoadCameraConfig(VORAAcqUnit& unit, const char* name, St
 
 void CameraFileManager::StoreCameraConfig(VORAAcqUnit& unit, const char* name, Status& status)
 {
+    Store(unit, name, WhatLoads::IsUpdated, status);
+}
+
+void CameraFileManager::ReplaceCameraConfig(VORAAcqUnit& unit, const char* name, Status& status)
+{
+    Store(unit, name, WhatLoads::IsKeptAside, status);
+}
+
+void CameraFileManager::Store(VORAAcqUnit& unit, const char* name, WhatLoads whatLoads, Status& status)
+{
     std::unique_ptr<CameraFile> file = Open(unit, name, status);
     if (!file)
         return;
@@ -65,6 +75,8 @@ void CameraFileManager::StoreCameraConfig(VORAAcqUnit& unit, const char* name, S
             return SetError(status, loadStatus);
         SetAsideRefusedFile(file->GetPath(), status);
         file = Open(unit, name, status);
+    } else if (whatLoads == WhatLoads::IsKeptAside) {
+        KeepCopyAside(file->GetPath(), status);
     }
     if (!file)
         return;

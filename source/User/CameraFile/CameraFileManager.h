@@ -21,6 +21,9 @@ public:
     static void LoadCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// A text file that cannot be loaded is replaced by one written from the unit alone.
     static void StoreCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
+    /// The same, for settings that take the place of those that someone stored, such as the defaults of a
+    /// fallback: a file that loads is first copied beside it, to its ".refused" name.
+    static void ReplaceCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// Writes a file from the unit alone, without reading what the name holds.
     static void WriteCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     static void AddInterface(VORAAcqUnit& unit, const char* name, Status& status);
@@ -38,6 +41,11 @@ public:
                                         const std::string& model, Status& status);
     /// Neither form has an error text, so this ends with the load's error or with "not supported".
     static void GetErrorText(VORAAcqUnit& unit, const char* name, uint32_t* size, char* text, Status& status);
+
+private:
+    /// A file that does not load is always set aside before it is replaced.
+    enum class WhatLoads { IsUpdated, IsKeptAside };
+    static void Store(VORAAcqUnit& unit, const char* name, WhatLoads whatLoads, Status& status);
 };
 
 } // namespace zkvora

@@ -97,6 +97,13 @@ void SetAsideRefusedFile(const std::string& path, Status& status)
         SetError(status, KRO_ERR_FILE_ACCESS);
 }
 
+void KeepCopyAside(const std::string& path, Status& status)
+{
+    const std::string content = ReadDataFile(path, KRO_ERR_FILE_ACCESS, status);
+    if (!IsError(status))
+        WriteDataFile(path + std::string(kRefusedSuffix), content, KRO_ERR_FILE_ACCESS, status);
+}
+
 void WriteDataFile(const std::string& path, std::string_view content, Status writeFailure, Status& status)
 {
     if (path.size() > kMaxPathLength)

@@ -99,18 +99,25 @@ void InterfaceFile::SetAsideUnlessItLoads(std::string_view name, Status& status)
         SetAsideRefusedFile(path, status);
 }
 
-// Such a file holds another camera's settings, which may have been typed by hand; it is no file that was
-// written for this camera and can be written anew. One that names no camera yet is no one's.
-void InterfaceFile::SetAsideIfOfAnotherCamera(std::string_view name, uint32_t serialNumber, Status& status)
+// Such a file holds settings that someone stored for another camera, or sends this camera's settings to
+// another camera file; it may have been typed by hand. A file that names no camera, or no camera file, is
+// one that this camera may complete: a unit without a camera stores serial number 0, and a new file holds
+// neither until its ports are filled.
+void InterfaceFile::SetAsideUnlessItNames(std::string_view name, uint32_t serialNumber,
+                                          std::optional<PortCameraFile> cameraFile, Status& status)
 {
     if (IsError(status))
         return;
     Status probe = 0;
     const std::unique_ptr<InterfaceFile> file = Open(name, probe);
     const uint32_t named = file ? file->GetSerialNumber(probe) : 0;
+    const std::string namedCameraFile =
+        file && cameraFile ? file->GetCameraFileName(cameraFile->port, probe) : "";
+    const bool isOfAnother = (named != 0 && named != serialNumber) ||
+                             (!namedCameraFile.empty() && namedCameraFile != cameraFile->name);
     if (IsOutOfMemory(probe))
         SetError(status, probe);
-    else if (named != 0 && named != serialNumber)
+    else if (file && isOfAnother)
         SetAsideRefusedFile(file->ini_.GetPath(), status);
 }
 

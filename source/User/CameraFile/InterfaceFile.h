@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace zkvora {
@@ -24,9 +25,16 @@ public:
     /// is there and does not load is set aside first.
     static std::unique_ptr<InterfaceFile> Create(std::string_view name, bool withSettings, Status& status,
                                                  bool use9533Table);
-    /// Before a file is written anew for the camera of that serial number: when the named file loads and
-    /// names another camera, it is kept beside, as SetAsideRefusedFile keeps a file that does not load.
-    static void SetAsideIfOfAnotherCamera(std::string_view name, uint32_t serialNumber, Status& status);
+    /// A port and the camera file that it stores into.
+    struct PortCameraFile {
+        int32_t port;
+        std::string_view name;
+    };
+    /// Before a file is written anew for the camera of that serial number, and for that camera file when
+    /// one is given: when the named file loads and names another camera, or another camera file for the
+    /// port, it is kept beside, as SetAsideRefusedFile keeps a file that does not load.
+    static void SetAsideUnlessItNames(std::string_view name, uint32_t serialNumber,
+                                      std::optional<PortCameraFile> cameraFile, Status& status);
 
     /// "kroN.zcd" for an interface file "kroN.zid", in any directory: the camera file that the camera of that
     /// number keeps its settings in. Nothing for other names.

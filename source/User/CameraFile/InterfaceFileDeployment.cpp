@@ -138,7 +138,11 @@ void InterfaceFileDeployment::CreateOrRefreshFile(const DeploymentRecord& board)
 void InterfaceFileDeployment::CreateFile(const DeploymentRecord& board)
 {
     const bool is9533 = board.interfaceTypeEx == kInterfaceTypeEx9533;
-    InterfaceFile::SetAsideIfOfAnotherCamera(FileName(board.fileNumber), board.serialNumber, status_);
+    // The new file names the camera file of its number, so a file that names the same loses nothing to it.
+    const std::string cameraFile =
+        InterfaceFile::NumberedCameraFile(FileName(board.fileNumber)).value_or(Globals::DefaultCameraFile);
+    InterfaceFile::SetAsideUnlessItNames(FileName(board.fileNumber), board.serialNumber,
+                                         InterfaceFile::PortCameraFile{0, cameraFile}, status_);
     const auto file = InterfaceFile::Create(FileName(board.fileNumber), board.oldStyle, status_, is9533);
     if (!file)
         return;

@@ -132,9 +132,13 @@ void InterfaceFileManager::LoadInterfaceConfig(VORAAcqUnit& unit, const char* na
         file->ApplyToUnit(unit, status);
 }
 
-void InterfaceFileManager::SetAsideIfOfAnotherCamera(const char* name, uint32_t serialNumber, Status& status)
+void InterfaceFileManager::SetAsideUnlessItNames(const char* name, const VORAAcqUnit& unit,
+                                                 const std::string& cameraFile, Status& status)
 {
-    InterfaceFile::SetAsideIfOfAnotherCamera(name, serialNumber, status);
+    const auto serialNumber = unit.GetBoard().GetAttributeValue<uint32_t>(KRO_ATTR_GETSERIAL, status);
+    const auto port = static_cast<int32_t>(unit.GetNumber());
+    InterfaceFile::SetAsideUnlessItNames(name, serialNumber, InterfaceFile::PortCameraFile{port, cameraFile},
+                                         status);
 }
 
 uint32_t InterfaceFileManager::GetInterfaceTypeEx(const char* name, Status& status)

@@ -29,9 +29,10 @@ public:
     /// anew.
     static void StoreInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
     static void LoadInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
-    /// Before the named file is written anew for the camera of that serial number: one that names another
-    /// camera is kept beside it.
-    static void SetAsideIfOfAnotherCamera(const char* name, uint32_t serialNumber, Status& status);
+    /// Before the named file is written anew from the unit, which stores into that camera file: one that
+    /// names another camera, or another camera file for the unit's port, is kept beside it.
+    static void SetAsideUnlessItNames(const char* name, const VORAAcqUnit& unit,
+                                      const std::string& cameraFile, Status& status);
 
     /// Both return 0 on failure.
     static uint32_t GetInterfaceTypeEx(const char* name, Status& status);

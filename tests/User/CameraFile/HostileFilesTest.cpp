@@ -4,6 +4,7 @@
 #include "Platform/FileSystem.h"
 #include "PlatformHost/Paths.h"
 #include "Shared/File.h"
+#include "Shared/Text.h"
 #include "support/OpenCamera.h"
 
 #include <sys/mman.h>
@@ -57,6 +58,14 @@ void MakeHugeFile(const std::string& name)
 {
     WriteData(name, "");
     ASSERT_EQ(truncate(HostData(name).c_str(), off_t(kMaxReadableFileSize) + 1), 0);
+}
+
+std::string CameraFileOf(const char* interfaceFile)
+{
+    std::array<char, 256> name{};
+    const uint32_t size = name.size();
+    EXPECT_EQ(zkvorauGetCameraFileFromInterfaceFile(interfaceFile, 0, name.data(), &size), KRO_SUCCESS);
+    return name.data();
 }
 
 class HostileFiles : public OpenCamera {
@@ -302,6 +311,97 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
         EXPECT_EQ(ReadData("kro0.zid.refused"), text);
         EXPECT_PRED2(Contains, ReadData("kro0.zid"), ownSerial);
         ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    }
+}
+
+// When "kro0" does not open the camera that its file names, the open falls back on the first camera and
+// writes its defaults into the camera file that "kro0.zid" names. Whoever stored settings there, a unit
+// without a camera or another camera, finds them kept beside.
+TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
+{
+    const std::string byType = Format("interfaceType:%X", Get(KRO_ATTR_INTERFACE_TYPE));
+    const uint32_t another = sim::Camera().SerialNumber() + 1;
+    const std::pair<std::string, uint32_t> cases[] = {{byType, 0}, {"kro0", another}};
+    for (const auto& [storer, named] : cases) {
+        SCOPED_TRACE(storer);
+        Restart([&] { std::filesystem::remove_all(HostData("")); });
+        // The first open of a camera deploys the interface files, which takes no fallback.
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        Open(storer.c_str());
+        ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 10), KRO_SUCCESS);
+        ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        if (named != 0) {
+            ASSERT_EQ(zkvorauSetSerialNumberInInterfaceFile("kro0.zid", named), KRO_SUCCESS);
+        }
+        uint32_t serialNumber = 1;
+        ASSERT_EQ(zkvorauGetSerialNumberFromInterfaceFile("kro0.zid", &serialNumber), KRO_SUCCESS);
+        ASSERT_EQ(serialNumber, named);
+        const std::string storedInterface = ReadData("kro0.zid");
+        const std::string stored = ReadData("kro0.zcd");
+
+        Open("kro0");
+        EXPECT_NE(Get(KRO_ATTR_SENSOR_GAIN), 10U);
+        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_NE(ReadData("kro0.zcd"), stored);
+        // The file of another camera is kept too; one of no camera still names the same camera file.
+        if (named != 0) {
+            EXPECT_EQ(ReadData("kro0.zid.refused"), storedInterface);
+        }
+        EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+        ASSERT_EQ(zkvorauGetSerialNumberFromInterfaceFile("kro0.zid", &serialNumber), KRO_SUCCESS);
+        EXPECT_EQ(serialNumber, sim::Camera().SerialNumber());
+    }
+}
+
+// A camera file that "kro0.zid" names and that no file can take the place of gives way to the initial
+// "kro0.zcd" when the open falls back on the first camera, so that "kro0" opens again and again. What the
+// name stood for stays as it was.
+TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
+{
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string own = ReadData("kro0.zid");
+    const std::string ownChannel = "Channel0 = \"kro0.zcd\"\n";
+    ASSERT_PRED2(Contains, own, ownChannel);
+    directoryCreate(DataPath("folder").c_str());
+    WriteData("folder/kept", "in the folder");
+
+    const auto isFolder = [](const std::string& path) {
+        return fileKind(path.c_str()) == FileKind::Directory;
+    };
+    const auto isMissing = [](const std::string& path) { return fileKind(path.c_str()) == FileKind::None; };
+    const std::pair<std::string, std::function<bool()>> cases[] = {
+        {"folder",
+         [&] { return isFolder(DataPath("folder")) && ReadData("folder/kept") == "in the folder"; }},
+        {"../data", [&] { return isFolder(DataPath("")); }},
+        {"/dev/null", [] { return fileKind("/dev/null") == FileKind::Device; }},
+        {"missing/kro0.zcd", [&] { return isMissing(DataPath("missing")); }},
+        {"../../elsewhere/kro0.zcd", [&] { return isMissing("/c/elsewhere"); }},
+    };
+    // At the start, the deployment writes the file anew, as the camera's interface does not open with it.
+    for (const bool atTheStart : {false, true}) {
+        for (const auto& [cameraFile, isAsItWas] : cases) {
+            SCOPED_TRACE(cameraFile + (atTheStart ? " at the start" : ""));
+            std::string named = own;
+            named.replace(named.find(ownChannel), ownChannel.size(), "Channel0 = \"" + cameraFile + "\"\n");
+            std::filesystem::remove(HostData("kro0.zid.refused"));
+            if (atTheStart)
+                Restart([&] { WriteData("kro0.zid", named); });
+            else
+                WriteData("kro0.zid", named);
+
+            for (int open = 0; open < 2; ++open) {
+                ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+                ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+            }
+            EXPECT_TRUE(isAsItWas());
+            EXPECT_EQ(ReadData("kro0.zid.refused"), named);
+            EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+            EXPECT_PRED2(Contains, ReadData("kro0.zcd"), "CameraFile (6.64)");
+        }
     }
 }
 

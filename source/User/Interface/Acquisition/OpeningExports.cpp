@@ -97,11 +97,7 @@ uint32_t OpenDefaultInterface(uint32_t unitNumber, Status& status)
         unit.GetBoard().SetAssociatedInterfaceFilename(kDefaultInterfaceFile);
         BringUp(unit, status);
         if (status == KRO_SUCCESS) {
-            InterfaceFileManager::SetAsideIfOfAnotherCamera(
-                kDefaultInterfaceFile,
-                unit.GetBoard().GetAttributeValue<uint32_t>(KRO_ATTR_GETSERIAL, status), status);
-            if (status == KRO_SUCCESS)
-                StoreConfiguration(unit, kDefaultInterfaceFile, status);
+            StoreDefaultConfiguration(unit, kDefaultInterfaceFile, status);
             status = TranslateStatus(status);
         }
     });

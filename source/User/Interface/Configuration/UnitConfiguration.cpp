@@ -1,6 +1,7 @@
 #include "User/Interface/Configuration/UnitConfiguration.h"
 
 #include "Shared/Allocation.h"
+#include "Shared/Globals.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/CameraFileManager.h"
@@ -9,16 +10,50 @@
 namespace zkvora {
 namespace {
 
+constexpr std::array<AttributeId, 4> kCameraFileByChannel = {
+    KRO_ATTR_CH0_CAMERA_FILE, KRO_ATTR_CH1_CAMERA_FILE, KRO_ATTR_CH2_CAMERA_FILE, KRO_ATTR_CH3_CAMERA_FILE};
+
+/// The attribute that names the camera file of the unit's channel; 0 with an error.
+AttributeId CameraFileAttribute(const VORAAcqUnit& unit, Status& status)
+{
+    if (IsError(status))
+        return 0;
+    const auto channel = unit.GetAttributeValue<uint32_t>(KRO_ATTR_CHANNEL, status);
+    if (channel >= kCameraFileByChannel.size())
+        SetError(status, KRO_ERR_INVALID_CHANNEL);
+    return IsError(status) ? 0 : kCameraFileByChannel[channel];
+}
+
 std::string GetCameraFileName(const VORAAcqUnit& unit, Status& status)
 {
-    constexpr std::array<AttributeId, 4> kByChannel = {KRO_ATTR_CH0_CAMERA_FILE, KRO_ATTR_CH1_CAMERA_FILE,
-                                                       KRO_ATTR_CH2_CAMERA_FILE, KRO_ATTR_CH3_CAMERA_FILE};
+    const AttributeId attribute = CameraFileAttribute(unit, status);
+    return IsError(status) ? String() : unit.GetAttributeValue<String>(attribute, status);
+}
+
+/// The camera-file names can be set only before the unit is used, so it goes back that far for it.
+void NameCameraFile(VORAAcqUnit& unit, const std::string& cameraFile, Status& status)
+{
+    const AttributeId attribute = CameraFileAttribute(unit, status);
+    unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+    if (!IsError(status))
+        unit.SetAttributeValue<String>(attribute, cameraFile, status);
+    unit.ChangeExecutionState(ExecutionState::Initialized, status);
+}
+
+/// The camera file that took the unit's defaults: the one that the unit names or, when that one cannot be
+/// written (a directory, a device, a name in a folder that is missing), the initial one.
+std::string StoreDefaultCameraFile(VORAAcqUnit& unit, Status& status)
+{
+    const std::string named = GetCameraFileName(unit, status);
     if (IsError(status))
-        return {};
-    const auto channel = unit.GetAttributeValue<uint32_t>(KRO_ATTR_CHANNEL, status);
-    if (channel >= kByChannel.size())
-        SetError(status, KRO_ERR_INVALID_CHANNEL);
-    return IsError(status) ? String() : unit.GetAttributeValue<String>(kByChannel[channel], status);
+        return named;
+    CameraFileManager::ReplaceCameraConfig(unit, named.c_str(), status);
+    if (!IsError(status) || IsOutOfMemory(status) || named == Globals::DefaultCameraFile)
+        return named;
+    status = KRO_SUCCESS;
+    NameCameraFile(unit, Globals::DefaultCameraFile, status);
+    CameraFileManager::ReplaceCameraConfig(unit, Globals::DefaultCameraFile, status);
+    return Globals::DefaultCameraFile;
 }
 
 } // namespace
@@ -67,6 +102,22 @@ void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& st
             if (!IsError(own))
                 CameraFileManager::StoreCameraConfig(unit, cameraFile.c_str(), own);
         });
+    });
+}
+
+// The camera file goes first, so that the interface file names the one that was written. Each file whose
+// settings the defaults replace is kept beside first, whoever stored them.
+void StoreDefaultConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
+{
+    CatchOutOfMemory(status, [&] {
+        Status cameraStatus = KRO_SUCCESS;
+        const std::string cameraFile = StoreDefaultCameraFile(unit, cameraStatus);
+        if (IsOutOfMemory(cameraStatus))
+            return SetError(status, cameraStatus);
+        InterfaceFileManager::SetAsideUnlessItNames(interfaceFile, unit, cameraFile, status);
+        if (!IsError(status))
+            InterfaceFileManager::StoreInterfaceConfig(unit, interfaceFile, status);
+        MergeStatus(status, cameraStatus);
     });
 }
 

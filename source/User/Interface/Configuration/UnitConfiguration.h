@@ -17,5 +17,9 @@ void LoadInterfaceConfig(VORAAcqUnit& unit, const char* interfaceFile, Status& s
 /// Resets a Preinitialized unit's attributes, then loads the interface file and the camera file it names.
 void LoadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
+/// Stores a unit that has only its defaults, in place of files that did not open it, as StoreConfiguration
+/// does; what the files held is kept beside them as ".refused". A camera file that cannot be written gives
+/// way to the initial one, which the interface file then names.
+void StoreDefaultConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
 
 } // namespace zkvora
