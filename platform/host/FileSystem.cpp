@@ -14,7 +14,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <span>
@@ -35,25 +37,35 @@ std::string_view Variable(const char* name)
     return value ? value : "";
 }
 
-/// RootDirectory() followed by `path`, written into `place` without allocating, so that a removal never
-/// fails for lack of memory. False when it does not fit.
+/// The parts one after the other in `place`, written without allocating, so that a removal never fails for
+/// lack of memory. False when they do not fit in a path: cut short, a path could name another file.
+bool WriteJoined(std::span<char> place, std::initializer_list<std::string_view> parts)
+{
+    std::size_t length = 0;
+    for (const std::string_view part : parts) {
+        if (part.size() >= place.size() - length)
+            return false;
+        length += part.copy(place.data() + length, part.size());
+    }
+    place[length] = '\0';
+    return true;
+}
+
+/// RootDirectory() followed by `path`. False when it does not fit: a root that no path can hold is refused,
+/// and never taken for an empty one, which would put the camera's files in this machine's own "/c/".
 bool WriteUnderRoot(std::string_view path, std::span<char> place)
 {
-    const std::string_view root = Variable("ZKVORA_ROOT");
-    const std::string_view data = Variable("XDG_DATA_HOME");
-    const std::string_view home = Variable("HOME");
-    int length = 0;
-    if (!root.empty())
-        length = std::snprintf(place.data(), place.size(), "%.*s", int(root.size()), root.data());
-    else if (data.starts_with('/'))
-        length = std::snprintf(place.data(), place.size(), "%.*s/zkvora", int(data.size()), data.data());
-    else
-        length = std::snprintf(place.data(), place.size(), "%.*s/.local/share/zkvora", int(home.size()),
-                               home.data());
-    if (length < 0 || std::size_t(length) + path.size() >= place.size())
-        return false;
-    place[std::size_t(length) + path.copy(place.data() + length, path.size())] = '\0';
-    return true;
+    if (const std::string_view root = Variable("ZKVORA_ROOT"); !root.empty())
+        return WriteJoined(place, {root, path});
+    if (const std::string_view data = Variable("XDG_DATA_HOME"); data.starts_with('/'))
+        return WriteJoined(place, {data, "/zkvora", path});
+    return WriteJoined(place, {Variable("HOME"), "/.local/share/zkvora", path});
+}
+
+/// Where a path of the camera's lies on this machine, as HostPath gives it.
+bool WriteHostPath(std::string_view path, std::span<char> place)
+{
+    return path.starts_with(kCameraDrive) ? WriteUnderRoot(path, place) : WriteJoined(place, {path});
 }
 
 bool IsDirectory(const std::string& path)
@@ -172,19 +184,25 @@ bool HasEnded(pid_t process)
 
 } // namespace
 
-std::string RootDirectory()
+std::optional<std::string> RootDirectory()
 {
     std::array<char, PATH_MAX> root{};
-    return WriteUnderRoot("", root) ? root.data() : "";
+    if (!WriteUnderRoot("", root))
+        return std::nullopt;
+    return root.data();
 }
 
-std::string HostPath(std::string_view path)
+std::optional<std::string> HostPath(std::string_view path)
 {
-    if (!path.starts_with(kCameraDrive))
-        return std::string(path);
-    const std::string root = RootDirectory();
-    MakeDirectories(root + std::string(kCameraDrive));
-    return root + std::string(path);
+    std::array<char, PATH_MAX> place{};
+    if (!WriteHostPath(path, place)) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    std::string host = place.data();
+    if (path.starts_with(kCameraDrive))
+        MakeDirectories(host.substr(0, host.size() - path.size() + kCameraDrive.size()));
+    return host;
 }
 
 } // namespace zkvora::host
@@ -193,7 +211,8 @@ using namespace zkvora::host;
 
 std::FILE* fileOpen(const char* path, const char* mode)
 {
-    return std::fopen(HostPath(path).c_str(), mode);
+    const std::optional<std::string> host = HostPath(path);
+    return host ? std::fopen(host->c_str(), mode) : nullptr;
 }
 
 namespace zkvora::host {
@@ -202,7 +221,8 @@ namespace {
 /// Opens an existing regular file without waiting for what is not one.
 std::FILE* OpenRegularFile(const char* path, int flags, const char* mode)
 {
-    const int descriptor = open(HostPath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::optional<std::string> host = HostPath(path);
+    const int descriptor = host ? open(host->c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
     if (descriptor < 0)
         return nullptr;
     struct stat info {};
@@ -228,26 +248,30 @@ std::FILE* fileOpenForUpdate(const char* path)
 
 bool fileExists(const char* path)
 {
-    return access(HostPath(path).c_str(), F_OK) == 0;
+    const std::optional<std::string> host = HostPath(path);
+    return host && access(host->c_str(), F_OK) == 0;
 }
 
 bool fileRemove(const char* path)
 {
     // Without allocating, so that what a call made goes even when memory has run out.
     std::array<char, PATH_MAX> place{};
-    if (!std::string_view(path).starts_with(kCameraDrive))
-        return std::remove(path) == 0;
-    return WriteUnderRoot(path, place) && std::remove(place.data()) == 0;
+    return WriteHostPath(path, place) && std::remove(place.data()) == 0;
 }
 
 bool fileRename(const char* from, const char* to)
 {
-    return std::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+    const std::optional<std::string> source = HostPath(from);
+    const std::optional<std::string> target = HostPath(to);
+    return source && target && std::rename(source->c_str(), target->c_str()) == 0;
 }
 
 bool fileReplace(const char* path, std::string_view content)
 {
-    const std::string target = HostPath(path);
+    const std::optional<std::string> host = HostPath(path);
+    if (!host)
+        return false;
+    const std::string& target = *host;
     struct stat info {};
     if (stat(target.c_str(), &info) != 0)
         return errno == ENOENT && WriteBesideAndRename(target, content, std::nullopt);
@@ -263,8 +287,9 @@ bool fileReplace(const char* path, std::string_view content)
 
 std::string fileCreateTemporary(const char* directory, std::string_view suffix)
 {
+    const std::optional<std::string> host = HostPath(directory);
     std::string draft;
-    const int descriptor = CreateDraft(HostPath(directory) + '/', suffix, draft);
+    const int descriptor = host ? CreateDraft(*host + '/', suffix, draft) : -1;
     if (descriptor < 0)
         return {};
     try {
@@ -280,8 +305,9 @@ std::string fileCreateTemporary(const char* directory, std::string_view suffix)
 
 FileKind fileKind(const char* path)
 {
+    const std::optional<std::string> host = HostPath(path);
     struct stat info {};
-    if (lstat(HostPath(path).c_str(), &info) != 0)
+    if (!host || lstat(host->c_str(), &info) != 0)
         return FileKind::None;
     switch (info.st_mode & S_IFMT) {
     case S_IFREG:
@@ -302,12 +328,14 @@ FileKind fileKind(const char* path)
 
 bool directoryCreate(const char* path)
 {
-    return MakeDirectories(HostPath(path));
+    const std::optional<std::string> host = HostPath(path);
+    return host && MakeDirectories(*host);
 }
 
 std::optional<std::vector<std::string>> directoryList(const char* path)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(HostPath(path).c_str()), closedir);
+    const std::optional<std::string> host = HostPath(path);
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(host ? opendir(host->c_str()) : nullptr, closedir);
     if (!directory)
         return std::nullopt;
 
@@ -323,7 +351,10 @@ std::optional<std::vector<std::string>> directoryList(const char* path)
 
 void directoryRemoveAbandonedDrafts(const char* path)
 {
-    const std::string directory = HostPath(path) + '/';
+    const std::optional<std::string> host = HostPath(path);
+    if (!host)
+        return;
+    const std::string directory = *host + '/';
     for (const std::string& name : directoryList(path).value_or(std::vector<std::string>())) {
         if (const std::optional<pid_t> writer = DraftWriter(name); writer && HasEnded(*writer))
             unlink((directory + name).c_str());

@@ -29,8 +29,10 @@ struct OpenKeys {
 
 std::optional<std::string> DirectoryOf(HKEY key)
 {
-    if (key == HKEY_LOCAL_MACHINE)
-        return RootDirectory() + "/registry";
+    if (key == HKEY_LOCAL_MACHINE) {
+        const std::optional<std::string> root = RootDirectory();
+        return root ? std::optional(*root + "/registry") : std::nullopt;
+    }
     auto& keys = Immortal<OpenKeys>();
     const std::lock_guard guard(keys.mutex);
     const auto entry = keys.directories.find(key);

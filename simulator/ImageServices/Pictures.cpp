@@ -89,7 +89,8 @@ try {
 
     const Picture picture{static_cast<int>(rowPixels), static_cast<int>(height), bitsPerPixel == 32 ? 3 : 1,
                           ToEightBits(buffer, bitsPerPixel, static_cast<size_t>(count))};
-    return Write(zkvora::host::HostPath(fileName), picture, png);
+    const std::optional<std::string> path = zkvora::host::HostPath(fileName);
+    return path ? Write(*path, picture, png) : KRO_ERR_FILE_ACCESS;
 } catch (const std::bad_alloc&) {
     return KRO_ERR_OUT_OF_MEMORY;
 }

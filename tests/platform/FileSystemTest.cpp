@@ -71,12 +71,12 @@ namespace {
 
 TEST(FileSystem, OnlyTheCameraDriveLiesUnderTheRoot)
 {
-    EXPECT_EQ(HostPath("/c/data/a.zcd"), RootDirectory() + "/c/data/a.zcd");
+    EXPECT_EQ(HostPath("/c/data/a.zcd"), RootDirectory().value() + "/c/data/a.zcd");
     EXPECT_EQ(HostPath("/camera/a.zcd"), "/camera/a.zcd");
     EXPECT_EQ(HostPath("c/a.zcd"), "c/a.zcd");
 
     ASSERT_TRUE(fileReplace("/c/a.txt", "text"));
-    EXPECT_EQ(test::ReadTextFile(RootDirectory() + "/c/a.txt"), "text");
+    EXPECT_EQ(test::ReadTextFile(RootDirectory().value() + "/c/a.txt"), "text");
 }
 
 TEST(FileSystem, FailedReplaceLeavesTheEarlierFileAndNoDraft)
@@ -100,7 +100,7 @@ TEST(FileSystem, FailedReplaceLeavesTheEarlierFileAndNoDraft)
 TEST(FileSystem, ReplaceFlushesTheFileBeforeTheRenameAndTheDirectoryAfterIt)
 {
     ASSERT_TRUE(directoryCreate("/c/d"));
-    const std::string directory = RootDirectory() + "/c/d";
+    const std::string directory = RootDirectory().value() + "/c/d";
     std::vector<std::string> journal;
     diskJournal = &journal;
     const bool replaced = fileReplace("/c/d/a.txt", "text");
@@ -128,7 +128,7 @@ TEST(FileSystem, ReplaceThatCannotFlushTheDirectorySaysSo)
 // hold the call up.
 TEST(FileSystem, ReplaceRefusesAtOnceWhatIsNoRegularFile)
 {
-    const std::string root = RootDirectory() + "/c/";
+    const std::string root = RootDirectory().value() + "/c/";
     ASSERT_TRUE(directoryCreate("/c/directory"));
     test::WriteTextFile("/c/directory/kept", "kept");
     ASSERT_EQ(mkfifo((root + "pipe").c_str(), 0666), 0);
@@ -159,7 +159,7 @@ TEST(FileSystem, DraftsAndTemporaryFilesAreNewAndPassOverNamesThatAreTaken)
     for (int serial = 1; serial <= 50; ++serial) {
         for (const char* suffix : {"", ".zcd"}) {
             left.push_back("/c/d/" + test::DraftPrefix(getpid()) + std::to_string(serial) + suffix);
-            std::FILE* file = std::fopen(HostPath(left.back()).c_str(), "w");
+            std::FILE* file = std::fopen(HostPath(left.back()).value().c_str(), "w");
             ASSERT_TRUE(file && std::fputs("left", file) >= 0 && std::fclose(file) == 0);
         }
     }

@@ -84,14 +84,14 @@ void MemoryShortage::Wipe()
 {
     StopModule();
     sim::Configure(options);
-    for (const auto& entry : fs::directory_iterator(host::RootDirectory()))
+    for (const auto& entry : fs::directory_iterator(host::RootDirectory().value()))
         fs::remove_all(entry);
 }
 
 auto MemoryShortage::ReadFiles() -> Files
 {
     Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(host::RootDirectory())) {
+    for (const auto& entry : fs::recursive_directory_iterator(host::RootDirectory().value())) {
         if (entry.is_regular_file())
             files[entry.path()] = ReadTextFile(entry.path());
     }
@@ -104,7 +104,7 @@ void MemoryShortage::ExpectWholeFiles() const
     Files files = ReadFiles();
     for (const auto& [path, text] : prepared_) {
         const bool isWhole = files[path] == text || files[path] == expected_.files.at(path);
-        EXPECT_TRUE(isWhole || !path.starts_with(host::HostPath("/c/")))
+        EXPECT_TRUE(isWhole || !path.starts_with(host::HostPath("/c/").value()))
             << path << " is neither as before nor as after:\n"
             << files[path];
     }

@@ -27,7 +27,7 @@ using host::HostPath;
 
 std::string HostData(const std::string& name)
 {
-    return HostPath(DataPath(name));
+    return HostPath(DataPath(name)).value();
 }
 
 /// The kind of what lies at the name, without following a link.
@@ -74,7 +74,7 @@ protected:
     {
         OpenCamera::SetUp();
         directoryCreate(DataPath("").c_str());
-        outside = HostPath("/c/notes.txt");
+        outside = HostPath("/c/notes.txt").value();
         WriteTextFile(outside, kNotes);
     }
 
@@ -429,7 +429,7 @@ TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhenTheDataDirectoryIsFirstUsed)
 TEST_F(HostileFiles, RelativeNamesLieInTheDataDirectoryAndAbsoluteOnesStay)
 {
     const std::string workingDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(HostPath("/c/"));
+    std::filesystem::current_path(HostPath("/c/").value());
     directoryCreate(DataPath("sub").c_str());
     directoryCreate("/c/elsewhere");
     const std::pair<const char*, std::string> cases[] = {

@@ -164,12 +164,12 @@ TEST_F(InterfaceFiles, TemporaryFileIsNewAndItsOwnAndGoesWithItsObject)
 // file is then no longer its own, and the text goes nowhere else.
 TEST_F(InterfaceFiles, TemporaryFileIsNeverWrittenThroughWhatTakesItsPlace)
 {
-    const std::string outside = host::HostPath("/c/outside.txt");
+    const std::string outside = host::HostPath("/c/outside.txt").value();
     WriteTextFile(outside, "kept");
     for (const bool pipe : {false, true}) {
         SCOPED_TRACE(pipe ? "a pipe" : "a link");
         TemporaryFile file;
-        const std::string path = host::HostPath(file.GetPath());
+        const std::string path = host::HostPath(file.GetPath()).value();
         ASSERT_EQ(unlink(path.c_str()), 0);
         ASSERT_EQ(pipe ? mkfifo(path.c_str(), 0666) : symlink(outside.c_str(), path.c_str()), 0);
         EXPECT_FALSE(file.WriteString("text"));

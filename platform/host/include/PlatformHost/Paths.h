@@ -1,14 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace zkvora::host {
 
 /// $ZKVORA_ROOT, or "zkvora" in the user's XDG data directory. It holds the camera's drive and the registry.
-std::string RootDirectory();
+/// Nothing when no path can hold it.
+std::optional<std::string> RootDirectory();
 
-/// Where a path of the camera's lies on this machine. Paths outside "/c/" stay as they are.
-std::string HostPath(std::string_view path);
+/// Where a path of the camera's lies on this machine. Paths outside "/c/" stay as they are. Nothing, with
+/// errno ENAMETOOLONG, for a path that no path of this machine can hold, the root's and its own together.
+std::optional<std::string> HostPath(std::string_view path);
 
 } // namespace zkvora::host

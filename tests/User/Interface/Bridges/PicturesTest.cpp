@@ -24,7 +24,7 @@ TEST_F(Pictures, SavedBufferOpensWithItsPixels)
     void* buffer = nullptr;
     ASSERT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
     for (const char* name : {"/snap.png", "/snap.BMP"}) {
-        const std::string path = host::RootDirectory() + name;
+        const std::string path = host::RootDirectory().value() + name;
         ASSERT_EQ(kroSessionSaveBufferEx(session, buffer, path.c_str()), KRO_SUCCESS);
         int width = 0, height = 0;
         const std::unique_ptr<uint8_t, void (*)(void*)> pixels(
