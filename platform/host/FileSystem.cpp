@@ -114,42 +114,6 @@ unsigned long long ProcessNamespace()
     return stat("/proc/self/ns/pid", &info) == 0 ? info.st_ino : 0;
 }
 
-/// Creates a draft of this process, ".draft-PID-SPACE-N" and the suffix, in the directory (which ends in
-/// '/'), under a name that nothing there had: a name that is taken, by a draft that a process of the same
-/// number left or by anyone else, is passed over. Its descriptor, open for writing, or -1.
-int CreateDraft(const std::string& directory, std::string_view suffix, std::string& draft)
-{
-    constexpr int kAttempts = 1000;
-    static std::atomic<unsigned> serial{0};
-    const std::string prefix = directory + std::string(kDraftPrefix) + std::to_string(getpid()) + '-' +
-                               std::to_string(ProcessNamespace()) + '-';
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        draft = prefix + std::to_string(++serial) + std::string(suffix);
-        const int descriptor =
-            open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    return -1;
-}
-
-bool WriteBesideAndRename(const std::string& path, std::string_view content, std::optional<mode_t> mode)
-{
-    const std::string directory = path.substr(0, path.rfind('/') + 1);
-    std::string draft;
-    const int descriptor = CreateDraft(directory, "", draft);
-    if (descriptor < 0)
-        return false;
-    if (mode)
-        fchmod(descriptor, *mode);
-    // Without the flush, a power cut after the rename could leave the name on an empty file.
-    const bool written = WriteAll(descriptor, content) && fsync(descriptor) == 0;
-    if (close(descriptor) == 0 && written && rename(draft.c_str(), path.c_str()) == 0)
-        return FlushDirectory(directory);
-    unlink(draft.c_str());
-    return false;
-}
-
 /// The decimal number that `text` begins with up to the next '-', which is passed over too.
 std::optional<unsigned long long> TakeNumber(std::string_view& text)
 {
@@ -180,6 +144,65 @@ std::optional<pid_t> DraftWriter(std::string_view name)
 bool HasEnded(pid_t process)
 {
     return kill(process, 0) != 0 && errno == ESRCH;
+}
+
+/// Removes from the directory the drafts that processes of this namespace left when they ended half-way.
+/// The names are read and removed in the one directory opened, so that one put in its place meanwhile, a link
+/// to elsewhere included, loses nothing.
+void RemoveDraftsOfTheEnded(const std::string& directory)
+{
+    const int descriptor =
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(descriptor), closedir);
+    if (!listing) {
+        close(descriptor);
+        return;
+    }
+    while (const dirent* entry = readdir(listing.get())) {
+        if (const std::optional<pid_t> writer = DraftWriter(entry->d_name); writer && HasEnded(*writer))
+            unlinkat(dirfd(listing.get()), entry->d_name, 0);
+    }
+}
+
+/// Creates a draft of this process, ".draft-PID-SPACE-N" and the suffix, in the directory (which ends in
+/// '/'), under a name that nothing there had: a name that is taken, by a draft that a process of the same
+/// number left or by anyone else, is passed over. Its descriptor, open for writing, or -1. The drafts of the
+/// ended go first: a store or a load that was cut short leaves its draft where it wrote, which may be any
+/// directory that a caller names or that a link leads to.
+int CreateDraft(const std::string& directory, std::string_view suffix, std::string& draft)
+{
+    RemoveDraftsOfTheEnded(directory);
+    constexpr int kAttempts = 1000;
+    static std::atomic<unsigned> serial{0};
+    const std::string prefix = directory + std::string(kDraftPrefix) + std::to_string(getpid()) + '-' +
+                               std::to_string(ProcessNamespace()) + '-';
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        draft = prefix + std::to_string(++serial) + std::string(suffix);
+        const int descriptor =
+            open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
+bool WriteBesideAndRename(const std::string& path, std::string_view content, std::optional<mode_t> mode)
+{
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    std::string draft;
+    const int descriptor = CreateDraft(directory, "", draft);
+    if (descriptor < 0)
+        return false;
+    if (mode)
+        fchmod(descriptor, *mode);
+    // Without the flush, a power cut after the rename could leave the name on an empty file.
+    const bool written = WriteAll(descriptor, content) && fsync(descriptor) == 0;
+    if (close(descriptor) == 0 && written && rename(draft.c_str(), path.c_str()) == 0)
+        return FlushDirectory(directory);
+    unlink(draft.c_str());
+    return false;
 }
 
 } // namespace
@@ -351,12 +374,6 @@ std::optional<std::vector<std::string>> directoryList(const char* path)
 
 void directoryRemoveAbandonedDrafts(const char* path)
 {
-    const std::optional<std::string> host = HostPath(path);
-    if (!host)
-        return;
-    const std::string directory = *host + '/';
-    for (const std::string& name : directoryList(path).value_or(std::vector<std::string>())) {
-        if (const std::optional<pid_t> writer = DraftWriter(name); writer && HasEnded(*writer))
-            unlink((directory + name).c_str());
-    }
+    if (const std::optional<std::string> host = HostPath(path))
+        RemoveDraftsOfTheEnded(*host);
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -23,6 +24,9 @@ namespace {
 std::atomic<std::vector<std::string>*> diskJournal{nullptr};
 /// While set, a flush of a directory fails as a disk that has gone bad would fail it.
 std::atomic<bool> failDirectoryFlushes{false};
+/// While not -1, a flush of a file writes a byte to this descriptor and waits for ever, as a process that is
+/// killed in the middle of a store would.
+std::atomic<int> stallFileFlushes{-1};
 
 bool IsDirectory(int descriptor)
 {
@@ -54,6 +58,11 @@ extern "C" int fsync(int descriptor)
     if (failDirectoryFlushes && IsDirectory(descriptor)) {
         errno = EIO;
         return -1;
+    }
+    if (const int stalled = stallFileFlushes; stalled >= 0 && !IsDirectory(descriptor)) {
+        if (write(stalled, "s", 1) == 1)
+            for (;;)
+                pause();
     }
     return real(descriptor);
 }
@@ -175,6 +184,49 @@ TEST(FileSystem, DraftsAndTemporaryFilesAreNewAndPassOverNamesThatAreTaken)
     EXPECT_NE(first, second);
     for (const std::string& path : left)
         EXPECT_EQ(test::ReadTextFile(path), "left");
+}
+
+// A store that was killed half-way leaves its draft where it wrote, beside its target, which may lie anywhere
+// and be reached through a link; the next store there removes it.
+TEST(FileSystem, TheDraftOfAStoreKilledHalfWayGoesWithTheNextStoreInItsDirectory)
+{
+    const std::string elsewhere = RootDirectory().value() + "/elsewhere";
+    const std::string target = elsewhere + "/target.txt";
+    ASSERT_TRUE(directoryCreate(elsewhere.c_str()));
+    ASSERT_TRUE(fileReplace(target.c_str(), "earlier"));
+    ASSERT_EQ(symlink(target.c_str(), HostPath("/c/link.txt").value().c_str()), 0);
+    const auto draftsIn = [&] {
+        std::vector<std::string> drafts = directoryList(elsewhere.c_str()).value();
+        std::erase(drafts, "target.txt");
+        return drafts;
+    };
+
+    for (const char* path : {target.c_str(), "/c/link.txt"}) {
+        SCOPED_TRACE(path);
+        std::array<int, 2> flushing{};
+        ASSERT_EQ(pipe(flushing.data()), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            stallFileFlushes = flushing[1];
+            fileReplace(path, "cut short");
+            _exit(1);
+        }
+        close(flushing[1]); // so that a writer that ends before its flush is seen
+        char byte = 0;
+        const bool stalled = read(flushing[0], &byte, 1) == 1;
+        kill(writer, SIGKILL);
+        ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+        close(flushing[0]);
+        ASSERT_TRUE(stalled);
+        const std::vector<std::string> left = draftsIn();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].starts_with(test::DraftPrefix(writer))) << left[0];
+
+        ASSERT_TRUE(fileReplace(path, path));
+        EXPECT_EQ(draftsIn(), std::vector<std::string>());
+        EXPECT_EQ(test::ReadTextFile(target), path);
+    }
 }
 
 // Process numbers are those of a namespace: a process of another one, which shares the directory, cannot tell

@@ -22,11 +22,13 @@ bool fileRename(const char* from, const char* to);
 /// Gives the file this content, or fails and leaves the earlier file whole. Once it succeeds, the content
 /// survives a power cut. Only a regular file is replaced, or the one that a link names; anything else at the
 /// path, a directory, a pipe or a device, fails at once and stays as it was. A flush after the rename that
-/// fails is a failure too, though the new content may then be in place.
+/// fails is a failure too, though the new content may then be in place. The drafts that replacements cut
+/// short left in the directory where it writes go first, as with `directoryRemoveAbandonedDrafts`.
 bool fileReplace(const char* path, std::string_view content);
 /// Creates an empty file in the directory, under a name that nothing there had and that no other writer, in
 /// this process or another, takes while it lasts; the name ends in `suffix`. Its path, or empty when none
-/// can be made. It is its maker's to remove; one whose process has ended goes with the drafts.
+/// can be made. It is its maker's to remove; one whose process has ended goes with the drafts, and those of
+/// the directory go first as for `fileReplace`.
 std::string fileCreateTemporary(const char* directory, std::string_view suffix);
 /// What lies at the path itself, not through a link.
 enum class FileKind { None, Regular, Link, Pipe, Directory, Device, Other };
@@ -36,5 +38,7 @@ FileKind fileKind(const char* path);
 bool directoryCreate(const char* path);
 /// The names in the directory, sorted, without "." and "..". Nothing when it cannot be read.
 std::optional<std::vector<std::string>> directoryList(const char* path);
-/// Removes what replacements in this directory left behind when their process ended half-way.
+/// Removes what replacements in this directory left behind when their process ended half-way: the drafts of
+/// this process namespace's processes that have ended. A draft of a process that runs, or of one whose number
+/// is another namespace's, stays.
 void directoryRemoveAbandonedDrafts(const char* path);

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace zkvora::test {
@@ -51,6 +52,24 @@ void MakeLink(const std::string& name, const std::string& target)
 void MakePipe(const std::string& name)
 {
     ASSERT_EQ(mkfifo(HostData(name).c_str(), 0666), 0) << name;
+}
+
+/// A file written as a store of another process would have left it: without a store, which would take the
+/// drafts of the ended away first.
+void PlaceFile(const std::string& path, const std::string& content)
+{
+    std::ofstream file(HostPath(path).value());
+    file << content;
+    ASSERT_TRUE(file.flush()) << path;
+}
+
+/// The number of a process that has ended, which left no draft itself; -1 when none could be started.
+pid_t EndedProcess()
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    return ended > 0 && waitpid(ended, nullptr, 0) == ended ? ended : -1;
 }
 
 /// A regular file, larger than any file that the module reads, that takes no room on the disk.
@@ -407,22 +426,64 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
 
 TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhenTheDataDirectoryIsFirstUsed)
 {
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
     const std::string abandoned = DraftPrefix(ended) + "1";
     const std::string ours = DraftPrefix(getpid()) + "1";
     Restart([&] {
-        WriteData(abandoned, "half");
-        WriteData(ours, "being written");
-        WriteData(".draft-x-1", "no draft of ours");
+        PlaceFile(DataPath(abandoned), "half");
+        PlaceFile(DataPath(ours), "being written");
+        PlaceFile(DataPath(".draft-x-1"), "no draft of ours");
     });
 
     ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
     EXPECT_FALSE(fileExists(DataPath(abandoned).c_str()));
     EXPECT_TRUE(fileExists(DataPath(ours).c_str()));
     EXPECT_TRUE(fileExists(DataPath(".draft-x-1").c_str()));
+}
+
+// A store that was cut short leaves its draft beside its target, wherever that lies. A store there takes away
+// the drafts of ended processes, and leaves those of the living and of processes whose numbers are another
+// namespace's, as the first use of the data directory does.
+TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhereverAStoreWrites)
+{
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string abandoned = DraftPrefix(ended) + "1";
+    const std::string kept[] = {DraftPrefix(getpid()) + "1", ".draft-" + std::to_string(ended) + "-1-1",
+                                ".draft-x-1"};
+    directoryCreate("/c/elsewhere");
+    directoryCreate("/c/linked");
+    ASSERT_EQ(zkvorauStoreCameraConfig(session, "/c/linked/target.zcd"), KRO_SUCCESS);
+    MakeLink("linked.zcd", HostPath("/c/linked/target.zcd").value());
+
+    struct Case {
+        const char* what;
+        std::string directory;
+        std::function<int32_t()> store;
+    };
+    const Case cases[] = {
+        {"a camera file by its path", "/c/elsewhere/",
+         [&] { return zkvorauStoreCameraConfig(session, "/c/elsewhere/a.zcd"); }},
+        {"an interface file by its path", "/c/elsewhere/",
+         [&] { return zkvorauStoreInterfaceConfig(interfaceId, "/c/elsewhere/a.zid"); }},
+        {"an attribute file by its path", "/c/elsewhere/",
+         [&] { return zkvorauWriteAttributes(session, "/c/elsewhere/a.txt"); }},
+        {"a camera file through a link", "/c/linked/",
+         [&] { return zkvorauStoreCameraConfig(session, "linked.zcd"); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        PlaceFile(test.directory + abandoned, "half");
+        for (const std::string& name : kept)
+            PlaceFile(test.directory + name, "not to be swept");
+
+        EXPECT_EQ(test.store(), KRO_SUCCESS);
+        EXPECT_FALSE(fileExists((test.directory + abandoned).c_str()));
+        for (const std::string& name : kept)
+            EXPECT_EQ(ReadTextFile(test.directory + name), "not to be swept") << name;
+    }
+    EXPECT_EQ(TypeAt("linked.zcd"), S_IFLNK);
 }
 
 // A relative name lies in the data directory, for either kind of file; an absolute one is used as it is.
