@@ -1,11 +1,13 @@
 // Acquisitions through the whole stack, down to the simulated camera's registers and back.
 
+#include "Shared/Eeprom.h"
 #include "Shared/ImageServices.h"
 #include "support/Allocations.h"
 #include "support/OpenedUnit.h"
 
 #include <PlatformHost/Libraries.h>
 
+#include <cstring>
 #include <string_view>
 
 namespace zkvora::test {
@@ -251,13 +253,77 @@ struct Library {
     static Status Resize(void*, uint32_t width, uint32_t height, uint32_t type)
     {
         image = {.type = type, .width = width, .height = height, .lineWidth = width + kBorder};
-        pixels.assign(image.lineWidth * height, kGuard);
+        pixels.assign(image.lineWidth * height * pixelBytes, kGuard);
         return KRO_SUCCESS;
     }
+
+    static inline uint32_t pixelBytes = 1;
 };
 
 class LibraryImage : public Acquisition {
-    void PrepareCamera() override { host::AnnounceLibrary("zkmrwsvc", Library::Find); }
+protected:
+    void PrepareCamera() override
+    {
+        host::AnnounceLibrary("zkmrwsvc", Library::Find);
+        Library::missing = {};
+        Library::pixelBytes = 1;
+    }
+
+    /// The image that holds an area of frame 0 in pixels of the library's size, its border left as it was.
+    static std::vector<uint8_t> ExpectedImage(const Rect::Extent& area)
+    {
+        const size_t size = Library::pixelBytes;
+        const uint32_t lineWidth = area.width + Library::kBorder;
+        std::vector<uint8_t> bytes(lineWidth * area.height * size, kGuard);
+        for (uint32_t y = 0; y < area.height; ++y) {
+            for (uint32_t x = 0; x < area.width; ++x) {
+                const uint8_t value = sim::RampPixel(area.left + x, area.top + y, 0);
+                uint8_t* const pixel = &bytes.at((y * lineWidth + x) * size);
+                const uint16_t wide = value; // in the processor's byte order, as the camera writes it
+                if (size == 1)
+                    *pixel = value;
+                else
+                    std::memcpy(pixel, &wide, sizeof wide);
+            }
+        }
+        return bytes;
+    }
+
+    /// An area that reaches past the 640 x 480 image gives an image of only the part that lies inside it.
+    void ExpectAreasCutToTheImage()
+    {
+        const struct {
+            const char* edge;
+            Rect::Extent area, inside;
+        } cases[] = {
+            {"right",
+             {.left = 600, .top = 7, .width = 100, .height = 4},
+             {.left = 600, .top = 7, .width = 40, .height = 4}},
+            {"bottom",
+             {.left = 5, .top = 470, .width = 10, .height = 20},
+             {.left = 5, .top = 470, .width = 10, .height = 10}},
+            {"both",
+             {.left = 630, .top = 475, .width = 50, .height = 10},
+             {.left = 630, .top = 475, .width = 10, .height = 5}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.edge);
+            ASSERT_EQ(Copy(BufferNumber(0), c.area, &Library::image, 0), KRO_SUCCESS);
+            EXPECT_EQ(Library::image.width, c.inside.width);
+            EXPECT_EQ(Library::image.height, c.inside.height);
+            EXPECT_TRUE(Library::pixels == ExpectedImage(c.inside));
+        }
+    }
+};
+
+/// A camera whose pixels are ten bits wide, so that each takes two bytes.
+class WideLibraryImage : public LibraryImage {
+    void PrepareCamera() override
+    {
+        LibraryImage::PrepareCamera();
+        sim::Camera().SetEeprom16(static_cast<uint32_t>(EepromOffset::DataWidth), 10);
+        Library::pixelBytes = 2;
+    }
 };
 
 TEST_F(LibraryImage, IsResizedToTheAreaAndFilledFromItsFirstPixel)
@@ -275,6 +341,22 @@ TEST_F(LibraryImage, IsResizedToTheAreaAndFilledFromItsFirstPixel)
         EXPECT_EQ(Copy(BufferNumber(0), area, &Library::image, 0), KRO_ERR_SERVICE_UNAVAILABLE) << missing;
         EXPECT_EQ(Library::locks, 0);
     }
+}
+
+TEST_F(LibraryImage, AreaPastTheEdgesIsCutToTheImage)
+{
+    ConfigureRing(2);
+    Run(1);
+    ExpectAreasCutToTheImage();
+}
+
+TEST_F(WideLibraryImage, AreaPastTheEdgesIsCutToTheImage)
+{
+    ASSERT_EQ(Set(KRO_ATTR_BITSPERPIXEL, 10), KRO_SUCCESS);
+    ASSERT_EQ(Get(KRO_ATTR_BYTESPERPIXEL), 2u);
+    ConfigureRing(2);
+    Run(1);
+    ExpectAreasCutToTheImage();
 }
 
 } // namespace

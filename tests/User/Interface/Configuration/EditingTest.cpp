@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -303,6 +304,48 @@ TEST_F(Editing, ValuesAreReadAndSetByNameAsNumberOrText)
 
     // This camera has no clock to set, and that is the error to hear of.
     EXPECT_EQ(kroSetCameraAttributeString(session, "Mode", "Slow"), KRO_ERR_UNKNOWN_ATTRIBUTE);
+}
+
+// Whether a configuration tool or a camera file made it, a numeric attribute has no step until it is given
+// one, and a store keeps it so.
+TEST_F(Editing, NumericAttributeHasNoStepUntilOneIsGiven)
+{
+    const auto stored = [&] {
+        char* text = nullptr;
+        EXPECT_EQ(kroStoreCameraConfigToString(session, &text), KRO_SUCCESS);
+        std::string copy = text != nullptr ? text : "";
+        kroDisposeBuffer(text);
+        return copy;
+    };
+    const auto expectNoStep = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        std::array<uint32_t, 8> roots{};
+        uint32_t count = 0;
+        zkvorauCameraAttributeGetNumRoots(session, &count);
+        zkvorauCameraAttributeGetRootIds(session, roots.data());
+        const std::span ids = std::span(roots).first(count);
+        const auto root = std::ranges::find(ids, name, [&](uint32_t id) { return Name(id); });
+        ASSERT_NE(root, ids.end());
+        uint32_t increment = 7;
+        EXPECT_EQ(zkvorauCameraAttributeNumericGetIncrement(session, *root, &increment), KRO_SUCCESS);
+        EXPECT_EQ(increment, 0U);
+
+        const std::string text = stored();
+        const size_t block = text.find("Attribute (" + name + ") {");
+        ASSERT_NE(block, std::string::npos);
+        const size_t line = text.find("Increment (", block);
+        EXPECT_EQ(text.substr(line, text.find('\n', line) - line), "Increment (0)");
+    };
+
+    uint32_t made = 0;
+    ASSERT_EQ(zkvorauCameraAttributeNumericCreate(session, "Made", &made), KRO_SUCCESS);
+    expectNoStep("Made");
+
+    std::string file = stored();
+    file.insert(file.rfind('}'),
+                "   Attribute (Loaded) {\n      Value (Integer) {\n         Max (9)\n      }\n   }\n");
+    ASSERT_EQ(kroLoadCameraConfigFromString(session, file.c_str()), KRO_SUCCESS);
+    expectNoStep("Loaded");
 }
 
 } // namespace
