@@ -7,7 +7,11 @@
 #include "Shared/Registers/ThirdGenTriggerMap.h"
 #include "support/DeviceDouble.h"
 
+#include <Platform/Timer.h>
+
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace zkvora::test {
 namespace {
@@ -177,15 +181,28 @@ TEST_F(ThirdGenDevice, RunWithoutVideoStartsNothingIfAskedToCheck)
     EXPECT_THAT(bus.WritesTo(Arming::Offset), ElementsAre(Arming::Start));
 }
 
+// The FPGA does not say when its reset is over, so the unit has the whole of the reset's time before its
+// datapath is switched off.
 TEST_F(ThirdGenDevice, StopResetsOnlyAUnitThatIsStillArmed)
 {
+    constexpr uint64_t kResetMicroseconds = 1'000'000;
+    // The frozen clock moves only when the driver sleeps: each write is stamped with the time waited so far.
     host::OverrideClock(0);
+    std::map<uint32_t, uint64_t> writtenAt;
+    bus.onWrite = [&](sim::RegisterWrite write) {
+        writtenAt[write.offset] = tTimerTimebaseEfficient{}.getCounterValue(nullptr);
+    };
     bus.Hold(InUnit(1, Arming::Offset), Arming::Busy);
     Kernel::Stop(device, 0, status);
     Kernel::Stop(device, 1, status);
+    bus.onWrite = nullptr;
     EXPECT_THAT(bus.WritesTo(InUnit(0, Arming::Offset)), IsEmpty());
     EXPECT_THAT(bus.WritesTo(InUnit(1, Arming::Offset)), ElementsAre(Arming::Reset));
     EXPECT_EQ(status, KRO_SUCCESS);
+
+    EXPECT_LT(writtenAt.at(InUnit(0, DatapathControl::Offset)), kResetMicroseconds);
+    EXPECT_GE(writtenAt.at(InUnit(1, DatapathControl::Offset)) - writtenAt.at(InUnit(1, Arming::Offset)),
+              kResetMicroseconds);
 }
 
 TEST_F(ThirdGenDevice, UnitEntriesReachTheirUnitsRegisters)
