@@ -61,7 +61,8 @@ KRO_API int32_t zkvorauGetAttributeKeys(KroSessionId session, KroAttributeKey* k
  */
 KRO_API int32_t zkvorauWriteAttributes(KroSessionId session, const char* path);
 /**
- * Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ, also for what is no regular file;
+ * Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ, also for what is no regular file, and
+ * for a file that breaks off, which leaves every value as it was;
  * KRO_ERR_INVALID_FILE for a file larger than any attribute file; KRO_ERR_UNKNOWN_ATTRIBUTE; the range error
  * of a double that the file gives a NaN or an infinity, which keeps its value while the rest is read.
  */
@@ -239,8 +240,8 @@ KRO_API int32_t zkvorauDumpQUOLL(KroInterfaceId id);
 /*
  * An interface file ("kro0.zid") ties a name to a camera and names its camera file. The three loads need a
  * session that was stepped down to its preinitialised state, or give KRO_ERR_NOT_PREINITIALIZED. A file that
- * cannot be used gives KRO_ERR_FILE_ACCESS or KRO_ERR_INVALID_FILE. A store that fails leaves the earlier
- * file whole.
+ * cannot be used gives KRO_ERR_FILE_ACCESS or KRO_ERR_INVALID_FILE. A load that is refused leaves every
+ * setting as it was, and a store that fails leaves the earlier file whole.
  */
 
 /** Resets every setting, then loads the interface file and the camera file that it names. */

@@ -555,7 +555,8 @@ KRO_API int32_t kroSessionPGStop(KroSessionId session, uint32_t argument);
  * A camera file holds a session's settings; see docs/camera-files.md. A file name without a slash lies in the
  * interface-file directory. Loading one stops a running acquisition and drops the session's buffer list.
  * Errors of a load: KRO_ERR_FILE_ACCESS, KRO_ERR_INVALID_FILE, KRO_ERR_CAMERA_FILE_TOO_NEW,
- * KRO_ERR_INTERFACE_NOT_IN_FILE, and those of the settings in the file.
+ * KRO_ERR_INTERFACE_NOT_IN_FILE, and those of the settings in the file. A load that is refused leaves every
+ * setting as it was.
  */
 
 /** Discards every change of the settings by loading the files that the interface was opened with. */

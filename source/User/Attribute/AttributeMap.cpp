@@ -188,7 +188,7 @@ void AttributeMap::Write(std::FILE* stream, Status& status) const
         SetError(status, KRO_ERR_FILE_WRITE);
 }
 
-void AttributeMap::Read(std::FILE* stream, Status& status, AttributeId kept) const
+bool AttributeMap::Read(std::FILE* stream, Status& status, AttributeId kept) const
 {
     uint32_t count = 0;
     AttributeText::SkipEmptyLines(stream);
@@ -197,6 +197,7 @@ void AttributeMap::Read(std::FILE* stream, Status& status, AttributeId kept) con
         wellFormed = ReadEntry(*this, stream, kept, status);
     if (!wellFormed)
         SetError(status, KRO_ERR_FILE_READ);
+    return wellFormed;
 }
 
 std::optional<uint32_t> AttributeMap::PeekNumber(std::FILE* stream, AttributeId id)

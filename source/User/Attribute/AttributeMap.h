@@ -64,10 +64,10 @@ public:
     void ValidateAll(Status& status) const;
 
     /// One section of an attribute file: the count, then an id and a value per entry. Read reports an
-    /// unknown id and goes on, but stops at malformed text; it passes over the entry of `kept`, if any.
-    /// Neither tests the status on entry.
+    /// unknown id and goes on, but stops at malformed text, and then answers false; it passes over the entry
+    /// of `kept`, if any. Neither tests the status on entry.
     void Write(std::FILE* stream, Status& status) const;
-    void Read(std::FILE* stream, Status& status, AttributeId kept = 0) const;
+    bool Read(std::FILE* stream, Status& status, AttributeId kept = 0) const;
 
     /// The number that the section at the stream's position gives `id`, if it gives one. The stream is put
     /// back where it was.

@@ -117,9 +117,10 @@ public:
     void GetAttributeKeys(AttributeKey* keys, uint32_t* count, Status& status, bool bool32AsU32) const;
     void CollectAttributeKeys(std::vector<AttributeKey>& keys, Status& status, bool bool32AsU32) const;
     void WriteAttributes(std::FILE* stream, Status& status) const { attributes_.Write(stream, status); }
-    void ReadAttributes(std::FILE* stream, Status& status, AttributeId kept = 0)
+    /// False when the text breaks off.
+    bool ReadAttributes(std::FILE* stream, Status& status, AttributeId kept = 0)
     {
-        attributes_.Read(stream, status, kept);
+        return attributes_.Read(stream, status, kept);
     }
 
     // Configuration.

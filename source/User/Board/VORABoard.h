@@ -123,7 +123,8 @@ public:
     }
 
     void WriteAttributes(std::FILE* stream, Status& status) const { attributeMap_.Write(stream, status); }
-    void ReadAttributes(std::FILE* stream, Status& status) { attributeMap_.Read(stream, status); }
+    /// False when the text breaks off.
+    bool ReadAttributes(std::FILE* stream, Status& status) { return attributeMap_.Read(stream, status); }
 
     /// The column of the default attribute tables that holds this class's prototypes.
     virtual AttributeColumn GetDefaultAttributeEntry() const = 0;

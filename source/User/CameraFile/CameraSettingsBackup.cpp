@@ -2,6 +2,7 @@
 
 #include "Shared/Allocation.h"
 #include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
 #include "User/CameraAttributes/CameraActionList.h"
 #include "User/CameraAttributes/CameraAttributeList.h"
 #include "User/CameraFile/CameraFileUpgrade.h"
@@ -43,6 +44,10 @@ CameraSettingsBackup::CameraSettingsBackup(VORAAcqUnit& unit, Status& status)
     }
     if (IsError(status))
         return;
+    boardValues_.emplace(unit.GetBoard().GetAttributeMap(), status);
+    unitValues_.emplace(unit.GetAttributeMap(), status);
+    if (IsError(status))
+        return;
 
     auto attributes = MakeUnique<CameraAttributeList>(status, &unit, status);
     auto standIn = MakeUnique<CameraActionList>(status, &unit, unit.GetDefaultActions().GetName(), status);
@@ -68,6 +73,13 @@ void CameraSettingsBackup::Restore(VORAAcqUnit& unit, Status& status)
     if (settings_)
         settings_->LoadSettings(&unit, status);
     GiveBack(unit);
+    // Also after a refusal of the settings, so that as much as can be goes back.
+    RunRegardless(status, [&](Status& values) {
+        if (boardValues_)
+            boardValues_->SetInto(unit.GetBoard().GetAttributeMap(), values);
+        if (unitValues_)
+            unitValues_->SetInto(unit.GetAttributeMap(), values);
+    });
 }
 
 void CameraSettingsBackup::GiveBack(VORAAcqUnit& unit)

@@ -4,7 +4,6 @@
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/CameraFileManager.h"
-#include "User/CameraFile/CameraSettingsBackup.h"
 #include "User/CameraFile/DataDirectory.h"
 #include "User/CameraFile/Language/ParseContext.h"
 #include "User/CameraFile/TemporaryFile.h"
@@ -25,27 +24,6 @@ int32_t WithCameraFile(uint32_t id, const char* name, void (*operation)(VORAAcqU
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(id, Access::Write,
                        [&](VORAAcqUnit& unit, Status& status) { operation(unit, name, status); });
-}
-
-/// Runs `load` on the Preinitialized unit and brings it up to `after`. A load that is refused, on the way up
-/// too, leaves nothing of itself in force: the unit takes back the settings that it had, its camera
-/// attributes and default actions as the very objects whose identifiers a tool may hold, and goes up again.
-void LoadOrRestore(VORAAcqUnit& unit, ExecutionState after, Status& status, FunctionRef<void()> load)
-{
-    std::optional<CameraSettingsBackup> backup;
-    CatchOutOfMemory(status, [&] { backup.emplace(unit, status); });
-    if (!IsError(status))
-        CatchOutOfMemory(status, load);
-    if (backup)
-        backup->Settle(unit, !IsError(status));
-    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(after, own); });
-    if (!IsError(status) || !backup)
-        return;
-    RunRegardless(status, [&](Status& own) {
-        unit.ChangeExecutionState(ExecutionState::Preinitialized, own);
-        CatchOutOfMemory(own, [&] { backup->Restore(unit, own); });
-        unit.ChangeExecutionState(after, own);
-    });
 }
 
 /// Loads into the Preinitialized unit, and then brings it up again whatever came of that: to `target`, or

@@ -42,7 +42,7 @@ int32_t ReadFromInterfaceFile(const char* name, uint32_t* value, uint32_t (*read
 
 int32_t zkvorauLoadConfiguration(KroInterfaceId id, const char* interfaceFile)
 {
-    return WithInterfaceFile(id, interfaceFile, LoadConfiguration, kInAnyState);
+    return WithInterfaceFile(id, interfaceFile, ReloadConfiguration, kInAnyState);
 }
 
 int32_t zkvorauStoreConfiguration(KroInterfaceId id, const char* interfaceFile)
@@ -69,7 +69,7 @@ int32_t kroInterfaceReset(KroInterfaceId id)
             unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
             if (!interfaceFile.empty())
                 RunRegardless(status,
-                              [&](Status& own) { LoadConfiguration(unit, interfaceFile.c_str(), own); });
+                              [&](Status& own) { ReloadConfiguration(unit, interfaceFile.c_str(), own); });
             RunRegardless(status,
                           [&](Status& own) { unit.ChangeExecutionState(ExecutionState::Initialized, own); });
         },

@@ -5,6 +5,7 @@
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/CameraFileManager.h"
+#include "User/CameraFile/CameraSettingsBackup.h"
 #include "User/CameraFile/InterfaceFileManager.h"
 
 namespace zkvora {
@@ -56,7 +57,33 @@ std::string StoreDefaultCameraFile(VORAAcqUnit& unit, Status& status)
     return Globals::DefaultCameraFile;
 }
 
+/// Makes the file the one that a reset goes back to, once it has loaded.
+void ApplyInterfaceFile(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
+{
+    InterfaceFileManager::LoadInterfaceConfig(unit, interfaceFile, status);
+    if (!IsError(status))
+        unit.GetBoard().SetAssociatedInterfaceFilename(interfaceFile);
+}
+
 } // namespace
+
+void LoadOrRestore(VORAAcqUnit& unit, ExecutionState after, Status& status, FunctionRef<void()> load)
+{
+    std::optional<CameraSettingsBackup> backup;
+    CatchOutOfMemory(status, [&] { backup.emplace(unit, status); });
+    if (!IsError(status))
+        CatchOutOfMemory(status, load);
+    if (backup)
+        backup->Settle(unit, !IsError(status));
+    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(after, own); });
+    if (!IsError(status) || !backup)
+        return;
+    RunRegardless(status, [&](Status& own) {
+        unit.ChangeExecutionState(ExecutionState::Preinitialized, own);
+        CatchOutOfMemory(own, [&] { backup->Restore(unit, own); });
+        unit.ChangeExecutionState(after, own);
+    });
+}
 
 bool RequirePreinitialized(const VORAAcqUnit& unit, Status& status)
 {
@@ -68,11 +95,9 @@ bool RequirePreinitialized(const VORAAcqUnit& unit, Status& status)
 
 void LoadInterfaceConfig(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
 {
-    if (!RequirePreinitialized(unit, status))
-        return;
-    InterfaceFileManager::LoadInterfaceConfig(unit, interfaceFile, status);
-    if (!IsError(status))
-        unit.GetBoard().SetAssociatedInterfaceFilename(interfaceFile);
+    if (RequirePreinitialized(unit, status))
+        LoadOrRestore(unit, ExecutionState::Preinitialized, status,
+                      [&] { ApplyInterfaceFile(unit, interfaceFile, status); });
 }
 
 void LoadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
@@ -84,11 +109,23 @@ void LoadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& sta
 
     CatchOutOfMemory(status, [&] {
         if (status == KRO_SUCCESS)
-            LoadInterfaceConfig(unit, interfaceFile, status);
+            ApplyInterfaceFile(unit, interfaceFile, status);
         const std::string cameraFile = GetCameraFileName(unit, status);
         if (status == KRO_SUCCESS)
             CameraFileManager::LoadCameraConfig(unit, cameraFile.c_str(), status);
     });
+}
+
+void ReloadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
+{
+    if (!RequirePreinitialized(unit, status))
+        return;
+    VORABoard& board = unit.GetBoard();
+    const std::string associated = board.GetAssociatedInterfaceFilename();
+    LoadOrRestore(unit, ExecutionState::Preinitialized, status,
+                  [&] { LoadConfiguration(unit, interfaceFile, status); });
+    if (IsError(status))
+        board.SetAssociatedInterfaceFilename(associated);
 }
 
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)

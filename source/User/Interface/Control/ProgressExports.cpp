@@ -1,6 +1,7 @@
 // A session's state and progress, the waits for one fixed signal, and attribute files.
 
 #include "Shared/File.h"
+#include "User/Attribute/AttributeValues.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/DataDirectory.h"
@@ -43,6 +44,25 @@ std::optional<std::string> AttributeText(const VORAAcqUnit& unit, Status& status
     if (!text)
         SetError(status, KRO_ERR_FILE_WRITE);
     return text;
+}
+
+/// A file that breaks off is refused whole, so what it gave before the break is taken back. A value that an
+/// attribute refuses, or an id that the unit lacks, is reported while the rest is read.
+void ReadAttributeFile(VORAAcqUnit& unit, std::FILE* file, AttributeId kept, Status& status)
+{
+    AttributeMap& board = unit.GetBoard().GetAttributeMap();
+    const AttributeValues boardValues(board, status);
+    const AttributeValues unitValues(unit.GetAttributeMap(), status);
+    if (IsError(status))
+        return;
+    const bool boardWhole = unit.GetBoard().ReadAttributes(file, status);
+    const bool unitWhole = unit.ReadAttributes(file, status, kept);
+    if (boardWhole && unitWhole)
+        return;
+    RunRegardless(status, [&](Status& own) {
+        boardValues.SetInto(board, own);
+        unitValues.SetInto(unit.GetAttributeMap(), own);
+    });
 }
 
 int32_t WaitOneFrameFor(KroSessionId session, uint32_t signal)
@@ -172,8 +192,7 @@ int32_t zkvorauReadAttributes(KroSessionId session, const char* path)
             Status dropped = 0;
             const bool isOwn = !writer || *writer == unit.GetBoard().GetAttributeValue<uint32_t>(
                                                          KRO_ATTR_GETSERIAL, dropped);
-            unit.GetBoard().ReadAttributes(file.get(), status);
-            unit.ReadAttributes(file.get(), status, isOwn ? 0 : KRO_ATTR_CH0_CAMERA_FILE);
+            ReadAttributeFile(unit, file.get(), isOwn ? 0 : KRO_ATTR_CH0_CAMERA_FILE, status);
         },
         kInAnyState);
 }

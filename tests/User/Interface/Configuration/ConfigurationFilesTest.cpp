@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <thread>
 
 namespace zkvora::test {
@@ -75,6 +78,42 @@ protected:
         uint32_t state = 0;
         zkvorauGetExecutionState(session, &state);
         return state;
+    }
+
+    /// Each attribute of the board and the unit, by id: the status of its reading and the bytes read, up to
+    /// the last that is not zero.
+    using Readings = std::map<uint32_t, std::pair<int32_t, std::vector<uint8_t>>>;
+
+    Readings ReadEveryAttribute() const
+    {
+        uint32_t count = 0;
+        EXPECT_EQ(zkvorauGetAttributeKeys(session, nullptr, &count), KRO_SUCCESS);
+        std::vector<KroAttributeKey> keys(count);
+        EXPECT_EQ(zkvorauGetAttributeKeys(session, keys.data(), &count), KRO_SUCCESS);
+        Readings readings;
+        for (const KroAttributeKey& key : keys) {
+            std::vector<uint8_t> bytes(4096);
+            const int32_t result = kroGetAttribute(session, key.id, bytes.data());
+            const auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](uint8_t byte) { return byte; });
+            bytes.erase(last.base(), bytes.end());
+            readings[key.id] = {result, std::move(bytes)};
+        }
+        return readings;
+    }
+
+    /// The names of the attributes whose readings differ.
+    std::vector<std::string> Changed(const Readings& before, const Readings& after) const
+    {
+        std::vector<std::string> names;
+        for (const auto& [id, reading] : before) {
+            const auto found = after.find(id);
+            if (found != after.end() && found->second == reading)
+                continue;
+            const char* name = "";
+            zkvorauGetAttributeName(session, id, &name);
+            names.emplace_back(name);
+        }
+        return names;
     }
 };
 
@@ -179,6 +218,81 @@ TEST_F(ConfigurationFiles, ARefusedTextLeavesTheSettingsAsTheyWere)
     EXPECT_EQ(kroChangeCameraFile(session, "clocked.zcd"), KRO_ERR_UNKNOWN_ATTRIBUTE);
     EXPECT_EQ(TextOf(session), before);
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
+}
+
+// Each file gives settings other than the session's, so that what a load leaves of itself shows. The files
+// that parse are refused while they are applied, on the way up, or for the camera file that they name.
+TEST_F(ConfigurationFiles, ARefusedLoadLeavesEveryAttributeAsItWas)
+{
+    const std::string plain = TextOf(session);
+    const std::string interfaceFile = ReadTextFile(kData + "kro0.zid");
+    const auto edited = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    std::string beyondADouble = plain;
+    const std::size_t exposure = beyondADouble.find("ExposureTime (") + std::strlen("ExposureTime (");
+    beyondADouble.replace(exposure, beyondADouble.find(')', exposure) - exposure, "1e400");
+    std::string unclockable = plain;
+    unclockable.insert(unclockable.rfind('}'), "CameraReset { Action (Clock) { Frequency (10.0) } }\n");
+    WriteTextFile(kData + "garbage.zcd", "garbage");
+    WriteTextFile(kData + "beyond.zcd", beyondADouble);
+    WriteTextFile(kData + "unclockable.zcd", unclockable);
+    WriteTextFile(kData + "garbage.zid", "garbage");
+    const std::string lost = edited(interfaceFile, "Channel0 = \"kro0.zcd\"", "Channel0 = \"missing.zcd\"");
+    WriteTextFile(kData + "lost.zid", lost);
+    WriteTextFile(kData + "channel.zid", edited(lost, "DefaultChannel = 0", "DefaultChannel = 9"));
+    WriteTextFile("/c/garbage.txt", "garbage");
+    ASSERT_EQ(zkvorauWriteAttributes(session, "/c/opened.txt"), KRO_SUCCESS);
+    const std::string opened = ReadTextFile("/c/opened.txt");
+    WriteTextFile("/c/cut.txt", opened.substr(0, opened.size() - 40));
+    ChangeSettings();
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 64), KRO_SUCCESS);
+
+    // The interface file that a reset goes back to names a camera file that is not there.
+    const auto resetToLost = [](KroSessionId id, const char* lostFile) {
+        WriteTextFile(kData + "kro0.zid", lostFile);
+        return kroInterfaceReset(id);
+    };
+    struct Case {
+        uint32_t state;
+        int32_t (*load)(KroSessionId, const char*);
+        std::string argument;
+        int32_t refusal;
+    };
+    constexpr uint32_t kInit = KRO_STATE_INITIALIZED;
+    constexpr uint32_t kPreinit = KRO_STATE_PREINITIALIZED;
+    const Case cases[] = {
+        {kInit, kroLoadCameraConfigFromString, "garbage", KRO_ERR_INVALID_FILE},
+        {kInit, kroLoadCameraConfigFromString, beyondADouble, KRO_ERR_INVALID_FILE},
+        {kInit, kroLoadCameraConfigFromString, unclockable, KRO_ERR_UNKNOWN_ATTRIBUTE},
+        {kInit, kroChangeCameraFile, "missing.zcd", KRO_ERR_FILE_ACCESS},
+        {kInit, kroChangeCameraFile, "garbage.zcd", KRO_ERR_INVALID_FILE},
+        {kInit, kroChangeCameraFile, "beyond.zcd", KRO_ERR_INVALID_FILE},
+        {kInit, kroChangeCameraFile, "unclockable.zcd", KRO_ERR_UNKNOWN_ATTRIBUTE},
+        {kPreinit, zkvorauLoadCameraConfig, "missing.zcd", KRO_ERR_FILE_ACCESS},
+        {kPreinit, zkvorauLoadCameraConfig, "garbage.zcd", KRO_ERR_INVALID_FILE},
+        {kPreinit, zkvorauLoadCameraConfig, "beyond.zcd", KRO_ERR_INVALID_FILE},
+        {kPreinit, zkvorauLoadInterfaceConfig, "missing.zid", KRO_ERR_FILE_ACCESS},
+        {kPreinit, zkvorauLoadInterfaceConfig, "garbage.zid", KRO_ERR_INVALID_FILE},
+        {kPreinit, zkvorauLoadConfiguration, "missing.zid", KRO_ERR_FILE_ACCESS},
+        {kPreinit, zkvorauLoadConfiguration, "garbage.zid", KRO_ERR_INVALID_FILE},
+        {kPreinit, zkvorauLoadConfiguration, "lost.zid", KRO_ERR_FILE_ACCESS},
+        {kPreinit, zkvorauLoadConfiguration, "channel.zid", KRO_ERR_INVALID_CHANNEL},
+        {kPreinit, zkvorauReadAttributes, "/c/missing.txt", KRO_ERR_FILE_READ},
+        {kPreinit, zkvorauReadAttributes, "/c/garbage.txt", KRO_ERR_FILE_READ},
+        {kPreinit, zkvorauReadAttributes, "/c/cut.txt", KRO_ERR_FILE_READ},
+        {kInit, resetToLost, lost, KRO_ERR_FILE_ACCESS},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << &each - cases);
+        ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
+        const Readings before = ReadEveryAttribute();
+        EXPECT_EQ(each.load(session, each.argument.c_str()), each.refusal);
+        EXPECT_EQ(State(), each.state);
+        EXPECT_THAT(Changed(before, ReadEveryAttribute()), testing::IsEmpty());
+    }
 }
 
 TEST_F(ConfigurationFiles, AWholeNumberGivesADecimalSettingItsSignAndOneBeyondADoubleFailsTheLoad)
