@@ -135,9 +135,10 @@ void VORAAcqUnit::RemoveTrigger(TriggerPinType type, uint32_t number, Status& st
         acquisitionTriggers_->Remove(type, number);
 }
 
+// A unit that was stepped down to Created has no triggers, so none are left to remove.
 void VORAAcqUnit::RemoveAllTriggers(Status& status)
 {
-    if (PrepareTriggerChange(status))
+    if (PrepareConfigurationChange(status) && acquisitionTriggers_)
         acquisitionTriggers_->RemoveAll();
 }
 

@@ -103,8 +103,10 @@ TEST_F(StateMachine, ChangeOfConfigurationLeadsBackToInitializedOrIsRefused)
     EXPECT_EQ(StatusOf(removeTriggers), KRO_SUCCESS);
     EXPECT_EQ(State(), Initialized);
 
+    // A Created unit has no triggers, so there are none to remove.
     ASSERT_EQ(GoTo(Created), KRO_SUCCESS);
-    EXPECT_EQ(StatusOf(removeTriggers), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(StatusOf(removeTriggers), KRO_SUCCESS);
+    EXPECT_EQ(State(), Created);
     EXPECT_EQ(StatusOf(configure), KRO_SUCCESS);
     EXPECT_EQ(State(), Initialized);
 }

@@ -129,8 +129,9 @@ int32_t kroSessionStartAcquisition(KroSessionId session)
 
 int32_t kroSessionStopAcquisition(KroSessionId session)
 {
-    return WithAcqUnit(session, Access::Write,
-                       [](VORAAcqUnit& unit, Status& status) { StopIfAcquiring(unit, status); });
+    return WithAcqUnit(
+        session, Access::Write, [](VORAAcqUnit& unit, Status& status) { StopIfAcquiring(unit, status); },
+        kInAnyState);
 }
 
 int32_t kroSessionEndAcquisition(KroSessionId session)
@@ -142,14 +143,16 @@ int32_t kroSessionAbort(KroSessionId session, uint32_t* bufferIndex)
 {
     if (!bufferIndex)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    // A unit that was stepped down to Created is brought up, as one that is Preinitialized is.
+    const auto abort = [&](VORAAcqUnit& unit, Status& status) {
         StopIfAcquiring(unit, status);
         if (IsError(kroGetAttribute(session, KRO_ATTR_LAST_ACQUIRED_BUFFER_INDEX, bufferIndex)))
             *bufferIndex = KRO_BUFFER_NONE;
         if (unit.GetExecutionState() != ExecutionState::Initialized)
             unit.ChangeExecutionState(ExecutionState::Validated, status);
         unit.RemoveAllTriggers(status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, abort, kInAnyState);
 }
 
 int32_t kroPreparePhysicalTransfer(KroSessionId session, void* buffer)

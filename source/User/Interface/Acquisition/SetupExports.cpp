@@ -151,11 +151,11 @@ void ConfigureWithNewList(VORAAcqUnit& unit, const BufferChain& chain, Status& s
 /// With a list id of 0 the session gets a list of its own.
 void SetupRingOrSequence(VORAAcqUnit& unit, const BufferChain& chain, KroBufferListId listId, Status& status)
 {
-    if (chain.buffers.empty())
-        return SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
     const HeldMemory held = HoldEntries(chain.buffers);
     if (!PrepareSetup(unit, std::ranges::count(chain.buffers, nullptr) != 0, status))
         return;
+    if (chain.buffers.empty())
+        return SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
     if (listId == 0)
         return ConfigureWithNewList(unit, chain, status);
 

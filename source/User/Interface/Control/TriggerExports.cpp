@@ -163,10 +163,11 @@ int32_t kroSessionTriggerGet(KroSessionId session, uint32_t action, uint32_t* fo
 
 int32_t kroSessionTriggerClear(KroSessionId session)
 {
-    return WithAcqUnit(session, Access::Write, [](VORAAcqUnit& unit, Status& status) {
+    const auto clear = [](VORAAcqUnit& unit, Status& status) {
         unit.GetBoard().RemoveAcqUnitDrives(unit.GetNumber());
         unit.RemoveAllTriggers(status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, clear, kInAnyState);
 }
 
 int32_t kroSessionTriggerRead2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number, uint32_t polarity,

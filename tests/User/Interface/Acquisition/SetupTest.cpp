@@ -4,6 +4,7 @@
 #include <zkvora/host.h>
 
 #include <functional>
+#include <iterator>
 #include <set>
 
 namespace zkvora::test {
@@ -139,12 +140,83 @@ TEST_F(Setups, ARunningSessionRefusesThemAndRunsOn)
     EXPECT_EQ(kroSnapArea(session, &buffer, 0, 0, 8, 8, 0), KRO_ERR_ACQUIRING);
     EXPECT_EQ(kroGrabSetup(session, true), KRO_ERR_ACQUIRING);
     EXPECT_EQ(kroSequenceSetup(session, 1, &buffer, &skip, true, true), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(kroRingSetup(session, 0, &buffer, 0, true), KRO_ERR_ACQUIRING);
+    EXPECT_EQ(kroSequenceSetup(session, 0, &buffer, &skip, true, true), KRO_ERR_ACQUIRING);
     EXPECT_EQ(buffer, nullptr);
     Trigger();
     EXPECT_EQ(memory[0], Image(0));
 
     EXPECT_EQ(kroSessionConfigure(session, Get(KRO_ATTR_CURRENT_BUFLIST)), KRO_ERR_ACQUIRING);
     EXPECT_EQ(kroSessionWaitBuffer(session, 1, 0), KRO_ERR_BUFFER_NOT_AVAILABLE);
+}
+
+// Only a change of the triggers waits for the acquisition to end; the rest stop it or leave it be. A session
+// that was stepped down to Created is stepped up by the abort alone, and has given up the encoder.
+TEST_F(Setups, StopClearAbortAndEncoderResetAnswerInEveryState)
+{
+    constexpr uint32_t kCreated = KRO_STATE_CREATED;
+    constexpr uint32_t kPreinit = KRO_STATE_PREINITIALIZED;
+    constexpr uint32_t kInitialized = KRO_STATE_INITIALIZED;
+    constexpr uint32_t kValidated = KRO_STATE_VALIDATED;
+    constexpr uint32_t kConfigured = KRO_STATE_ACQUISITION_CONFIGURED;
+    constexpr uint32_t kRunning = KRO_STATE_RUNNING;
+    constexpr uint32_t kStopped = KRO_STATE_STOPPED;
+    constexpr int32_t kRefused = KRO_ERR_NOT_INITIALIZED;
+    constexpr int32_t kAcquiring = KRO_ERR_ACQUIRING;
+    const auto state = [&] {
+        uint32_t now = 0;
+        EXPECT_EQ(zkvorauGetExecutionState(session, &now), KRO_SUCCESS);
+        return now;
+    };
+    const auto reach = [&](uint32_t wanted) {
+        ASSERT_EQ(zkvorauChangeExecutionState(session, kInitialized), KRO_SUCCESS);
+        Use(placement);
+        if (wanted >= kConfigured) {
+            UseSoftwareTrigger();
+            ASSERT_EQ(kroRingSetup(session, 2, Buffers(2).data(), 0, wanted != kConfigured), KRO_SUCCESS);
+        }
+        if (wanted != kConfigured && wanted != kRunning) {
+            ASSERT_EQ(zkvorauChangeExecutionState(session, wanted), KRO_SUCCESS);
+        }
+        ASSERT_EQ(state(), wanted);
+    };
+    struct Outcome {
+        int32_t status;
+        uint32_t state;
+    };
+    struct Row {
+        uint32_t state;
+        Outcome stop, clear, abort, encoder;
+    };
+    // From each state: what a stop, a clear, an abort and an encoder reset give, and the state after.
+    const Row rows[] = {
+        {kCreated, {0, kCreated}, {0, kCreated}, {0, kInitialized}, {kRefused, kCreated}},
+        {kPreinit, {0, kPreinit}, {0, kPreinit}, {0, kInitialized}, {0, kPreinit}},
+        {kInitialized, {0, kInitialized}, {0, kInitialized}, {0, kInitialized}, {0, kInitialized}},
+        {kValidated, {0, kValidated}, {0, kInitialized}, {0, kInitialized}, {0, kValidated}},
+        {kConfigured, {0, kConfigured}, {0, kInitialized}, {0, kInitialized}, {0, kConfigured}},
+        {kRunning, {0, kStopped}, {kAcquiring, kRunning}, {0, kInitialized}, {0, kRunning}},
+        {kStopped, {0, kStopped}, {0, kInitialized}, {0, kInitialized}, {0, kStopped}},
+    };
+    uint32_t index = 0;
+    const std::pair<const char*, std::function<int32_t()>> calls[] = {
+        {"stop", [&] { return kroSessionStopAcquisition(session); }},
+        {"clear", [&] { return kroSessionTriggerClear(session); }},
+        {"abort", [&] { return kroSessionAbort(session, &index); }},
+        {"encoder reset", [&] { return kroEncoderResetPosition(session); }},
+    };
+    for (const Row& row : rows) {
+        const Outcome outcomes[] = {row.stop, row.clear, row.abort, row.encoder};
+        for (size_t call = 0; call < std::size(calls); ++call) {
+            SCOPED_TRACE(testing::Message() << calls[call].first << " from state " << std::hex << row.state);
+            reach(row.state);
+            EXPECT_EQ(calls[call].second(), outcomes[call].status);
+            EXPECT_EQ(state(), outcomes[call].state);
+        }
+    }
+    reach(kCreated);
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    EXPECT_EQ(index, KRO_BUFFER_NONE);
 }
 
 TEST_F(Setups, BadArgumentsAreRefused)

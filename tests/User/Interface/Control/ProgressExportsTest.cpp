@@ -96,7 +96,9 @@ TEST_F(ProgressExports, ACreatedSessionRefusesWorkAndCanBeSteppedUpAgain)
     EXPECT_EQ(State(), KRO_STATE_CREATED);
     uint32_t word = 0;
     EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_ROI_WIDTH, &word), KRO_ERR_NOT_INITIALIZED);
-    EXPECT_EQ(kroSessionTriggerClear(session), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                          0, KRO_TRIGGER_ACTION_BUFFER),
+              KRO_ERR_NOT_INITIALIZED);
     EXPECT_EQ(kroSessionStatus(session, &word, &word), KRO_ERR_NOT_INITIALIZED);
 
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
