@@ -57,16 +57,15 @@ void Start()
     detail::recording = true;
 }
 
-std::vector<Record> Stop()
+std::vector<Record> Recorded()
 {
-    detail::recording = false;
     Log& log = Immortal<Log>();
     const uint32_t used = std::min(log.used.load(), Log::kCapacity);
     std::vector<Record> records;
     records.reserve(used);
     for (uint32_t index = 0; index < used; ++index) {
         const Slot& slot = log.slots[index];
-        // A point whose thread was still writing it when recording stopped is left out.
+        // A point whose thread is still writing it is left out.
         if (const Clock::rep ticks = slot.ticks.load(std::memory_order_acquire); ticks != 0) {
             records.push_back({.time = Clock::time_point(Clock::duration(ticks)),
                                .thread = slot.thread.load(std::memory_order_relaxed),
@@ -76,6 +75,12 @@ std::vector<Record> Stop()
     }
     std::ranges::stable_sort(records, {}, &Record::time);
     return records;
+}
+
+std::vector<Record> Stop()
+{
+    detail::recording = false;
+    return Recorded();
 }
 
 } // namespace zkvora::host::probe

@@ -43,7 +43,9 @@ inline void Note(Point point, const void* object = nullptr) noexcept
 /// Forgets what was recorded, and records from now on. Some thousands of points are kept; later ones are
 /// lost.
 void Start();
-/// Stops recording, and gives what was recorded in the order of the points' times.
+/// What was recorded so far, in the order of the points' times, while recording goes on.
+std::vector<Record> Recorded();
+/// Stops recording, and gives what was recorded.
 std::vector<Record> Stop();
 
 } // namespace zkvora::host::probe
