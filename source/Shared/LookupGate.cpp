@@ -1,23 +1,31 @@
 #include "Shared/LookupGate.h"
 
+#include <utility>
+
 namespace zkvora {
 namespace {
 
-constexpr int kYieldingPolls = 16;
+template <std::size_t... Slot>
+auto OpenSlots(Status& status, std::index_sequence<Slot...>)
+{
+    return std::array{((void)Slot, Mutex(status))...};
+}
 
 } // namespace
 
+LookupGate::LookupGate(Status& status) : slots_(OpenSlots(status, std::make_index_sequence<kSlots>())) {}
+
+// Every change takes the locks in the same order, so two of them cannot hold each other off.
 LookupGate::Change::Change(LookupGate& gate) : gate_(gate)
 {
-    ++gate_.changes_;
-    // A lookup that a thread of lower priority was running when it lost its processor ends only if this
-    // thread lets it run, which a yield does not do; so the wait sleeps after the first few polls.
-    for (int poll = 0; !gate_.lookups_.IsZero(); ++poll) {
-        if (poll < kYieldingPolls)
-            tThreadUtility::yield();
-        else
-            tThreadUtility::sleep(1);
-    }
+    for (const Mutex& slot : gate_.slots_)
+        slot.Lock();
+}
+
+LookupGate::Change::~Change()
+{
+    for (const Mutex& slot : gate_.slots_)
+        slot.Unlock();
 }
 
 } // namespace zkvora

@@ -1,40 +1,42 @@
-// Lets the lookups in a table that every device or board uses for each call run side by side, without a
-// lock or a word that all of them write.
+// Lets the lookups in a table that every device or board uses for each call run side by side, without the
+// table's lock or a word that all of them write.
 #pragma once
 
-#include "Shared/SpreadCount.h"
+#include "Platform/Thread.h"
+#include "Shared/Status.h"
 #include "Shared/Sync.h"
 
-#include <atomic>
-#include <cstdint>
+#include <array>
+#include <cstddef>
 
 namespace zkvora {
 
-/// Keeps a table steady for short lookups, and lets a change in alone. The table's owner holds one and keeps
-/// its own re-entrant lock: a change runs under that lock, and a lookup takes the lock only while a change
-/// runs. So the calls of different cameras neither wait for each other nor write one cache line. A change
-/// waits for the lookups that are running by polling, so a lookup must not wait for anything, and changes
-/// should be rare.
+/// Keeps a table steady for short lookups, and lets a change in alone. The table's owner holds one; a lookup
+/// holds one of several small locks, chosen by its thread's id, and a change holds them all. So the lookups
+/// of threads on different locks neither wait for each other nor write one cache line. Whoever has to wait, a
+/// change for the lookups that run or a lookup for the change, waits for a platform mutex, which lends its
+/// priority to the holder: a thread of low priority inside a lookup runs at the change's priority until it
+/// leaves. A lookup must not wait for anything, nor run inside a change on its own thread.
 class LookupGate {
 public:
-    /// Runs `lookUp()` beside other lookups, or under `lock` while a change runs, and returns its result.
-    template <class Lock, class LookUp>
-    auto Look(const Lock& lock, LookUp lookUp) const
+    /// Throws std::bad_alloc when a lock cannot be opened.
+    LookupGate() = default;
+    /// Reports a lock that cannot be opened; the gate must then not be used.
+    explicit LookupGate(Status& status);
+
+    /// Runs `lookUp()` beside the lookups of other threads, and returns its result.
+    template <class LookUp>
+    auto Look(LookUp lookUp) const
     {
-        {
-            const Reading reading(*this);
-            if (reading.Steady())
-                return lookUp();
-        }
-        const SyncLock guard(lock);
+        const SyncLock slot(slots_[tThreadUtility::getCurrentThreadId() % kSlots]);
         return lookUp();
     }
 
-    /// Holds the lookups off the table while it lives. The owner's lock must be held for as long.
+    /// Holds the lookups off the table while it lives, once those that were running have ended.
     class Change {
     public:
         explicit Change(LookupGate& gate);
-        ~Change() { --gate_.changes_; }
+        ~Change();
         Change(const Change&) = delete;
         Change& operator=(const Change&) = delete;
 
@@ -43,26 +45,9 @@ public:
     };
 
 private:
-    class Reading {
-    public:
-        explicit Reading(const LookupGate& gate) : lookups_(gate.lookups_)
-        {
-            lookups_.Raise();
-            steady_ = gate.changes_ == 0;
-        }
-        ~Reading() { lookups_.Lower(); }
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
+    static constexpr std::size_t kSlots = 16;
 
-        bool Steady() const { return steady_; }
-
-    private:
-        SpreadCount& lookups_;
-        bool steady_ = false;
-    };
-
-    mutable SpreadCount lookups_;
-    alignas(64) std::atomic<uint32_t> changes_{0}; ///< Changed only under the owner's lock.
+    std::array<Mutex, kSlots> slots_;
 };
 
 } // namespace zkvora

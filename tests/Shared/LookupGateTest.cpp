@@ -1,28 +1,86 @@
 #include "Shared/LookupGate.h"
 
+#include "Platform/Thread.h"
+#include "PlatformHost/Probe.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
 namespace zkvora {
 namespace {
 
-// The table's lock is held for all that its owner does besides changing the table, such as taking a device;
-// the calls of other devices must not wait for that.
-TEST(LookupGate, ALookupDoesNotWaitForTheLockThatTheOwnerHolds)
-{
-    const ReentrantMutex lock;
-    const LookupGate gate;
-    const int table = 7;
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(10);
 
-    SyncLock held(lock);
-    std::future<int> found =
-        std::async(std::launch::async, [&] { return gate.Look(lock, [&] { return table; }); });
-    const bool foundWhileHeld = found.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    held.Unlock();
-    EXPECT_TRUE(foundWhileHeld);
-    EXPECT_EQ(found.get(), table);
+// The calls of two cameras look up their devices and boards at once; neither may wait for the other. Threads
+// whose ids are next to each other, as these two are, do not share a lock.
+TEST(LookupGate, LookupsOfTwoThreadsRunSideBySide)
+{
+    const LookupGate gate;
+    std::promise<void> firstInside;
+    std::promise<void> secondInside;
+
+    std::future<bool> first = std::async(std::launch::async, [&] {
+        return gate.Look([&] {
+            firstInside.set_value();
+            return secondInside.get_future().wait_for(kPatience) == std::future_status::ready;
+        });
+    });
+    ASSERT_EQ(firstInside.get_future().wait_for(kPatience), std::future_status::ready);
+    gate.Look([&] { secondInside.set_value(); });
+    EXPECT_TRUE(first.get());
+}
+
+bool BlockedOnAMutex(uint32_t thread)
+{
+    return std::ranges::any_of(host::probe::Recorded(), [&](const host::probe::Record& record) {
+        return record.thread == thread && record.point == host::probe::Point::MutexBlocked;
+    });
+}
+
+// Yields, as a thread would that others keep off its processor, until the thread blocks on a mutex.
+bool YieldUntilBlockedOnAMutex(uint32_t thread)
+{
+    for (const Clock::time_point end = Clock::now() + kPatience; Clock::now() < end;
+         tThreadUtility::yield()) {
+        if (BlockedOnAMutex(thread))
+            return true;
+    }
+    return false;
+}
+
+// On the camera a thread of low priority inside a lookup runs only while somebody lends it a higher priority;
+// a change that yielded or slept for it would wait as long as any thread of middle priority ran. So the
+// change must wait on a lock that the lookup holds, here for a lookup that yields until the change does so.
+TEST(LookupGate, AChangeWaitsForARunningLookupOnALockThatTheLookupHolds)
+{
+    LookupGate gate;
+    int table = 1;
+    const uint32_t changer = tThreadUtility::getCurrentThreadId();
+    std::promise<void> inside;
+
+    host::probe::Start();
+    std::future<std::pair<bool, int>> lookup = std::async(std::launch::async, [&] {
+        return gate.Look([&] {
+            inside.set_value();
+            const bool changeBlocked = YieldUntilBlockedOnAMutex(changer);
+            return std::pair(changeBlocked, table);
+        });
+    });
+    inside.get_future().wait();
+    {
+        const LookupGate::Change change(gate);
+        table = 2;
+    }
+    const auto [changeBlocked, seen] = lookup.get();
+    host::probe::Stop();
+
+    EXPECT_TRUE(changeBlocked);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(gate.Look([&] { return table; }), 2);
 }
 
 } // namespace

@@ -9,7 +9,9 @@ using tSyncAtomicU32 = std::atomic<uint32_t>;
 using tSyncAtomicI32 = std::atomic<int32_t>;
 
 /// A mutex, semaphore or event. Its operations run whatever the status holds, allocate nothing, and make no
-/// system call unless a thread has to block or be woken.
+/// system call unless a thread has to block or be woken. A thread that waits for a mutex lends its priority
+/// to the holder until it is let go, also through a chain of holders that wait for other mutexes, so that a
+/// thread of middle priority cannot hold a waiter of high priority off.
 class iSync {
 public:
     enum class tKind : uint32_t {

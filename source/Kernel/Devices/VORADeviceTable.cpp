@@ -67,7 +67,7 @@ void VORADeviceTable::Destroy()
     singleton.reset();
 }
 
-VORADeviceTable::VORADeviceTable(Status& status) : lock_(status)
+VORADeviceTable::VORADeviceTable(Status& status) : lock_(status), lookups_(status)
 {
     if (!IsError(status))
         CatchOutOfMemory(status, [&] { Subscribe(status); });
@@ -229,7 +229,7 @@ uint32_t VORADeviceTable::ReleaseDevice(VORADevice* device, Status& status)
 auto VORADeviceTable::FindEntry(VORADeviceHandle handle) const -> std::shared_ptr<Entry>
 {
     return lookups_.Look(
-        lock_, [&] { return Find(entries_, [&](const Entry& entry) { return entry.handle == handle; }); });
+        [&] { return Find(entries_, [&](const Entry& entry) { return entry.handle == handle; }); });
 }
 
 VORADeviceTable::Hold VORADeviceTable::AcquireEntry(VORADeviceHandle handle, Status& status)

@@ -16,9 +16,9 @@ class VORADevice;
 
 // The devices that the platform's device tree reports, each under a handle; the kernel initialiser creates
 // and destroys the one table. The table lock guards the list and who owns each device, and the list changes
-// only behind the gate too, so that the lookup that each kernel call makes for its handle takes no lock. Each
-// entry's lock lets one kernel call at a time use its device, and is never waited for while the table lock
-// is held.
+// only behind the gate too, so that the lookup that each kernel call makes for its handle takes not the table
+// lock but one of the gate's small locks. Each entry's lock lets one kernel call at a time use its device,
+// and is never waited for while the table lock is held.
 class VORADeviceTable final : public iDevObserverDeviceInserted, public iDevObserverDeviceRemoved {
     struct Entry;
 

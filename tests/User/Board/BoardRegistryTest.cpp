@@ -8,6 +8,8 @@
 
 #include <PlatformHost/Overrides.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace zkvora::test {
@@ -123,6 +125,34 @@ TEST_F(Boards, ClosingAllWaitsForAHolderThatNeedsTheRegistry)
     holder.Reset();
     closer.join();
     EXPECT_EQ(VORABoard::GetNumOpenBoards(), 0u);
+}
+
+// An open builds a new board under the registry's lock, and taking its device and making its units takes a
+// while; the calls of the boards that are open meanwhile must not wait for that.
+TEST_F(Boards, ACallFindsItsBoardWhileAnotherBoardIsBeingCreated)
+{
+    const uint32_t id = OpenCamera();
+    std::promise<void> creating;
+    std::promise<void> created;
+    const std::jthread opener([&] {
+        const auto creator = [&](Status&) -> std::unique_ptr<VORABoard> {
+            creating.set_value();
+            created.get_future().wait();
+            return nullptr;
+        };
+        Status refused = KRO_SUCCESS;
+        VORABoard::Open(
+            0, [](const VORABoard&) { return false; }, creator, refused);
+    });
+    creating.get_future().wait();
+
+    std::future<bool> found =
+        std::async(std::launch::async, [&] { return !!VORABoard::LookupAndAcquire(id); });
+    const bool foundWhileCreating = found.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    created.set_value();
+    EXPECT_TRUE(foundWhileCreating);
+    EXPECT_TRUE(found.get());
+    Close(id);
 }
 
 TEST_F(Boards, OpensLookupsAndClosesMayRace)

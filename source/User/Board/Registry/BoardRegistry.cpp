@@ -16,8 +16,9 @@ namespace {
 using BoardList = std::list<std::unique_ptr<VORABoard>>;
 
 ZKVORA_MODULE_STATIC ReentrantMutex mapMutex;
-// The live list changes behind it too, so that finding the board of a call takes no lock.
-constinit LookupGate lookups;
+// The live list changes behind it too, so that finding the board of a call takes only one of the gate's
+// locks.
+ZKVORA_MODULE_STATIC LookupGate lookups;
 ZKVORA_MODULE_STATIC BoardList livePublicIdMap;
 ZKVORA_MODULE_STATIC BoardList deadPublicIdMap;
 
@@ -38,7 +39,7 @@ BoardList::iterator RowOf(BoardList& boards, const VORABoard& board)
 VORABoard* BoardRegistry::Use(uint32_t id)
 {
     const uint32_t serial = PublicId::Decode(id).GetSerial();
-    return lookups.Look(mapMutex, [&] {
+    return lookups.Look([&] {
         VORABoard* board = FindIn(
             livePublicIdMap, [&](const VORABoard& live) { return live.GetPublicId().GetSerial() == serial; });
         if (board)
@@ -49,7 +50,7 @@ VORABoard* BoardRegistry::Use(uint32_t id)
 
 VORABoard* BoardRegistry::UseFirst()
 {
-    return lookups.Look(mapMutex, [&]() -> VORABoard* {
+    return lookups.Look([&]() -> VORABoard* {
         if (livePublicIdMap.empty())
             return nullptr;
         VORABoard* board = livePublicIdMap.front().get();

@@ -7,8 +7,10 @@ namespace zkvora {
 /// Owns every board. Live boards can be looked up; a board whose last unit was closed is dead and stays only
 /// until its last holder lets go or an open revives it. One re-entrant lock guards both lists. It may be
 /// taken while a board is held and is never held while waiting for one, so a board that is handed out has its
-/// use counted first and the caller then waits for the access. Finding a live board, and ending a use that is
-/// not the last, take no lock, so the calls of different boards do not wait for each other.
+/// use counted first and the caller then waits for the access. Finding a live board takes only one of the
+/// small locks of a LookupGate, chosen by the thread, and ending a use that is not the last takes none, so
+/// the calls of different boards wait neither for each other nor for an open that builds a board under the
+/// lock.
 class BoardRegistry {
 public:
     /// The live board of an interface or session id, with one more use; null when there is none.
