@@ -10,8 +10,9 @@ namespace {
 
 // The running uses, and a flag. They are bare words rather than sync objects because they have to work before
 // the module starts and after it stops. Waiting is by polling, which only a start, a stop or a
-// re-initialisation ever causes. Every kernel call passes here, so each thread counts itself in a word of its
-// own, and the calls of different cameras do not write one cache line.
+// re-initialisation ever causes. Every kernel call passes here, so a thread counts itself in one of several
+// words, chosen by its id, and the calls of threads whose ids fall on different words do not write one cache
+// line.
 constinit SpreadCount uses;
 alignas(64) constinit std::atomic<bool> closed{false};
 
