@@ -230,7 +230,8 @@ TEST(FileSystem, TheDraftOfAStoreKilledHalfWayGoesWithTheNextStoreInItsDirectory
 }
 
 // Process numbers are those of a namespace: a process of another one, which shares the directory, cannot tell
-// by the number whether the writer of a draft has ended, and must leave it alone.
+// by the number whether the writer of a draft has ended, and must leave it alone. Making a process namespace
+// takes a privilege, which an ordinary user holds in a user namespace of its own where the kernel allows one.
 TEST(FileSystem, ASweepInAnotherProcessNamespaceLeavesTheFilesOfTheLiving)
 {
     ASSERT_TRUE(directoryCreate("/c/d"));
@@ -240,7 +241,7 @@ TEST(FileSystem, ASweepInAnotherProcessNamespaceLeavesTheFilesOfTheLiving)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (unshare(CLONE_NEWPID) != 0)
+        if (unshare(CLONE_NEWPID) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
             _exit(2);
         const pid_t sweeper = fork(); // the first process of the new namespace
         if (sweeper == 0) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +96,40 @@ protected:
         directoryCreate(DataPath("").c_str());
         outside = HostPath("/c/notes.txt").value();
         WriteTextFile(outside, kNotes);
+    }
+
+    using Target = std::pair<const char*, std::string>; // a name as a caller gives it, and the path it names
+
+    void ExpectEveryStoreFailsOnto(std::initializer_list<Target> targets)
+    {
+        struct Store {
+            const char* what;
+            std::function<int32_t(const char*)> store;
+            Status failure;
+        };
+        const Store stores[] = {
+            {"camera file", [this](const char* name) { return zkvorauStoreCameraConfig(session, name); },
+             KRO_ERR_INVALID_FILE},
+            {"interface file",
+             [this](const char* name) { return zkvorauStoreInterfaceConfig(interfaceId, name); },
+             KRO_ERR_FILE_ACCESS},
+            {"configuration",
+             [this](const char* name) { return zkvorauStoreConfiguration(interfaceId, name); },
+             KRO_ERR_FILE_ACCESS},
+            {"attribute file", [this](const char* name) { return zkvorauWriteAttributes(session, name); },
+             KRO_ERR_FILE_WRITE},
+            {"new section", [this](const char* name) { return zkvorauAddInterface(session, name); },
+             KRO_ERR_FILE_ACCESS},
+        };
+        for (const Store& store : stores) {
+            for (const auto& [name, path] : targets) {
+                SCOPED_TRACE(std::string(store.what) + " onto " + name);
+                const FileKind kind = fileKind(path.c_str());
+                EXPECT_EQ(store.store(name), store.failure);
+                EXPECT_EQ(fileKind(path.c_str()), kind);
+                EXPECT_FALSE(fileExists((path + ".refused").c_str()));
+            }
+        }
     }
 
     static constexpr char kNotes[] = "a text that is no camera's\n";
@@ -227,45 +262,24 @@ TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
 }
 
 // A store onto a directory must not move it aside, and with it all that it holds, nor one onto a device take
-// it from the system; "../data" names the data directory itself. Each fails as it fails where no file can be
-// created: a camera file's write with KRO_ERR_INVALID_FILE, an interface file's with KRO_ERR_FILE_ACCESS; a
-// new section first reads the file, which cannot be opened.
-TEST_F(HostileFiles, AStoreOntoADirectoryOrADeviceFailsAndLeavesItAsItWas)
+// it from the system. Each fails as it fails where no file can be created: a camera file's write with
+// KRO_ERR_INVALID_FILE, an interface file's with KRO_ERR_FILE_ACCESS; a new section first reads the file,
+// which cannot be opened. "../data" names the data directory itself.
+TEST_F(HostileFiles, AStoreOntoADirectoryFailsAndLeavesItAsItWas)
 {
-    struct Store {
-        const char* what;
-        std::function<int32_t(const char*)> store;
-        Status failure;
-    };
-    const Store stores[] = {
-        {"camera file", [this](const char* name) { return zkvorauStoreCameraConfig(session, name); },
-         KRO_ERR_INVALID_FILE},
-        {"interface file",
-         [this](const char* name) { return zkvorauStoreInterfaceConfig(interfaceId, name); },
-         KRO_ERR_FILE_ACCESS},
-        {"configuration", [this](const char* name) { return zkvorauStoreConfiguration(interfaceId, name); },
-         KRO_ERR_FILE_ACCESS},
-        {"attribute file", [this](const char* name) { return zkvorauWriteAttributes(session, name); },
-         KRO_ERR_FILE_WRITE},
-        {"new section", [this](const char* name) { return zkvorauAddInterface(session, name); },
-         KRO_ERR_FILE_ACCESS},
-    };
     WriteTextFile("/c/elsewhere/kept", "kept");
     WriteData("kept", "kept");
-    ASSERT_EQ(mknod(HostData("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "a device like /dev/null";
-    const std::pair<const char*, std::string> targets[] = {
-        {"/c/elsewhere", "/c/elsewhere"}, {"../data", DataPath("../data")}, {"null", DataPath("null")}};
-    for (const Store& store : stores) {
-        for (const auto& [name, path] : targets) {
-            SCOPED_TRACE(std::string(store.what) + " onto " + name);
-            const FileKind kind = fileKind(path.c_str());
-            EXPECT_EQ(store.store(name), store.failure);
-            EXPECT_EQ(fileKind(path.c_str()), kind);
-            EXPECT_FALSE(fileExists((path + ".refused").c_str()));
-        }
-    }
+    ExpectEveryStoreFailsOnto({{"/c/elsewhere", "/c/elsewhere"}, {"../data", DataPath("../data")}});
     EXPECT_EQ(ReadTextFile("/c/elsewhere/kept"), "kept");
     EXPECT_EQ(ReadData("kept"), "kept");
+}
+
+TEST_F(HostileFiles, AStoreOntoADeviceFailsAndLeavesItAsItWas)
+{
+    if (mknod(HostData("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 && errno == EPERM)
+        GTEST_SKIP() << "making a device like /dev/null takes a privilege that this process lacks";
+    ASSERT_EQ(TypeAt("null"), S_IFCHR);
+    ExpectEveryStoreFailsOnto({{"null", DataPath("null")}});
 }
 
 TEST_F(HostileFiles, AttributeFilesAreWrittenWholeAndOnlyAsRegularFiles)
