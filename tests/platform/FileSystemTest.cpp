@@ -257,7 +257,8 @@ TEST(FileSystem, ASweepInAnotherProcessNamespaceLeavesTheFilesOfTheLiving)
     ASSERT_EQ(waitpid(child, &result, 0), child);
     ASSERT_TRUE(WIFEXITED(result));
     if (WEXITSTATUS(result) == 2)
-        GTEST_SKIP() << "no process namespace can be made here";
+        GTEST_SKIP() << "no process namespace can be made here: it takes a privilege, or a user namespace, "
+                        "which only a process of one thread can make";
     ASSERT_EQ(WEXITSTATUS(result), 0);
     EXPECT_TRUE(fileExists(temporary.c_str()));
     EXPECT_TRUE(fileRemove(temporary.c_str()));
