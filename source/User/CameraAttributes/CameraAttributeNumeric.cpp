@@ -54,6 +54,8 @@ int32_t CameraAttributeNumeric::UnformatValue(double displayed) const
     return SaturatingCast<int32_t>(NearestRawValue(displayed));
 }
 
+// The steps are the multiples of the increment on both sides of zero. Taken on the value's unsigned form they
+// would not be: a step of 3 would then refuse -3 and accept -1, and a step of 10 refuse -10 and accept -6.
 bool CameraAttributeNumeric::IsValidValue(int32_t raw) const
 {
     const bool onIncrement = values.increment == 0 || int64_t{raw} % int64_t{values.increment} == 0;

@@ -39,6 +39,7 @@ TEST_F(NumericAttribute, SetRoundsToThePrecisionAndKeepsToLimitsAndIncrement)
     EXPECT_EQ(Set(2.25), KRO_SUCCESS);
     EXPECT_EQ(gain.GetCurrent(), 23);
 
+    // -0.1 and -0.3 are -1 and -3: below zero the steps are those above it.
     gain.values.increment = 3;
     for (const double refused : {-0.1, 1.0, 3.3, -3.3})
         EXPECT_EQ(Set(refused), KRO_ERR_INVALID_CAMERA_ATTRIBUTE_VALUE) << refused;
