@@ -49,6 +49,8 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
                           ClipToAcquiredLines(area, elementIndex, status), status, offsets);
     };
     if (GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status)) {
+        // From the image's first pixel, not the buffer's start: an area is then placed by the image's own
+        // columns and rows, whatever buffer offsets the list was made with and however it was made.
         const uintptr_t image = ExtractImage(requested, actual, elementIndex, mode, status);
         if (IsError(status))
             return;
