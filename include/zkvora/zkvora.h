@@ -92,13 +92,18 @@ KRO_API int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitFo
 /* ---- Rings and sequences ---- */
 
 /*
- * A null entry of `buffers` is replaced by a buffer that the driver allocates. Such a buffer is freed as soon
- * as the session drops its buffer list: when a setting or trigger changes, at the next set-up or snap, and by
- * kroSessionAbort and kroClose. kroSessionStopAcquisition keeps it. Do not use one after a failed set-up.
- * The array that a set-up filled may be handed to the next one, of this session or another: its buffers stay
- * for the new list and go with it. Any list whose element names a buffer of the driver's keeps it in the same
- * way, and the buffer is freed when the last such list lets go.
- * Errors: KRO_ERR_ACQUIRING, KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, and those of kroSessionConfigure.
+ * A null entry of `buffers` is replaced by a buffer of the driver's, whose address is written into the array.
+ * The address stays valid until the caller disposes of it with kroDisposeBuffer, or until the last session
+ * that was set up with it is closed with its resources freed: whatever happens to the session's buffer list
+ * meanwhile (a setting or trigger that changes, a snap or grab, kroSessionAbort, a reset, another set-up),
+ * the memory stays. So the array that a set-up filled may be handed to any later set-up, of this session or
+ * another, as often as wanted. An entry in such a buffer that no longer holds an image of the session is
+ * treated as a null entry, and its replacement written into the array. A null entry is given, before any
+ * new buffer, one of these that only this session was set up with and that no buffer list names now: a loop
+ * that nulls its entries each time uses no more memory, but an array of the session's that was set aside
+ * meanwhile may find its buffers in the new one. Do not use the buffers of a failed set-up.
+ * Errors: KRO_ERR_ACQUIRING, KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, KRO_ERR_BUFFER_TOO_SMALL for an
+ * entry in a buffer of kroCreateBuffer that does not hold an image, and those of kroSessionConfigure.
  */
 
 /** Fills the buffers in turn, again and again, letting `skipCount` frames pass before each. */
@@ -207,8 +212,9 @@ KRO_API int32_t kroSessionGetLostFramesList(KroSessionId session, uint32_t numbe
  */
 KRO_API int32_t kroCreateBuffer(KroSessionId session, uint32_t where, uint32_t size, void** buffer);
 /**
- * Frees a buffer of the driver's; null is accepted. KRO_ERR_UNKNOWN_BUFFER for any other address. A buffer
- * that a list still names is freed when the last such list lets go of it.
+ * Frees a buffer of the driver's, also one that a ring or sequence set-up put into an array; null is
+ * accepted. KRO_ERR_UNKNOWN_BUFFER for any other address. A buffer that a list still names is freed when the
+ * last such list lets go of it.
  */
 KRO_API int32_t kroDisposeBuffer(void* buffer);
 

@@ -115,7 +115,7 @@ BufferList::~BufferList()
     // The elements' own pins go only after this, so no address can have been handed out again meanwhile.
     for (const BufferData& element : elements_) {
         if (element.driverFrees)
-            FreeBuffer(element.freeAddress);
+            ReleaseBuffer(element.freeAddress);
     }
 }
 

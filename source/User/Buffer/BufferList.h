@@ -36,7 +36,8 @@ class BufferList : public RefCounted<BufferList> {
 public:
     /// Throws when the elements find no room.
     BufferList(uint32_t count, Status& status);
-    /// Frees the buffers marked DriverFrees, for which it takes their board: drop no reference under a lock.
+    /// Frees the buffers marked DriverFrees but those that a set-up handed to a caller, for which it takes
+    /// their board: drop no reference under a lock.
     ~BufferList();
 
     uint32_t GetPublicId() const { return publicId_; }

@@ -9,6 +9,7 @@
 #include "User/Board/VORABoard.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zkvora {
 namespace {
@@ -89,9 +90,16 @@ public:
 
     uintptr_t GetAddress() const { return address_; }
     bool Contains(uintptr_t address) const { return address - address_ < size_; }
+    /// Whether `bytes` from the address lie within the buffer.
+    bool Holds(uintptr_t address, uint32_t bytes) const
+    {
+        return Contains(address) && bytes <= size_ - (address - address_);
+    }
 
     const uint32_t owner;
     bool disposed = false; ///< a Free is under way; guarded by the manager's lock
+    /// The sessions that a set-up gave the buffer to; empty for the others. Guarded by the manager's lock.
+    std::vector<uint32_t> keepers;
 
 private:
     const uint32_t size_;
@@ -125,19 +133,27 @@ uintptr_t BufferManager::Allocate(uint32_t size, bool onboard, VORAAcqUnit* unit
         return 0;
     if (onboard)
         return kOnboardPlaceholder;
+    const std::shared_ptr<Buffer> buffer = Record(size, unit, false, status);
+    return buffer ? buffer->GetAddress() : 0;
+}
 
-    uintptr_t address = 0;
+std::shared_ptr<BufferManager::Buffer> BufferManager::Record(uint32_t size, VORAAcqUnit* unit, bool handOut,
+                                                             Status& status)
+{
+    std::shared_ptr<Buffer> recorded;
     CatchOutOfMemory(status, [&] {
         // An empty buffer still needs an address of its own.
-        const auto buffer = std::make_shared<Buffer>(unit ? unit->GetInterfaceId() : 0, std::max(size, 1u),
-                                                     unit ? PlacementFor(*unit) : Placement(), status);
+        auto buffer = std::make_shared<Buffer>(unit ? unit->GetInterfaceId() : 0, std::max(size, 1u),
+                                               unit ? PlacementFor(*unit) : Placement(), status);
         if (IsError(status))
             return;
+        if (handOut)
+            buffer->keepers.push_back(buffer->owner);
         const SyncLock guard(lock_);
         records_.emplace(buffer->GetAddress(), buffer);
-        address = buffer->GetAddress();
+        recorded = std::move(buffer);
     });
-    return address;
+    return recorded;
 }
 
 // The record stays until the owner's attributes have let go of it, so that a snap which read them just before
@@ -158,13 +174,18 @@ bool BufferManager::Free(uintptr_t address)
     return true;
 }
 
+// A buffer that a set-up handed out goes with the last session that was set up with it, not with its maker:
+// another camera may have been given the maker's array.
 bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
 {
     Records freed;
     const SyncLock guard(lock_);
     for (auto next = records_.begin(); next != records_.end();) {
         const auto record = next++;
-        if (record->second->owner == owner)
+        std::vector<uint32_t>& keepers = record->second->keepers;
+        const bool handedOut = !keepers.empty();
+        std::erase(keepers, owner);
+        if (handedOut ? keepers.empty() : record->second->owner == owner)
             freed.insert(records_.extract(record));
     }
     for (const auto& [address, buffer] : freed)
@@ -194,9 +215,59 @@ uintptr_t BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer whic
     return replacement;
 }
 
+// A buffer of the caller's own is the caller's business, but one of the driver's is not written beyond its
+// end.
+BufferManager::SetupBuffer BufferManager::ProvideSetupBuffer(uintptr_t entry, uint32_t size,
+                                                             VORAAcqUnit& unit, Status& status)
+{
+    if (IsError(status))
+        return {.address = entry};
+    const uint32_t session = unit.GetInterfaceId();
+    {
+        const SyncLock guard(lock_);
+        if (entry != 0) {
+            std::shared_ptr<Buffer> named = Find(entry);
+            if (!named)
+                return {.address = entry};
+            const bool handedOut = !named->keepers.empty();
+            if (named->Holds(entry, size)) {
+                if (handedOut && std::ranges::count(named->keepers, session) == 0)
+                    CatchOutOfMemory(status, [&] { named->keepers.push_back(session); });
+                return {.address = entry, .pin = std::move(named)};
+            }
+            if (!handedOut) {
+                SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+                return {.address = entry};
+            }
+        }
+        if (std::shared_ptr<Buffer> idle = FindIdleSetupBuffer(session, size))
+            return {.address = idle->GetAddress(), .provided = true, .pin = std::move(idle)};
+    }
+    std::shared_ptr<Buffer> fresh = Record(size, &unit, true, status);
+    return {.address = fresh ? fresh->GetAddress() : 0, .provided = true, .pin = std::move(fresh)};
+}
+
+bool BufferManager::Release(uintptr_t address)
+{
+    {
+        const SyncLock guard(lock_);
+        const auto record = records_.find(address);
+        if (record == records_.end())
+            return false;
+        if (!record->second->keepers.empty())
+            return true;
+    }
+    return Free(address);
+}
+
 std::shared_ptr<const BufferManager::Buffer> BufferManager::Pin(uintptr_t address)
 {
     const SyncLock guard(lock_);
+    return Find(address);
+}
+
+std::shared_ptr<BufferManager::Buffer> BufferManager::Find(uintptr_t address)
+{
     auto record = records_.upper_bound(address);
     if (record != records_.begin() && (--record)->second->Contains(address))
         return record->second;
@@ -224,6 +295,18 @@ std::shared_ptr<BufferManager::Buffer> BufferManager::FindSurvivor(uintptr_t add
     return nullptr;
 }
 
+// A buffer that another session keeps too may be in an array that the caller means for that session.
+std::shared_ptr<BufferManager::Buffer> BufferManager::FindIdleSetupBuffer(uint32_t session,
+                                                                          uint32_t size) const
+{
+    for (const auto& [address, buffer] : records_) {
+        const bool onlyThisSession = buffer->keepers.size() == 1 && buffer->keepers.front() == session;
+        if (onlyThisSession && buffer.use_count() == 1 && !buffer->disposed && buffer->Holds(address, size))
+            return buffer;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<BufferManager::Buffer> BufferManager::MarkDisposed(uintptr_t address)
 {
     const SyncLock guard(lock_);
@@ -237,6 +320,12 @@ bool FreeBuffer(uintptr_t address)
 {
     BufferManager* const manager = BufferManager::Instance();
     return address == kOnboardPlaceholder || (manager && manager->Free(address));
+}
+
+bool ReleaseBuffer(uintptr_t address)
+{
+    BufferManager* const manager = BufferManager::Instance();
+    return address == kOnboardPlaceholder || (manager && manager->Release(address));
 }
 
 bool FreeAcqUnitBuffers(uint32_t owner)

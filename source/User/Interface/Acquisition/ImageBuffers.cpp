@@ -48,6 +48,21 @@ void ScopedBufferList::GiveTo(VORAAcqUnit& unit, Status& status)
         list_ = nullptr;
 }
 
+namespace {
+
+BufferManager::SetupBuffer ProvideBuffer(const BufferChain& chain, void* entry, uint32_t imageSize,
+                                         VORAAcqUnit& unit, Status& status)
+{
+    const auto address = reinterpret_cast<uintptr_t>(entry);
+    if (chain.forCaller)
+        return BufferManager::Instance()->ProvideSetupBuffer(address, imageSize, unit, status);
+    if (entry)
+        return {.address = address};
+    return {.address = AllocateImageBuffer(unit, imageSize, false, status), .provided = true};
+}
+
+} // namespace
+
 void FillBufferList(const BufferListRef& list, VORAAcqUnit& unit, const BufferChain& chain, Status& status)
 {
     const uint32_t imageSize = unit.CalcImageGeometry(status);
@@ -60,17 +75,16 @@ void FillBufferList(const BufferListRef& list, VORAAcqUnit& unit, const BufferCh
     list->SetBufferSize(imageSize, status);
     for (uint32_t index = 0; index < chain.buffers.size() && !IsError(status); ++index) {
         void*& entry = chain.buffers[index];
-        const bool allocate = entry == nullptr;
-        if (allocate)
-            entry = reinterpret_cast<void*>(AllocateImageBuffer(unit, imageSize, false, status));
+        const BufferManager::SetupBuffer provided = ProvideBuffer(chain, entry, imageSize, unit, status);
+        const uintptr_t buffer = provided.address;
+        entry = reinterpret_cast<void*>(buffer);
 
-        const auto buffer = reinterpret_cast<uintptr_t>(entry);
         const auto set = [&](BufferKey key, uintptr_t value) { list->SetElement(index, key, value, status); };
         set(BufferKey::Address, buffer + layout.ImageOffset());
         set(BufferKey::Command, index + 1 < chain.buffers.size() ? KRO_COMMAND_NEXT : chain.lastCommand);
         set(BufferKey::SkipCount, chain.skipCounts ? chain.skipCounts[index] : chain.commonSkipCount);
         set(BufferKey::FreeAddress, buffer);
-        set(BufferKey::DriverFrees, allocate);
+        set(BufferKey::DriverFrees, provided.provided);
     }
 }
 

@@ -38,7 +38,10 @@ private:
 
 /// What a ring or a sequence is made of.
 struct BufferChain {
-    std::span<void*> buffers; ///< a null entry receives a new buffer, which is freed with the list
+    /// A null entry receives a buffer of the driver's. Where the array is the caller's, that outlives the
+    /// list, and a later chain may name it; else it goes with the list.
+    std::span<void*> buffers;
+    bool forCaller = true;
     uint32_t lastCommand = KRO_COMMAND_STOP;
     const uint32_t* skipCounts = nullptr; ///< one for each buffer
     uint32_t commonSkipCount = 0;         ///< used without those

@@ -29,8 +29,8 @@ bool PrepareSetup(VORAAcqUnit& unit, bool allocates, Status& status)
 
 using HeldMemory = std::vector<std::shared_ptr<const BufferManager::Buffer>>;
 
-/// Keeps what the caller's entries name through a set-up that lets go of the unit's list first: an entry may
-/// well be a buffer that the driver allocated for that list, which the new list then keeps.
+/// Keeps what the caller's entries name through a set-up that lets go of the unit's list first, and keeps
+/// the driver's buffers among them from being given to the null entries of the same set-up.
 HeldMemory HoldEntries(std::span<void* const> entries)
 {
     HeldMemory held;
@@ -178,7 +178,9 @@ void SetupGrab(VORAAcqUnit& unit, Status& status)
     SetWord(unit, KRO_ATTR_SYNCHRONICITY, buffersOnboard, status);
 
     void* buffers[3] = {};
-    ConfigureWithNewList(unit, {{buffers, buffersOnboard ? 2u : 3u}, KRO_COMMAND_LOOP}, status);
+    const BufferChain chain{
+        .buffers = {buffers, buffersOnboard ? 2u : 3u}, .forCaller = false, .lastCommand = KRO_COMMAND_LOOP};
+    ConfigureWithNewList(unit, chain, status);
 }
 
 void* ProvideGrabBuffer(VORAAcqUnit& unit, const ImageLayout& layout, Status& status)

@@ -252,7 +252,8 @@ TEST_F(Setups, TheSessionDisposesOfItsOwnListButNotOfTheCallers)
     ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
     EXPECT_EQ(index, KRO_BUFFER_NONE);
     EXPECT_EQ(kroMemLock(own), KRO_ERR_INVALID_BUFFER_LIST);
-    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_ERR_UNKNOWN_BUFFER);
+    // The buffers that it put into the array outlive it.
+    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_SUCCESS);
 
     KroBufferListId callers = 0;
     ASSERT_EQ(kroCreateBufList(2, &callers), KRO_SUCCESS);
@@ -287,7 +288,7 @@ TEST_F(Setups, TheDriversBuffersServeEveryLaterSetUpThatIsGivenThem)
         uint32_t last = 0;
         ASSERT_EQ(kroSessionAbort(session, &last), KRO_SUCCESS);
         for (void* buffer : buffers)
-            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_ERR_UNKNOWN_BUFFER);
+            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
     }
 }
 

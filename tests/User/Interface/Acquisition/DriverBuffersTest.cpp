@@ -1,0 +1,255 @@
+// The buffers that a ring or sequence set-up allocates for null entries, after the session has let go of the
+// list that they were made for.
+
+#include "RampCamera.h"
+#include "support/Allocations.h"
+
+#include <zkvora/host.h>
+
+#include <functional>
+#include <set>
+
+namespace zkvora::test {
+namespace {
+
+constexpr uint32_t kCount = 3;
+using Array = void* [kCount];
+
+class DriverBuffers : public RampCamera {
+protected:
+    /// The two set-ups of one form: the one that fills the array, and one that acquires into it at once.
+    struct Form {
+        const char* name;
+        std::function<int32_t(KroSessionId, void**, KroBufferListId)> prepare;
+        std::function<int32_t(KroSessionId, void**, KroBufferListId)> acquire;
+        bool ownList = false; ///< the caller's list, as the _dotNET forms take
+    };
+
+    static std::vector<Form> Forms()
+    {
+        static constexpr uint32_t kSkips[kCount] = {};
+        return {
+            {"ring",
+             [](KroSessionId id, void** buffers, KroBufferListId) {
+                 return kroRingSetup(id, kCount, buffers, 0, false);
+             },
+             [](KroSessionId id, void** buffers, KroBufferListId) {
+                 return kroSequenceSetup(id, kCount, buffers, kSkips, true, false);
+             }},
+            {"sequence",
+             [](KroSessionId id, void** buffers, KroBufferListId) {
+                 return kroSequenceSetup(id, kCount, buffers, kSkips, false, false);
+             },
+             [](KroSessionId id, void** buffers, KroBufferListId) {
+                 return kroSequenceSetup(id, kCount, buffers, kSkips, true, false);
+             }},
+            {"_dotNET",
+             [](KroSessionId id, void** buffers, KroBufferListId list) {
+                 return kroRingSetup_dotNET(id, kCount, buffers, 0, false, list);
+             },
+             [](KroSessionId id, void** buffers, KroBufferListId list) {
+                 return kroSequenceSetup_dotNET(id, kCount, buffers, kSkips, true, false, list);
+             },
+             true},
+        };
+    }
+
+    static KroBufferListId MakeList(const Form& form)
+    {
+        KroBufferListId list = 0;
+        if (form.ownList) {
+            EXPECT_EQ(kroCreateBufList(kCount, &list), KRO_SUCCESS);
+        }
+        return list;
+    }
+
+    /// Acquires once into every buffer of the array, which then holds the sequence's images. A caller's list
+    /// is given up for a new one first: the session lets go of the old one when it takes the new.
+    void ExpectFilled(KroSessionId id, const Form& form, void** buffers, KroBufferListId& list)
+    {
+        if (list != 0) {
+            EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+            list = MakeList(form);
+        }
+        ASSERT_EQ(form.acquire(id, buffers, list), KRO_SUCCESS);
+        EXPECT_EQ(std::set(buffers, buffers + kCount).size(), kCount);
+        for (uint32_t index = 0; index < kCount; ++index)
+            EXPECT_EQ(PixelsOf(buffers[index]), Image(index)) << index;
+    }
+
+    /// Until the caller gives it back, the driver's buffer is the driver's.
+    static void ExpectDisposable(void** buffers)
+    {
+        for (uint32_t index = 0; index < kCount; ++index)
+            EXPECT_EQ(kroDisposeBuffer(buffers[index]), KRO_SUCCESS) << index;
+    }
+};
+
+/// A way in which a session lets go of its list while the caller keeps the array.
+struct Drop {
+    const char* name;
+    std::function<void()> apply;
+};
+
+// A plain build writes the frames into freed memory here, or into what the caller has allocated since.
+TEST_F(DriverBuffers, ALaterSetUpFillsTheArrayThatAnEarlierOneFilledWhateverLetGoOfItsList)
+{
+    const Drop drops[] = {
+        {"a setting", [&] { Set(KRO_ATTR_FRAMEWAIT_MSEC, 4000); }},
+        {"a snap",
+         [&] {
+             void* own = nullptr;
+             EXPECT_EQ(kroSnap(session, &own), KRO_SUCCESS);
+         }},
+        {"a grab", [&] { EXPECT_EQ(kroGrabSetup(session, false), KRO_SUCCESS); }},
+        {"an abort",
+         [&] {
+             uint32_t index = 0;
+             EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+         }},
+        {"the region", [&] { EXPECT_EQ(kroSessionSetROI(session, 10, 16, 20, 64), KRO_SUCCESS); }},
+        {"a larger region",
+         [&] {
+             // A session that is set up would take the region back.
+             uint32_t index = 0;
+             EXPECT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+             Use({.height = 40});
+         }},
+        {"a reset", [&] { EXPECT_EQ(kroInterfaceReset(interfaceId), KRO_SUCCESS); }},
+        {"another list",
+         [&] {
+             void* buffer = nullptr;
+             EXPECT_EQ(kroRingSetup(session, 1, &buffer, 0, false), KRO_SUCCESS);
+         }},
+    };
+    for (const Form& form : Forms()) {
+        for (const Drop& drop : drops) {
+            SCOPED_TRACE(std::string(form.name) + " after " + drop.name);
+            Use({});
+            KroBufferListId list = MakeList(form);
+            Array buffers = {};
+            ASSERT_EQ(form.prepare(session, buffers, list), KRO_SUCCESS);
+            drop.apply();
+            ExpectFilled(session, form, buffers, list);
+            // And a second time, with memory of the caller's allocated between.
+            drop.apply();
+            Buffers(kCount);
+            ExpectFilled(session, form, buffers, list);
+            EXPECT_EQ(memory, std::vector(kCount, Blank()));
+            ExpectDisposable(buffers);
+            if (list != 0) {
+                EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+            }
+        }
+    }
+}
+
+// A set-up's buffer that no longer holds the image is replaced; one that the caller made is refused.
+TEST_F(DriverBuffers, NoBufferOfTheDriversIsWrittenBeyondItsEnd)
+{
+    Array buffers = {};
+    ASSERT_EQ(kroRingSetup(session, kCount, buffers, 0, false), KRO_SUCCESS);
+    void* created = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &created), KRO_SUCCESS);
+    const std::vector<void*> before(buffers, buffers + kCount);
+    uint32_t index = 0;
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    Use({.height = 40});
+
+    void* withCreated[kCount] = {buffers[0], buffers[1], created};
+    EXPECT_EQ(kroRingSetup(session, kCount, withCreated, 0, false), KRO_ERR_BUFFER_TOO_SMALL);
+    void* caller = Buffers(1)[0];
+    buffers[2] = caller;
+    const Form ring = Forms()[0];
+    KroBufferListId none = 0;
+    ExpectFilled(session, ring, buffers, none);
+    for (uint32_t replaced = 0; replaced < 2; ++replaced)
+        EXPECT_EQ(std::ranges::count(before, buffers[replaced]), 0) << replaced;
+    EXPECT_EQ(buffers[2], caller);
+
+    // Smaller images keep their buffers.
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    Use({.height = 10});
+    const std::vector<void*> larger(buffers, buffers + kCount);
+    ExpectFilled(session, ring, buffers, none);
+    EXPECT_EQ(std::vector(buffers, buffers + kCount), larger);
+}
+
+class TwoDriverBuffers : public DriverBuffers {
+protected:
+    TwoDriverBuffers() { options.cameras = 2; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DriverBuffers::SetUp());
+        ASSERT_EQ(kroInterfaceOpen("boardIndex:1", &otherInterface), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionOpen(otherInterface, &other), KRO_SUCCESS);
+        for (const auto& [attribute, value] : {std::pair{KRO_ATTR_ROI_LEFT, placement.left},
+                                               {KRO_ATTR_ROI_TOP, placement.top},
+                                               {KRO_ATTR_ROI_WIDTH, placement.width},
+                                               {KRO_ATTR_ROI_HEIGHT, placement.height},
+                                               {KRO_ATTR_ROWPIXELS, placement.rowPixels}})
+            ASSERT_EQ(kroSetAttribute2(other, attribute, value), KRO_SUCCESS);
+    }
+
+    KroInterfaceId otherInterface = 0;
+    KroSessionId other = 0;
+};
+
+// Each camera keeps the buffers that it was set up with, also once the camera that made them is closed.
+TEST_F(TwoDriverBuffers, CamerasThatSwapTheirArraysBothFillThem)
+{
+    for (const Form& form : Forms()) {
+        SCOPED_TRACE(form.name);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        KroBufferListId lists[2] = {MakeList(form), MakeList(form)};
+        Array mine = {};
+        Array theirs = {};
+        ASSERT_EQ(form.prepare(session, mine, lists[0]), KRO_SUCCESS);
+        ASSERT_EQ(form.prepare(other, theirs, lists[1]), KRO_SUCCESS);
+        for (int round = 0; round < 3; ++round) {
+            ExpectFilled(session, form, round % 2 ? mine : theirs, lists[0]);
+            ExpectFilled(other, form, round % 2 ? theirs : mine, lists[1]);
+            EXPECT_EQ(kroSetAttribute2(other, KRO_ATTR_FRAMEWAIT_MSEC, 4000 + round), KRO_SUCCESS);
+        }
+
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        for (void** buffers : {mine, theirs}) {
+            EXPECT_EQ(kroSetAttribute2(other, KRO_ATTR_FRAMEWAIT_MSEC, 4000), KRO_SUCCESS);
+            ExpectFilled(other, form, buffers, lists[1]);
+        }
+        ExpectDisposable(mine);
+        ExpectDisposable(theirs);
+    }
+}
+
+// The natural loop: set up, change a setting, set up again; now and then new buffers, or a snap between.
+TEST_F(DriverBuffers, RoundsOfSetUpsAndSettingsUseNoMoreMemory)
+{
+    for (const Form& form : Forms()) {
+        SCOPED_TRACE(form.name);
+        const KroBufferListId list = MakeList(form);
+        Array buffers = {};
+        // Taken at rounds alike: the same acquisition, the same entries nulled, and no snap.
+        int64_t settled = 0;
+        for (int round = 0; round <= 450; ++round) {
+            if (round % 5 == 0)
+                buffers[round % kCount] = nullptr;
+            if (round % 7 == 0) {
+                void* own = nullptr;
+                ASSERT_EQ(kroSnap(session, &own), KRO_SUCCESS);
+            }
+            ASSERT_EQ((round % 50 ? form.prepare : form.acquire)(session, buffers, list), KRO_SUCCESS);
+            Set(KRO_ATTR_FRAMEWAIT_MSEC, 4000 + round % 2);
+            if (round == 150)
+                settled = LiveAllocations();
+        }
+        EXPECT_EQ(LiveAllocations(), settled);
+        if (list != 0) {
+            EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+        }
+    }
+}
+
+} // namespace
+} // namespace zkvora::test
