@@ -16,7 +16,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // The calls of two cameras look up their devices and boards at once; neither may wait for the other. Threads
-// whose ids are next to each other, as these two are, do not share a lock.
+// whose ids are next to each other do not share a lock; these two are new, so each takes its id at its first
+// lookup, the second once the first is inside.
 TEST(LookupGate, LookupsOfTwoThreadsRunSideBySide)
 {
     const LookupGate gate;
@@ -30,7 +31,7 @@ TEST(LookupGate, LookupsOfTwoThreadsRunSideBySide)
         });
     });
     ASSERT_EQ(firstInside.get_future().wait_for(kPatience), std::future_status::ready);
-    gate.Look([&] { secondInside.set_value(); });
+    std::async(std::launch::async, [&] { gate.Look([&] { secondInside.set_value(); }); }).wait();
     EXPECT_TRUE(first.get());
 }
 
