@@ -9,8 +9,8 @@ namespace zkvora {
 /// taken while a board is held and is never held while waiting for one, so a board that is handed out has its
 /// use counted first and the caller then waits for the access. Finding a live board takes only one of the
 /// small locks of a LookupGate, chosen by the thread, and ending a use that is not the last takes none, so
-/// the calls of different boards wait neither for each other nor for an open that builds a board under the
-/// lock.
+/// the calls of different boards wait for each other at most for a lookup, and not for an open that builds a
+/// board under the lock.
 class BoardRegistry {
 public:
     /// The live board of an interface or session id, with one more use; null when there is none.
