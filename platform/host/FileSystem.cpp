@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -114,29 +114,42 @@ unsigned long long ProcessNamespace()
     return stat("/proc/self/ns/pid", &info) == 0 ? info.st_ino : 0;
 }
 
-/// The decimal number that `text` begins with up to the next '-', which is passed over too.
+/// The number that `text` begins with, written as a draft's name writes it: decimal digits, without a sign or
+/// a leading zero. What follows it stays in `text`.
 std::optional<unsigned long long> TakeNumber(std::string_view& text)
 {
-    const std::size_t dash = text.find('-');
-    const std::string digits(text.substr(0, dash));
-    text.remove_prefix(dash == std::string_view::npos ? text.size() : dash + 1);
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long number = std::strtoull(digits.c_str(), &end, 10);
-    if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits[0])) || *end != '\0' || errno != 0)
+    unsigned long long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const auto length = static_cast<std::size_t>(end - text.data());
+    if (error != std::errc() || (length > 1 && text.front() == '0'))
         return std::nullopt;
+    text.remove_prefix(length);
     return number;
 }
 
+/// Whether `text` begins with the character, which is then passed over.
+bool TakeCharacter(std::string_view& text, char character)
+{
+    if (!text.starts_with(character))
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
 /// The process that wrote a draft, or nothing for a name that is no draft or one of a process whose number
-/// belongs to another namespace, of which this process can tell nothing.
+/// belongs to another namespace, of which this process can tell nothing. A name that only looks like one, a
+/// number written otherwise or a word where the serial number goes, is another's.
 std::optional<pid_t> DraftWriter(std::string_view name)
 {
     if (!name.starts_with(kDraftPrefix))
         return std::nullopt;
     name.remove_prefix(kDraftPrefix.size());
     const std::optional<unsigned long long> pid = TakeNumber(name);
-    if (!pid || *pid == 0 || *pid > INT_MAX || TakeNumber(name) != ProcessNamespace())
+    if (!pid || *pid == 0 || *pid > INT_MAX || !TakeCharacter(name, '-') ||
+        TakeNumber(name) != ProcessNamespace() || !TakeCharacter(name, '-') || !TakeNumber(name))
+        return std::nullopt;
+    // What follows the serial number is a temporary file's suffix, such as ".zcd".
+    if (!name.empty() && !name.starts_with('.'))
         return std::nullopt;
     return static_cast<pid_t>(*pid);
 }
@@ -144,6 +157,13 @@ std::optional<pid_t> DraftWriter(std::string_view name)
 bool HasEnded(pid_t process)
 {
     return kill(process, 0) != 0 && errno == ESRCH;
+}
+
+/// A draft is only ever a regular file: a link, a pipe or a directory under a draft's name is another's.
+bool IsRegularFileIn(int directory, const char* name)
+{
+    struct stat info {};
+    return fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
 /// Removes from the directory the drafts that processes of this namespace left when they ended half-way.
@@ -161,7 +181,8 @@ void RemoveDraftsOfTheEnded(const std::string& directory)
         return;
     }
     while (const dirent* entry = readdir(listing.get())) {
-        if (const std::optional<pid_t> writer = DraftWriter(entry->d_name); writer && HasEnded(*writer))
+        const std::optional<pid_t> writer = DraftWriter(entry->d_name);
+        if (writer && IsRegularFileIn(dirfd(listing.get()), entry->d_name) && HasEnded(*writer))
             unlinkat(dirfd(listing.get()), entry->d_name, 0);
     }
 }

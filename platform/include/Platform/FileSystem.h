@@ -40,5 +40,5 @@ bool directoryCreate(const char* path);
 std::optional<std::vector<std::string>> directoryList(const char* path);
 /// Removes what replacements in this directory left behind when their process ended half-way: the drafts of
 /// this process namespace's processes that have ended. A draft of a process that runs, or of one whose number
-/// is another namespace's, stays.
+/// is another namespace's, stays, and so does what is no regular file or is not named exactly as a draft is.
 void directoryRemoveAbandonedDrafts(const char* path);

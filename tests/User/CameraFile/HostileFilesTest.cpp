@@ -444,16 +444,28 @@ TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhenTheDataDirectoryIsFirstUsed)
     ASSERT_GT(ended, 0);
     const std::string abandoned = DraftPrefix(ended) + "1";
     const std::string ours = DraftPrefix(getpid()) + "1";
+    // A draft is a regular file: what else bears the name of an ended one is another's.
+    const std::pair<std::string, mode_t> others[] = {
+        {DraftPrefix(ended) + "2", S_IFLNK},
+        {DraftPrefix(ended) + "3", S_IFIFO},
+        {DraftPrefix(ended) + "4", S_IFDIR},
+    };
     Restart([&] {
         PlaceFile(DataPath(abandoned), "half");
         PlaceFile(DataPath(ours), "being written");
         PlaceFile(DataPath(".draft-x-1"), "no draft of ours");
+        MakeLink(others[0].first, outside);
+        MakePipe(others[1].first);
+        directoryCreate(DataPath(others[2].first).c_str());
     });
 
     ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
     EXPECT_FALSE(fileExists(DataPath(abandoned).c_str()));
     EXPECT_TRUE(fileExists(DataPath(ours).c_str()));
     EXPECT_TRUE(fileExists(DataPath(".draft-x-1").c_str()));
+    for (const auto& [name, type] : others)
+        EXPECT_EQ(TypeAt(name), type) << name;
+    EXPECT_EQ(ReadTextFile(outside), kNotes);
 }
 
 // A store that was cut short leaves its draft beside its target, wherever that lies. A store there takes away
@@ -464,8 +476,13 @@ TEST_F(HostileFiles, DraftsOfEndedProcessesGoWhereverAStoreWrites)
     const pid_t ended = EndedProcess();
     ASSERT_GT(ended, 0);
     const std::string abandoned = DraftPrefix(ended) + "1";
-    const std::string kept[] = {DraftPrefix(getpid()) + "1", ".draft-" + std::to_string(ended) + "-1-1",
-                                ".draft-x-1"};
+    // Besides a live process's draft and another namespace's, names that only look like drafts of the ended.
+    const std::string kept[] = {DraftPrefix(getpid()) + "1",
+                                ".draft-" + std::to_string(ended) + "-1-1",
+                                ".draft-x-1",
+                                ".draft-0" + DraftPrefix(ended).substr(std::string(".draft-").size()) + "1",
+                                DraftPrefix(ended) + "notes.txt",
+                                DraftPrefix(ended) + "1notes.txt"};
     directoryCreate("/c/elsewhere");
     directoryCreate("/c/linked");
     ASSERT_EQ(zkvorauStoreCameraConfig(session, "/c/linked/target.zcd"), KRO_SUCCESS);
