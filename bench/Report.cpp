@@ -89,12 +89,18 @@ void PrintTime(const char* figure, double time)
         std::printf("%-48s %10s\n", figure, Time(time).c_str());
 }
 
+/// The processor time of a frame of a 60 Hz ring, in plain roads: at most 1.3 times the 1.7 that it was
+/// before the host's early wake-ups, so that no speed-up of the road costs the processor much more.
+constexpr double kProcessorTimeTarget = 1.3 * 1.7;
+
 void PrintTable(const Medians& m)
 {
     std::printf("\n%-48s %10s %10s %8s  %s\n", "Figure", "Median", "Floor", "Ratio", "Target");
     PrintCost("kroGetAttribute / mutex lock and unlock", m["GetAttribute"], m["MutexLockAndUnlock"], 16);
     PrintCost("Copy from a stopped ring / memcpy", m["CopyFrame"], m["MemcpyFrame"], 1.3);
     PrintCost("Last pixel to caller at 60 Hz / wake-up", m["FrameLatency"], m["WakeUpAt60Hz"], 2.2);
+    PrintCost("Processor time a frame at 60 Hz / plain road", m["ProcessorTimeAt60Hz"], m["PlainRoadAt60Hz"],
+              kProcessorTimeTarget);
     PrintCost("Examine and release / memcpy + wake-up", m["ExamineAndRelease"],
               m["MemcpyFrame"] + m["WakeUpBackToBack"], 4);
     PrintCost("The same, 4096 small buffers / 4", m["ExamineAndReleaseSmall/4096"],

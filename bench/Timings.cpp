@@ -14,7 +14,10 @@
 #include <fstream>
 #include <latch>
 #include <mutex>
+#include <stop_token>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace zkvora::bench {
 namespace {
@@ -195,6 +198,94 @@ void FrameLatency(State& state)
     }
 }
 BENCHMARK(FrameLatency)->Apply(Sampled);
+
+/// The processor time that the whole process has spent, in all its threads, user and system alike.
+Seconds ProcessorTime()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+/// Enough frames at 60 Hz for the processor time of each to stand well above the clock's grain.
+constexpr int kPacedFrames = 30;
+
+/// Reports as each repetition's time the processor time that the process spent for each frame taken.
+template <class TakeFrame>
+void ReportProcessorTimePerFrame(State& state, TakeFrame takeFrame)
+{
+    for ([[maybe_unused]] const auto iteration : state) {
+        const Seconds before = ProcessorTime();
+        for (int frame = 0; frame < kPacedFrames; ++frame)
+            takeFrame();
+        state.SetIterationTime((ProcessorTime() - before).count() / kPacedFrames);
+    }
+}
+
+/// A running ring at the camera's 60 frames/s, whose caller examines and releases every frame.
+void ProcessorTimeAt60Hz(State& state)
+{
+    Camera camera(sim::Pacing::Timed);
+    camera.StartRing(4);
+    camera.TakeNextFrame();
+    ReportProcessorTimePerFrame(state, [&] { camera.TakeNextFrame(); });
+}
+BENCHMARK(ProcessorTimeAt60Hz)->Apply(Sampled);
+
+/// A count that one thread raises and another awaits.
+class Relay {
+public:
+    void Raise()
+    {
+        {
+            const std::lock_guard guard(mutex_);
+            ++count_;
+        }
+        raised_.notify_one();
+    }
+
+    /// False when a stop is requested first.
+    bool AwaitPast(uint64_t seen, const std::stop_token& stop)
+    {
+        std::unique_lock lock(mutex_);
+        return raised_.wait(lock, stop, [&] { return count_ > seen; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any raised_;
+    uint64_t count_ = 0;
+};
+
+/// The least that the road of such a ring's frame costs: a thread writes a frame every 1/60 s and wakes a
+/// second, which wakes the caller; no driver and no simulated registers.
+void PlainRoadAt60Hz(State& state)
+{
+    constexpr auto kPeriod = std::chrono::microseconds(1'000'000 / 60);
+    static std::array<std::array<uint8_t, kFrameBytes>, 4> frames;
+    Relay toHandler;
+    Relay toCaller;
+    const std::jthread engine([&](const std::stop_token& stop) {
+        Clock::time_point next = Clock::now();
+        for (uint8_t number = 0; !stop.stop_requested(); ++number) {
+            std::this_thread::sleep_until(next += kPeriod);
+            std::ranges::fill(frames[number % frames.size()], number);
+            toHandler.Raise();
+        }
+    });
+    const std::jthread handler([&](const std::stop_token& stop) {
+        for (uint64_t seen = 0; toHandler.AwaitPast(seen, stop); ++seen)
+            toCaller.Raise();
+    });
+    uint64_t taken = 0;
+    const auto takeFrame = [&] { toCaller.AwaitPast(taken++, {}); };
+    takeFrame();
+    ReportProcessorTimePerFrame(state, takeFrame);
+}
+BENCHMARK(PlainRoadAt60Hz)->Apply(Sampled);
 
 void TakeFrames(State& state, Camera& camera, uint32_t ring)
 {
