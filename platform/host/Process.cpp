@@ -3,7 +3,6 @@
 #include "Override.h"
 #include "PlatformHost/InterruptContext.h"
 #include "PlatformHost/Overrides.h"
-#include "Signal.h"
 
 #include <unistd.h>
 
@@ -20,7 +19,6 @@ constinit Override<uint64_t> physicalMemorySize;
 InterruptContext::InterruptContext()
 {
     inInterrupt = true;
-    WakeInterruptTargets();
 }
 
 InterruptContext::~InterruptContext()

@@ -41,26 +41,13 @@ bool SleepWhileEqual(std::atomic<uint32_t>* word, uint32_t value, const timespec
 
 using Clock = std::chrono::steady_clock;
 
-/// When the thread last woke a sleeper. A thread that waits soon after mostly waits for that one's answer,
-/// as the interrupt handler does for the board that it has just lent to a woken waiter. With a processor
-/// for each, the answer comes sooner than the answering thread could wake this one again, and then that
-/// thread need not make the system call.
-[[gnu::tls_model("initial-exec")]] thread_local Clock::time_point lastWake;
-
-constexpr std::chrono::microseconds kAnswerWindow(50);
-constexpr std::chrono::microseconds kAnswerSpin(250);
+/// How long a thread woken early polls for what it waits for, before it sleeps again.
+constexpr std::chrono::microseconds kEarlyWakePoll(250);
 constexpr std::chrono::milliseconds kLongSleep(1);
-
-bool AwaitsAnswer()
-{
-    static const bool processorsToSpare = std::thread::hardware_concurrency() > 1;
-    return processorsToSpare && Clock::now() - lastWake < kAnswerWindow;
-}
 
 void WakeAll(std::atomic<uint32_t>* word)
 {
     probe::Note(probe::Point::WakingSleepers, word);
-    lastWake = Clock::now();
     syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
@@ -205,7 +192,9 @@ void LetGo()
         uint32_t held = slot.held;
         uint32_t left = 0;
         do {
-            left = (held & ~kAwaited) == 1 ? 0 : held - 1;
+            // A count that is already 0 stays there and still wakes whoever awaits it, so that no drift of
+            // the marks can leave a thread waiting for a pass that has ended.
+            left = (held & ~kAwaited) <= 1 ? 0 : held - 1;
         } while (!slot.held.compare_exchange_weak(held, left));
         if (left == 0 && (held & kAwaited))
             syscall(SYS_futex, &slot.held, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
@@ -251,7 +240,7 @@ void NoteTakenBy(Signal& signal)
         workingOn = signal.Name();
 }
 
-void WakeInterruptTargets()
+void AnnounceInterrupt()
 {
     EarlyWakes followers;
     WakeLongSleepers(interruptTargets, &followers);
@@ -393,24 +382,6 @@ bool Signal::TakeAfterSleep(const timespec* deadline)
     return false;
 }
 
-template <class Take>
-bool Signal::TakeSoon(Take take, const timespec* deadline)
-{
-    Clock::time_point until = Clock::now() + kAnswerSpin;
-    if (deadline) {
-        // The clock of the deadline.
-        until = std::min(until, Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::seconds(deadline->tv_sec) +
-                                    std::chrono::nanoseconds(deadline->tv_nsec))));
-    }
-    do {
-        if (take())
-            return true;
-        std::this_thread::yield();
-    } while (Clock::now() < until);
-    return false;
-}
-
 bool Signal::Wait(uint32_t timeoutMs)
 {
     if (TryTake())
@@ -422,8 +393,6 @@ bool Signal::Wait(uint32_t timeoutMs)
     const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
     WakeHeldSleepers();
     const timespec* const until = limited ? &deadline : nullptr;
-    if (AwaitsAnswer() && TakeSoon([&] { return TryTake(); }, until))
-        return true;
     probe::Note(probe::Point::Slept, &word_);
     workingOn.reset();
     do {
@@ -441,8 +410,18 @@ bool Signal::TakeAfterEarlyWake(const timespec* deadline)
 {
     if (!wokenEarly_.exchange(false))
         return false;
-    if (TakeSoon([&] { return TakeAfterSleep(deadline); }, deadline))
-        return true;
+    Clock::time_point until = Clock::now() + kEarlyWakePoll;
+    if (deadline) {
+        // The clock of the deadline.
+        until = std::min(until, Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::seconds(deadline->tv_sec) +
+                                    std::chrono::nanoseconds(deadline->tv_nsec))));
+    }
+    do {
+        if (TakeAfterSleep(deadline))
+            return true;
+        std::this_thread::yield();
+    } while (Clock::now() < until);
     // Nothing came: its sleepers are woken early no more until it is set again.
     earlyWakeMissed_ = true;
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Sync.h"
+#include "PlatformHost/InterruptContext.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,13 +48,10 @@ private:
     /// runs set it, the thread would not have been woken yet: it puts it back and takes it when the pass
     /// ends, so it never finds half of what the pass reports. At the deadline it takes what there is.
     bool TakeAfterSleep(const timespec* deadline);
-    /// Polls with `take` for a short while, and not beyond the deadline; the waits that come right after a
-    /// wake-up call it. It yields the processor between polls, since the thread that is to answer may be
-    /// waiting for this one's processor: when the machine has fewer processors free than there are busy
-    /// threads, a bare spin held it off for the whole while, and two cameras ran slower than one.
-    template <class Take>
-    bool TakeSoon(Take take, const timespec* deadline);
-    /// After a wake-up that found it unset: where it was an early one, polls for it.
+    /// After a wake-up that found it unset: where it was an early one, polls for it a little, and not beyond
+    /// the deadline. The thread was woken so that its processor is awake when the pass or the thread that is
+    /// to set it does so, on another processor; sleeping at once would let that processor idle again. It
+    /// yields between polls, so that where the two share a processor the other runs.
     bool TakeAfterEarlyWake(const timespec* deadline);
 
     static constexpr uint32_t kHasSleepers = 1;
@@ -76,18 +74,6 @@ private:
     friend void NoteTakenBy(Signal& signal);
 };
 
-/// Tells the processor that the thread is polling.
-inline void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-/// Makes the wake-ups that this thread holds back now. A thread that is about to block calls it, since the
-/// thread that it waits for may be among those.
-void WakeHeldSleepers();
-
 /// Called as a semaphore or event is set. Where the calling thread is in a deferred interrupt pass, it
 /// remembers the signal, so that the interrupts that the thread serves later wake its sleepers as they
 /// arrive; where the thread works on what a pass set, it remembers the signal as following that.
@@ -97,9 +83,5 @@ void NoteSetBy(Signal& signal);
 /// it next sleeps, and what it sets meanwhile is remembered as following it: the interrupts that set it later
 /// wake their long sleepers too, as they arrive.
 void NoteTakenBy(Signal& signal);
-
-/// Called as an interrupt arrives: wakes those who have slept for long on what the calling thread's deferred
-/// passes set, and on what followed that.
-void WakeInterruptTargets();
 
 } // namespace zkvora::host

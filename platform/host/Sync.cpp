@@ -21,15 +21,15 @@ bool ReportWait(bool succeeded, int32_t* status)
     return succeeded;
 }
 
-constexpr int kLockPolls = 200;
-
 template <class NativeMutex>
 class MutexSync final : public iSync {
 public:
     bool acquire(uint32_t timeoutMs, int32_t* status) noexcept override
     {
-        if (TryLockSoon())
+        if (mutex_.try_lock())
             return true;
+        if (timeoutMs == 0)
+            return ReportWait(false, status);
         WakeHeldSleepers();
         probe::Note(probe::Point::MutexBlocked, this);
         if (timeoutMs != kWaitForever)
@@ -48,18 +48,6 @@ public:
     }
 
 private:
-    /// A mutex is mostly held for a moment, often by a thread that runs on another processor: polling for it
-    /// a little costs less than sleeping and being woken.
-    bool TryLockSoon()
-    {
-        for (int attempt = 0; attempt < kLockPolls; ++attempt) {
-            if (mutex_.try_lock())
-                return true;
-            Pause();
-        }
-        return false;
-    }
-
     NativeMutex mutex_;
 };
 

@@ -164,6 +164,9 @@ Engine::Outcome Engine::WriteFrame(BusLock& lock, const Transfer& transfer)
         const bool written = WriteBurst(transfer, done, done + burst);
         const auto writtenAt = std::chrono::steady_clock::now();
         host::probe::Note(host::probe::Point::LastPixel);
+        // The end of a burst interrupts. The wake-up calls of its arrival are made here, without the bus lock
+        // that every register access waits for.
+        host::AnnounceInterrupt();
         lock.lock();
         if (cancelled())
             return Outcome::Cancelled;

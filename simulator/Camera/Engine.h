@@ -2,6 +2,7 @@
 
 #include "Camera/Fpga.h"
 #include "Platform/Bus.h"
+#include "PlatformHost/InterruptContext.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -18,9 +19,9 @@ namespace zkvora::sim {
 /// DMA engine after it has stopped it.
 class Engine {
 public:
-    using BusLock = std::unique_lock<std::recursive_mutex>;
+    using BusLock = std::unique_lock<host::PassMutex>;
 
-    Engine(Fpga& fpga, std::recursive_mutex& busMutex) : fpga_(fpga), busMutex_(busMutex) {}
+    Engine(Fpga& fpga, host::PassMutex& busMutex) : fpga_(fpga), busMutex_(busMutex) {}
     ~Engine() { Detach(); }
 
     /// False when it is attached already, or no thread can be had. Call these two without the bus lock.
@@ -53,7 +54,7 @@ private:
     static bool WriteBurst(const Transfer& transfer, uint32_t from, uint32_t to);
 
     Fpga& fpga_;
-    std::recursive_mutex& busMutex_;
+    host::PassMutex& busMutex_;
     std::condition_variable_any wake_;
     std::condition_variable_any idle_;
     std::thread thread_;

@@ -23,7 +23,7 @@ public:
     uint32_t Index() const { return index_; }
     BoardMemory& Board() { return board_; }
     Engine& GetEngine() { return engine_; }
-    std::recursive_mutex& BusMutex() { return busMutex_; }
+    host::PassMutex& BusMutex() { return busMutex_; }
 
     uint32_t getProperty(tDeviceProperty property, int32_t* status) override;
     void setProperty(tDeviceProperty property, const uint32_t* value, int32_t* status) override;
@@ -69,7 +69,7 @@ private:
     const uint32_t index_;
     std::atomic<uint32_t> driverInterface_{kNoPropertyValue};
     BoardMemory board_;
-    std::recursive_mutex busMutex_;
+    host::PassMutex busMutex_;
     Fpga fpga_;
     Engine engine_;
 };

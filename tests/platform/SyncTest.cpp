@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zkvora {
@@ -41,6 +42,15 @@ bool AwaitSleep(const std::atomic<pid_t>& thread, const std::atomic<bool>* done 
         std::this_thread::yield();
     }
     return false;
+}
+
+/// How often the calling thread passed the point, among the records.
+std::size_t PointsOfThisThread(const std::vector<host::probe::Record>& records, host::probe::Point point)
+{
+    const uint32_t self = tThreadUtility::getCurrentThreadId();
+    return static_cast<std::size_t>(std::ranges::count_if(records, [&](const host::probe::Record& record) {
+        return record.thread == self && record.point == point;
+    }));
 }
 
 TEST(Sync, AutoResetEventCoalescesAndTimesOut)
@@ -94,6 +104,34 @@ TEST(Sync, SemaphoreLosesNoReleaseAmongManyWaiters)
     EXPECT_FALSE(semaphore.Wait(0));
 }
 
+TEST(Sync, AMutexThatAnotherThreadHoldsIsRefusedAtOnceForATimeOutOf0)
+{
+    const Mutex mutex;
+    const AutoResetEvent taken;
+    const AutoResetEvent done;
+    std::jthread holder([&] {
+        const SyncLock lock(mutex);
+        taken.Set();
+        done.Wait();
+    });
+    ASSERT_TRUE(taken.Wait(10'000));
+
+    Status status = KRO_SUCCESS;
+    host::probe::Start();
+    {
+        const SyncLock refused(mutex.Get(), &status, 0);
+    }
+    const std::vector<host::probe::Record> records = host::probe::Stop();
+    EXPECT_EQ(status, kStatusTimeout);
+    EXPECT_EQ(PointsOfThisThread(records, host::probe::Point::MutexBlocked), 0u);
+
+    done.Set();
+    holder.join();
+    status = KRO_SUCCESS;
+    const SyncLock free(mutex.Get(), &status, 0);
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
 TEST(Sync, KernelTokenReachesTheEventAndOutlivesIt)
 {
     Status status = KRO_SUCCESS;
@@ -123,6 +161,7 @@ TEST(Sync, FailedOpenIsReportedAndItsWaitsFail)
 
 TEST(Sync, ThreadSetByADeferredInterruptPassWakesWhenThePassEnds)
 {
+    using host::probe::Point;
     const AutoResetEvent event;
     std::atomic<pid_t> waiterId{0};
     std::atomic<bool> passEnded{false};
@@ -132,48 +171,72 @@ TEST(Sync, ThreadSetByADeferredInterruptPassWakesWhenThePassEnds)
         event.Wait();
         sawTheWholePass = passEnded;
     });
-    const bool asleep = AwaitSleep(waiterId);
+    ASSERT_TRUE(AwaitSleep(waiterId));
+    std::vector<host::probe::Record> inThePass;
+    host::probe::Start();
     {
         const host::DeferredInterruptPass pass;
         event.Set();
-        // Time for the waiter to show itself, had the set woken it at once.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        inThePass = host::probe::Stop();
         passEnded = true;
+        host::probe::Start();
     }
+    const std::vector<host::probe::Record> atItsEnd = host::probe::Stop();
     waiter.join();
-    ASSERT_TRUE(asleep);
+    // The set makes no wake-up call; the end of the pass makes it.
+    EXPECT_EQ(PointsOfThisThread(inThePass, Point::WakingSleepers), 0u);
+    EXPECT_EQ(PointsOfThisThread(inThePass, Point::Set), 1u);
+    EXPECT_EQ(PointsOfThisThread(atItsEnd, Point::WakingSleepers), 1u);
     EXPECT_TRUE(sawTheWholePass);
 }
 
 TEST(Sync, DeferredInterruptPassThatWaitsFirstWakesWhomItSet)
 {
-    const AutoResetEvent request;
-    const AutoResetEvent answer;
-    std::atomic<pid_t> peerId{0};
-    const std::jthread peer([&] {
-        peerId = gettid();
-        request.Wait();
-        answer.Set();
-    });
-    const bool asleep = AwaitSleep(peerId);
-    const host::DeferredInterruptPass pass;
-    request.Set();
-    EXPECT_TRUE(answer.Wait(10'000));
-    EXPECT_TRUE(asleep);
+    /// A thread that holds two locks until it is asked, and then answers.
+    struct Peer {
+        Mutex mutex;
+        host::PassMutex passMutex;
+        AutoResetEvent request;
+        AutoResetEvent answer;
+    };
+    // Each way in which a pass may wait for the thread that it has set.
+    const std::vector<std::pair<const char*, void (*)(Peer&)>> waits{
+        {"an event", [](Peer& peer) { EXPECT_TRUE(peer.answer.Wait(10'000)); }},
+        {"a mutex", [](Peer& peer) { const SyncLock lock(peer.mutex); }},
+        {"the bus lock of a simulated camera",
+         [](Peer& peer) { const std::scoped_lock lock(peer.passMutex); }},
+    };
+    for (const auto& [what, wait] : waits) {
+        SCOPED_TRACE(what);
+        Peer peer;
+        std::atomic<pid_t> peerId{0};
+        std::atomic<bool> asked{false};
+        std::jthread answering([&] {
+            const SyncLock lock(peer.mutex);
+            const std::scoped_lock busLock(peer.passMutex);
+            peerId = gettid();
+            // Should the wake-up stay held, the time-out ends the wait, and the test.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            asked = peer.request.Wait(10'000) && std::chrono::steady_clock::now() < giveUp;
+            peer.answer.Set();
+        });
+        ASSERT_TRUE(AwaitSleep(peerId));
+        {
+            const host::DeferredInterruptPass pass;
+            peer.request.Set();
+            wait(peer);
+        }
+        answering.join();
+        EXPECT_TRUE(asked);
+    }
 }
 
 /// The wake-up calls that the calling thread makes as an interrupt arrives.
 std::size_t WakeUpsAsAnInterruptArrives()
 {
     host::probe::Start();
-    {
-        const host::InterruptContext arrival;
-    }
-    const std::vector<host::probe::Record> records = host::probe::Stop();
-    const uint32_t self = tThreadUtility::getCurrentThreadId();
-    return static_cast<std::size_t>(std::ranges::count_if(records, [&](const host::probe::Record& record) {
-        return record.thread == self && record.point == host::probe::Point::WakingEarly;
-    }));
+    host::AnnounceInterrupt();
+    return PointsOfThisThread(host::probe::Stop(), host::probe::Point::WakingEarly);
 }
 
 TEST(Sync, AnInterruptWakesAsItArrivesWhoHasLongSleptOnWhatItsPassesSetAndOnWhatFollowed)
@@ -246,9 +309,7 @@ TEST(Sync, ASleeperWokenAsAnInterruptArrivesStillTakesWhatThePassSetOnlyWhenTheP
     ASSERT_TRUE(AwaitSleep(handlerId));
     // Long enough for the sleep to count as a long one.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    {
-        const host::InterruptContext arrival;
-    }
+    host::AnnounceInterrupt();
     {
         const host::DeferredInterruptPass pass;
         interrupt.Set();
