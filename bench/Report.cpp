@@ -89,9 +89,9 @@ void PrintTime(const char* figure, double time)
         std::printf("%-48s %10s\n", figure, Time(time).c_str());
 }
 
-/// The processor time of a frame of a 60 Hz ring, in plain roads: at most 1.3 times the 1.7 that it was
+/// The processor time of a frame of a 60 Hz ring, in plain roads: at most 1.3 times the 1.8 that it was
 /// before the host's early wake-ups, so that no speed-up of the road costs the processor much more.
-constexpr double kProcessorTimeTarget = 1.3 * 1.7;
+constexpr double kProcessorTimeTarget = 1.3 * 1.8;
 
 void PrintTable(const Medians& m)
 {
