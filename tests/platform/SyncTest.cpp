@@ -192,7 +192,7 @@ TEST(Sync, ThreadSetByADeferredInterruptPassWakesWhenThePassEnds)
 
 TEST(Sync, DeferredInterruptPassThatWaitsFirstWakesWhomItSet)
 {
-    /// A thread that holds two locks until it is asked, and then answers.
+    /// The locks that the answering thread holds until it is asked, and the events that ask and answer.
     struct Peer {
         Mutex mutex;
         host::PassMutex passMutex;
