@@ -5,6 +5,7 @@
 #include "Shared/Allocation.h"
 #include "Shared/File.h"
 #include "Shared/RegParam.h"
+#include "Shared/ScopeExit.h"
 #include "Shared/Text.h"
 
 #include <atomic>
@@ -97,11 +98,25 @@ void SetAsideRefusedFile(const std::string& path, Status& status)
         SetError(status, KRO_ERR_FILE_ACCESS);
 }
 
+// The copy is written as a draft beside the file and then takes the ".refused" name itself, as a file that is
+// set aside does: a link there is replaced, never followed, so that the copy cannot go over what it names.
 void KeepCopyAside(const std::string& path, Status& status)
 {
     const std::string content = ReadDataFile(path, KRO_ERR_FILE_ACCESS, status);
-    if (!IsError(status))
-        WriteDataFile(path + std::string(kRefusedSuffix), content, KRO_ERR_FILE_ACCESS, status);
+    if (IsError(status))
+        return;
+    const std::string refused = path + std::string(kRefusedSuffix);
+    const std::string draft = fileCreateTemporary(path.substr(0, path.rfind('/')).c_str(), "");
+    ScopeExit removeDraft([&] {
+        if (!draft.empty())
+            fileRemove(draft.c_str());
+    });
+    const bool kept = !draft.empty() && refused.size() <= kMaxPathLength &&
+                      fileReplace(draft.c_str(), content) && fileRename(draft.c_str(), refused.c_str());
+    if (kept)
+        removeDraft.Dismiss();
+    else
+        SetError(status, KRO_ERR_FILE_ACCESS);
 }
 
 void WriteDataFile(const std::string& path, std::string_view content, Status writeFailure, Status& status)

@@ -40,7 +40,8 @@ void SetAsideRefusedFile(const std::string& path, Status& status);
 
 /// Copies a file that loads, and whose settings are about to be replaced, to the same ".refused" name, so
 /// that what someone stored there is not lost; the file itself stays until its replacement is written whole.
-/// When the copy cannot be written, KRO_ERR_FILE_ACCESS keeps the file from being written over.
+/// The copy takes the name itself, as a file set aside does, never what a link there names. When it cannot
+/// be written, KRO_ERR_FILE_ACCESS keeps the file from being written over.
 void KeepCopyAside(const std::string& path, Status& status);
 
 /// Replaces the file's content, or gives `writeFailure` and leaves the earlier file whole. A path is refused

@@ -349,7 +349,8 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
 
 // When "kro0" does not open the camera that its file names, the open falls back on the first camera and
 // writes its defaults into the camera file that "kro0.zid" names. Whoever stored settings there, a unit
-// without a camera or another camera, finds them kept beside.
+// without a camera or another camera, finds them kept beside; a link that holds the name beside is replaced,
+// and what it names stays as it was.
 TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
 {
     const std::string byType = Format("interfaceType:%X", Get(KRO_ATTR_INTERFACE_TYPE));
@@ -373,10 +374,13 @@ TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
         ASSERT_EQ(serialNumber, named);
         const std::string storedInterface = ReadData("kro0.zid");
         const std::string stored = ReadData("kro0.zcd");
+        MakeLink("kro0.zcd.refused", outside);
 
         Open("kro0");
         EXPECT_NE(Get(KRO_ATTR_SENSOR_GAIN), 10U);
+        EXPECT_EQ(TypeAt("kro0.zcd.refused"), S_IFREG);
         EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_EQ(ReadTextFile(outside), kNotes);
         EXPECT_NE(ReadData("kro0.zcd"), stored);
         // The file of another camera is kept too; one of no camera still names the same camera file.
         if (named != 0) {
