@@ -1,6 +1,16 @@
 #include "User/CameraFile/CameraFile.h"
 
+#include "User/CameraFile/DataDirectory.h"
+
 namespace zkvora {
+
+void CameraFile::WriteText(std::string_view text, Status writeFailure, Status& status) const
+{
+    if (keepsCopy_)
+        KeepCopyAside(path_, text, status);
+    if (!IsError(status))
+        WriteDataFile(path_, text, writeFailure, status);
+}
 
 void CameraFile::LoadFromDisk(bool, Status& status)
 {

@@ -3,6 +3,7 @@
 #include "Shared/Status.h"
 
 #include <string>
+#include <string_view>
 
 namespace zkvora {
 
@@ -18,6 +19,9 @@ public:
     virtual ~CameraFile() = default;
 
     const std::string& GetPath() const { return path_; }
+    /// For settings that take the place of those that someone stored: the save first copies what the file
+    /// holds beside it, to its ".refused" name, unless it writes just that again.
+    void KeepCopyOfWhatSavingReplaces() { keepsCopy_ = true; }
 
     /// Reads the file and checks that it serves the unit's board. A header-only read may skip the settings.
     virtual void LoadFromDisk(VORAAcqUnit& unit, bool headerOnly, Status& status) = 0;
@@ -48,8 +52,12 @@ public:
 protected:
     explicit CameraFile(std::string path) : path_(std::move(path)) {}
 
+    /// Gives the file this whole text, as WriteDataFile does, after the copy that the file may have to keep.
+    void WriteText(std::string_view text, Status writeFailure, Status& status) const;
+
 private:
     const std::string path_;
+    bool keepsCopy_ = false;
 };
 
 } // namespace zkvora

@@ -76,7 +76,7 @@ void CameraFileManager::Store(VORAAcqUnit& unit, const char* name, WhatLoads wha
         SetAsideRefusedFile(file->GetPath(), status);
         file = Open(unit, name, status);
     } else if (whatLoads == WhatLoads::IsKeptAside) {
-        KeepCopyAside(file->GetPath(), status);
+        file->KeepCopyOfWhatSavingReplaces();
     }
     if (!file)
         return;

@@ -22,7 +22,8 @@ public:
     /// A text file that cannot be loaded is replaced by one written from the unit alone.
     static void StoreCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// The same, for settings that take the place of those that someone stored, such as the defaults of a
-    /// fallback: a file that loads is first copied beside it, to its ".refused" name.
+    /// fallback: a file that loads is first copied beside it, to its ".refused" name, unless it holds those
+    /// very settings already.
     static void ReplaceCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// Writes a file from the unit alone, without reading what the name holds.
     static void WriteCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);

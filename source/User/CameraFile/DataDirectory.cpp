@@ -98,12 +98,14 @@ void SetAsideRefusedFile(const std::string& path, Status& status)
         SetError(status, KRO_ERR_FILE_ACCESS);
 }
 
-// The copy is written as a draft beside the file and then takes the ".refused" name itself, as a file that is
-// set aside does: a link there is replaced, never followed, so that the copy cannot go over what it names.
-void KeepCopyAside(const std::string& path, Status& status)
+// The file may hold what the same defaults wrote there before, by an earlier open or at once by another
+// process; its copy would then take the place of the one that kept what someone stored. The copy is written
+// as a draft beside the file and then takes the ".refused" name itself, as a file that is set aside does: a
+// link there is replaced, never followed, so that the copy cannot go over what it names.
+void KeepCopyAside(const std::string& path, std::string_view replacement, Status& status)
 {
     const std::string content = ReadDataFile(path, KRO_ERR_FILE_ACCESS, status);
-    if (IsError(status))
+    if (IsError(status) || content == replacement)
         return;
     const std::string refused = path + std::string(kRefusedSuffix);
     const std::string draft = fileCreateTemporary(path.substr(0, path.rfind('/')).c_str(), "");

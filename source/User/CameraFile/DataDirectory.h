@@ -38,11 +38,12 @@ std::string ReadDataFile(const std::string& path, Status readFailure, Status& st
 /// follows fails.
 void SetAsideRefusedFile(const std::string& path, Status& status);
 
-/// Copies a file that loads, and whose settings are about to be replaced, to the same ".refused" name, so
-/// that what someone stored there is not lost; the file itself stays until its replacement is written whole.
+/// Copies a file that loads, and whose settings are about to be replaced by `replacement`, to the same
+/// ".refused" name, so that what someone stored there is not lost; the file itself stays until its
+/// replacement is written whole. A file that holds the replacement already loses nothing and is not copied.
 /// The copy takes the name itself, as a file set aside does, never what a link there names. When it cannot
 /// be written, KRO_ERR_FILE_ACCESS keeps the file from being written over.
-void KeepCopyAside(const std::string& path, Status& status);
+void KeepCopyAside(const std::string& path, std::string_view replacement, Status& status);
 
 /// Replaces the file's content, or gives `writeFailure` and leaves the earlier file whole. A path is refused
 /// as for reading. The status is not tested on entry.

@@ -59,7 +59,7 @@ void NewStyleCameraFile::SaveToDisk(Status& status)
     document_.Print(out);
     if (!out.IsReadable())
         return SetError(status, KRO_ERR_INVALID_FILE);
-    WriteDataFile(GetPath(), out.Text(), KRO_ERR_INVALID_FILE, status);
+    WriteText(out.Text(), KRO_ERR_INVALID_FILE, status);
 }
 
 void NewStyleCameraFile::LoadConfiguration(VORAAcqUnit& unit, Status& status)

@@ -132,7 +132,7 @@ void OldStyleCameraFile::SaveToDisk(Status& status)
     for (size_t row = 0; row < binders_.size(); ++row)
         ini_.SetFromBinder(oldStyleKeys[row].section, oldStyleKeys[row].name, *binders_[row], status);
     if (!IsError(status))
-        ini_.Write(status);
+        WriteText(ini_.Text(), KRO_ERR_FILE_ACCESS, status);
 }
 
 void OldStyleCameraFile::LoadConfiguration(VORAAcqUnit& unit, Status& status)

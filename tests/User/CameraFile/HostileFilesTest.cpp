@@ -96,6 +96,18 @@ protected:
         directoryCreate(DataPath("").c_str());
         outside = HostPath("/c/notes.txt").value();
         WriteTextFile(outside, kNotes);
+        byType = Format("interfaceType:%X", Get(KRO_ATTR_INTERFACE_TYPE));
+    }
+
+    /// Stores under "kro0" settings that are not the defaults from a unit without a camera, which names no
+    /// serial number, and gives the camera file that holds them.
+    std::string StoreWithoutACamera()
+    {
+        Open(byType.c_str());
+        EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 10), KRO_SUCCESS);
+        EXPECT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
+        EXPECT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        return ReadData("kro0.zcd");
     }
 
     using Target = std::pair<const char*, std::string>; // a name as a caller gives it, and the path it names
@@ -134,6 +146,8 @@ protected:
 
     static constexpr char kNotes[] = "a text that is no camera's\n";
     std::string outside;
+    /// Opens a unit of the camera's type without the camera.
+    std::string byType;
 };
 
 // The open first deploys, which refuses an unreadable "kro0.zid"; then its fallback refuses an unreadable
@@ -213,6 +227,13 @@ TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
         EXPECT_EQ(ReadData(name), "[ZKVORA_HEADER\nVersion = 15\n");
         EXPECT_EQ(ReadData(refused + "/kept"), "in the way");
     }
+
+    // So do settings that a unit without a camera stored, when their copy cannot be kept beside.
+    std::filesystem::remove(HostData("kro0.zcd"));
+    const std::string stored = StoreWithoutACamera();
+    EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
+    EXPECT_EQ(ReadData("kro0.zcd"), stored);
+    EXPECT_EQ(ReadData("kro0.zcd.refused/kept"), "in the way");
 }
 
 TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
@@ -353,7 +374,6 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
 // and what it names stays as it was.
 TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
 {
-    const std::string byType = Format("interfaceType:%X", Get(KRO_ATTR_INTERFACE_TYPE));
     const uint32_t another = sim::Camera().SerialNumber() + 1;
     const std::pair<std::string, uint32_t> cases[] = {{byType, 0}, {"kro0", another}};
     for (const auto& [storer, named] : cases) {
@@ -389,6 +409,22 @@ TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
         EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
         ASSERT_EQ(zkvorauGetSerialNumberFromInterfaceFile("kro0.zid", &serialNumber), KRO_SUCCESS);
         EXPECT_EQ(serialNumber, sim::Camera().SerialNumber());
+    }
+}
+
+// Where "kro0.zid" cannot be written, each open of "kro0" falls back and fails. The defaults that the first
+// wrote into the camera file replace nothing the next time, so the copy of what was stored there stays.
+TEST_F(HostileFiles, AFallbackThatComesAgainKeepsTheCopyOfTheStoredSettings)
+{
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string stored = StoreWithoutACamera();
+    std::filesystem::remove(HostData("kro0.zid"));
+    directoryCreate(DataPath("kro0.zid").c_str());
+
+    for (int open = 0; open < 2; ++open) {
+        EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
+        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_NE(ReadData("kro0.zcd"), stored);
     }
 }
 

@@ -20,7 +20,7 @@ void IniFileReaderWriter::Read(Status& status)
 
 void IniFileReaderWriter::Write(Status& status) const
 {
-    WriteDataFile(path_, sections_.Print(), KRO_ERR_FILE_ACCESS, status);
+    WriteDataFile(path_, Text(), KRO_ERR_FILE_ACCESS, status);
 }
 
 const std::string* IniFileReaderWriter::FindValue(std::string_view section, std::string_view key) const

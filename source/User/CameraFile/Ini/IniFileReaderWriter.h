@@ -19,6 +19,8 @@ public:
     void Read(Status& status);
     /// Replaces the file; when that fails the earlier file stays whole. The status is not tested on entry.
     void Write(Status& status) const;
+    /// What Write puts in the file.
+    std::string Text() const { return sections_.Print(); }
     void Clear() { sections_.Clear(); }
 
     /// Null when the key is missing.
