@@ -102,7 +102,8 @@ void InterfaceFile::SetAsideUnlessItLoads(std::string_view name, Status& status)
 // Such a file holds settings that someone stored for another camera, or sends this camera's settings to
 // another camera file; it may have been typed by hand. A file that names no camera, or no camera file, is
 // one that this camera may complete: a unit without a camera stores serial number 0, and a new file holds
-// neither until its ports are filled.
+// neither until its ports are filled. A file of the flat layout is a legacy board's, whatever it names: its
+// values are plain ones that no unit fills, and none of them would outlast a file written in its place.
 void InterfaceFile::SetAsideUnlessItNames(std::string_view name, uint32_t serialNumber,
                                           std::optional<PortCameraFile> cameraFile, Status& status)
 {
@@ -110,10 +111,11 @@ void InterfaceFile::SetAsideUnlessItNames(std::string_view name, uint32_t serial
         return;
     Status probe = 0;
     const std::unique_ptr<InterfaceFile> file = Open(name, probe);
+    const bool isFlat = file && file->GetInterfaceTypeEx(probe) == kInterfaceTypeEx9533;
     const uint32_t named = file ? file->GetSerialNumber(probe) : 0;
     const std::string namedCameraFile =
-        file && cameraFile ? file->GetCameraFileName(cameraFile->port, probe) : "";
-    const bool isOfAnother = (named != 0 && named != serialNumber) ||
+        file && cameraFile && !isFlat ? file->GetCameraFileName(cameraFile->port, probe) : "";
+    const bool isOfAnother = isFlat || (named != 0 && named != serialNumber) ||
                              (!namedCameraFile.empty() && namedCameraFile != cameraFile->name);
     if (IsOutOfMemory(probe))
         SetError(status, probe);

@@ -32,7 +32,8 @@ public:
     };
     /// Before a file is written anew for the camera of that serial number, and for that camera file when
     /// one is given: when the named file loads and names another camera, or another camera file for the
-    /// port, it is kept beside, as SetAsideRefusedFile keeps a file that does not load.
+    /// port, or is of the flat layout, it is kept beside, as SetAsideRefusedFile keeps a file that does not
+    /// load.
     static void SetAsideUnlessItNames(std::string_view name, uint32_t serialNumber,
                                       std::optional<PortCameraFile> cameraFile, Status& status);
 

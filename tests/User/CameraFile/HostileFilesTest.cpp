@@ -336,7 +336,8 @@ TEST_F(HostileFiles, ACheckOfAFileTooLargeSaysWhyInTheErrorText)
 }
 
 // Another camera's file, which may have been typed by hand, is kept beside the defaults that take its place:
-// by the deployment at the start, and by the fallback of an open after it.
+// by the deployment at the start, and by the fallback of an open after it. So is a legacy board's file of the
+// flat layout, which names no camera.
 TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBeside)
 {
     ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
@@ -349,22 +350,26 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
     ASSERT_PRED2(Contains, own, ownSerial);
     std::string another = own;
     another.replace(another.find(ownSerial), ownSerial.size(), "SerialNumber = 12345\nTypedByHand = 1\n");
+    const std::string flat = "[ZKVORA_HEADER]\nType = 1\nVersion = 10\n\n[INTERFACE_DATA]\n"
+                             "InterfaceName = \"kro0.zid\"\nInterfaceTypeEx = 1\nCamera0 = \"typed.zcd\"\n"
+                             "SerialNumber = 0\nFrameTimeOut = 777\n";
 
     for (const bool atTheStart : {false, true}) {
-        SCOPED_TRACE(atTheStart ? "at the start" : "after it");
-        std::string text = another;
-        if (atTheStart) {
+        for (const std::string& file : {another, flat}) {
+            SCOPED_TRACE((atTheStart ? "at the start: " : "after it: ") + file);
+            std::string text = file;
             const std::string ownType = "InterfaceTypeEx = 131072";
-            ASSERT_PRED2(Contains, text, ownType);
-            text.replace(text.find(ownType), ownType.size(), "InterfaceTypeEx = 0");
-            Restart([&] { WriteData("kro0.zid", text); });
-        } else {
-            WriteData("kro0.zid", text);
+            if (atTheStart && Contains(text, ownType))
+                text.replace(text.find(ownType), ownType.size(), "InterfaceTypeEx = 0");
+            if (atTheStart)
+                Restart([&] { WriteData("kro0.zid", text); });
+            else
+                WriteData("kro0.zid", text);
+            ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+            EXPECT_EQ(ReadData("kro0.zid.refused"), text);
+            EXPECT_PRED2(Contains, ReadData("kro0.zid"), ownSerial);
+            ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
         }
-        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
-        EXPECT_EQ(ReadData("kro0.zid.refused"), text);
-        EXPECT_PRED2(Contains, ReadData("kro0.zid"), ownSerial);
-        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
     }
 }
 
