@@ -1,5 +1,6 @@
 #include "MemoryShortage.h"
 
+#include "Shared/Text.h"
 #include "support/Eventually.h"
 
 #include <array>
@@ -154,6 +155,24 @@ TEST_P(OutOfMemory, OpenByNameKeepsTheStoredSettings)
         Start();
     };
     FailEachAllocationOf(storeAndRestart, [&] { Open("kro0"); });
+}
+
+// The settings that a unit without a camera stored under "kro0" give way to the first camera's defaults, and
+// are kept beside whichever allocation fails on the way. A start would give the camera's serial number to
+// the file, so the module goes on.
+TEST_P(OutOfMemory, OpenThatFallsBackKeepsTheStoredSettingsBeside)
+{
+    const auto storeWithoutACamera = [&] {
+        StartAndOpen("kro0");
+        uint32_t type = 0;
+        Insist([&] { return kroGetAttribute(session, KRO_ATTR_INTERFACE_TYPE, &type); });
+        Close();
+        Open(Format("interfaceType:%X", type).c_str());
+        Insist([&] { return kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 10); });
+        Store();
+        Close();
+    };
+    FailEachAllocationOf(storeWithoutACamera, [&] { Open("kro0"); });
 }
 
 TEST_P(OutOfMemory, Snap)
