@@ -404,7 +404,8 @@ KRO_API int32_t kroSessionLineTrigSource2(KroSessionId session, KRO_SIGNAL_TYPE 
 KRO_API int32_t kroSessionLineTrigSource(KroSessionId session, uint32_t line, uint32_t polarity,
                                          uint32_t skipCount);
 
-/** Enables the encoder and sets its position to 0. KRO_ERR_NO_ENCODER. */
+/** Enables the encoder and sets its position to 0. KRO_ERR_NO_ENCODER, also for a session stepped down to its
+ * created state, which has given up its share of the encoder. */
 KRO_API int32_t kroEncoderResetPosition(KroSessionId session);
 
 /** Stores 1 for a KRO_LINE_KOLB_ number, else 0; with KRO_ERR_INVALID_TRIGGER_LINE if it is no line. */

@@ -263,13 +263,16 @@ int32_t kroSessionLineTrigSource(KroSessionId session, uint32_t line, uint32_t p
     });
 }
 
+// The encoder is the board's; a unit stepped down to Created has given up its share of it, which the encoder
+// itself reports as KRO_ERR_NO_ENCODER.
 int32_t kroEncoderResetPosition(KroSessionId session)
 {
-    return WithAcqUnit(session, Access::Write, [](VORAAcqUnit& unit, Status& status) {
+    const auto reset = [](VORAAcqUnit& unit, Status& status) {
         EncoderManager& encoder = unit.GetBoard().GetEncoderManager();
         encoder.ConfigureEncoder(unit.GetNumber(), status);
         encoder.ResetPosition(unit.GetNumber(), status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, reset, kInAnyState);
 }
 
 int32_t kroIsKOLBLine(uint32_t line, uint32_t* isKOLB)

@@ -161,7 +161,7 @@ TEST_F(Setups, StopClearAbortAndEncoderResetAnswerInEveryState)
     constexpr uint32_t kConfigured = KRO_STATE_ACQUISITION_CONFIGURED;
     constexpr uint32_t kRunning = KRO_STATE_RUNNING;
     constexpr uint32_t kStopped = KRO_STATE_STOPPED;
-    constexpr int32_t kRefused = KRO_ERR_NOT_INITIALIZED;
+    constexpr int32_t kNoEncoder = KRO_ERR_NO_ENCODER;
     constexpr int32_t kAcquiring = KRO_ERR_ACQUIRING;
     const auto state = [&] {
         uint32_t now = 0;
@@ -190,7 +190,7 @@ TEST_F(Setups, StopClearAbortAndEncoderResetAnswerInEveryState)
     };
     // From each state: what a stop, a clear, an abort and an encoder reset give, and the state after.
     const Row rows[] = {
-        {kCreated, {0, kCreated}, {0, kCreated}, {0, kInitialized}, {kRefused, kCreated}},
+        {kCreated, {0, kCreated}, {0, kCreated}, {0, kInitialized}, {kNoEncoder, kCreated}},
         {kPreinit, {0, kPreinit}, {0, kPreinit}, {0, kInitialized}, {0, kPreinit}},
         {kInitialized, {0, kInitialized}, {0, kInitialized}, {0, kInitialized}, {0, kInitialized}},
         {kValidated, {0, kValidated}, {0, kInitialized}, {0, kInitialized}, {0, kValidated}},
