@@ -71,7 +71,11 @@ void LoadOrRestore(VORAAcqUnit& unit, ExecutionState after, Status& status, Func
 {
     std::optional<CameraSettingsBackup> backup;
     CatchOutOfMemory(status, [&] { backup.emplace(unit, status); });
-    if (!IsError(status))
+    // A backup that could not be taken whole has changed nothing, and nothing is loaded: were it put back,
+    // the part of it that was taken would change what it did not cover.
+    if (IsError(status))
+        backup.reset();
+    else
         CatchOutOfMemory(status, load);
     if (backup)
         backup->Settle(unit, !IsError(status));

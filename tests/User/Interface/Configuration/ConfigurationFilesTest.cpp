@@ -429,12 +429,20 @@ TEST_F(ConfigurationFiles, ARefusedLoadKeepsTheSessionsSettingsAlsoWhenMemoryRun
     WriteTextFile(kData + "clocked.zcd", clocked);
     ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 3.0), KRO_SUCCESS);
     ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 48), KRO_SUCCESS);
+    const auto everyAttribute = [&] {
+        EXPECT_EQ(zkvorauWriteAttributes(session, "/c/attributes.txt"), KRO_SUCCESS);
+        return ReadTextFile("/c/attributes.txt");
+    };
+    const std::string before = everyAttribute();
 
+    // Memory that runs out on the way up again leaves the session lower, which a caller can put right.
     int32_t result = KRO_SUCCESS;
     FailEachAllocation(
         [&] { result = kroChangeCameraFile(session, "clocked.zcd"); },
         [&](bool) {
             EXPECT_TRUE(result == KRO_ERR_UNKNOWN_ATTRIBUTE || result == KRO_ERR_OUT_OF_MEMORY) << result;
+            ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
+            EXPECT_EQ(everyAttribute(), before);
             double exposure = 0;
             EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
             EXPECT_NEAR(exposure, 3.0, 0.1);
