@@ -62,7 +62,7 @@ KRO_API int32_t zkvorauGetAttributeKeys(KroSessionId session, KroAttributeKey* k
 KRO_API int32_t zkvorauWriteAttributes(KroSessionId session, const char* path);
 /**
  * Reads such a file. KRO_ERR_NOT_PREINITIALIZED; KRO_ERR_FILE_READ, also for what is no regular file, and
- * for a file that breaks off, which leaves every value as it was;
+ * for a file that breaks off, which leaves every value as it was, as memory that runs out half-way does;
  * KRO_ERR_INVALID_FILE for a file larger than any attribute file; KRO_ERR_UNKNOWN_ATTRIBUTE; the range error
  * of a double that the file gives a NaN or an infinity, which keeps its value while the rest is read.
  */

@@ -53,17 +53,36 @@ AttributeValues::AttributeValues(const AttributeMap& map, Status& status)
 
 void AttributeValues::SetInto(const AttributeMap& map, Status& status) const
 {
-    for (int pass = 0; pass < kMostPasses && SetOnce(map, status); ++pass) {
+    for (int pass = 0; pass < kMostPasses && SetOnce(map, status, false); ++pass) {
     }
 }
 
-bool AttributeValues::SetOnce(const AttributeMap& map, Status& status) const
+void AttributeValues::PutBack(const AttributeMap& map, Status& status) const
+{
+    Status last = KRO_SUCCESS;
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        last = KRO_SUCCESS;
+        if (!SetOnce(map, last, true))
+            break;
+    }
+    MergeStatus(status, last);
+}
+
+bool AttributeValues::SetOnce(const AttributeMap& map, Status& status, bool putBack) const
 {
     bool changed = false;
     for (const auto& [id, value] : values_) {
-        if (IsError(status))
+        if (IsError(status) && !putBack)
             break;
-        changed |= std::visit([&](const auto& held) { return SetIfOther(map, id, held, status); }, value);
+        Status own = KRO_SUCCESS;
+        const auto set = [&] {
+            changed |= std::visit([&](const auto& held) { return SetIfOther(map, id, held, own); }, value);
+        };
+        if (!putBack)
+            set();
+        else if (!CatchOutOfMemory(own, set))
+            changed = true;
+        MergeStatus(status, own);
     }
     return changed;
 }

@@ -24,13 +24,18 @@ public:
     /// a later pass puts those right. An attribute that the map lacks or does not let set in its present
     /// state is passed over; any other refusal ends it.
     void SetInto(const AttributeMap& map, Status& status) const;
+    /// SetInto for a map that must be as it was, after a refusal: each value is tried whatever another one
+    /// gives, and the passes go on while one of them lets another in, or ran out of memory. Reports what the
+    /// last pass could not put back.
+    void PutBack(const AttributeMap& map, Status& status) const;
 
 private:
     using Value =
         std::variant<uint32_t, double, MaxLinesVector, Rect, String, PGWaveformVector, uint64_t, Bool32>;
 
-    /// True when it set any value.
-    bool SetOnce(const AttributeMap& map, Status& status) const;
+    /// True when it set any value. To put back, it goes on past a refusal, and memory that runs out for a
+    /// value counts as a change, so that the next pass tries that value again.
+    bool SetOnce(const AttributeMap& map, Status& status, bool putBack) const;
 
     std::vector<std::pair<AttributeId, Value>> values_;
 };

@@ -70,15 +70,16 @@ void CameraSettingsBackup::Settle(VORAAcqUnit& unit, bool loaded)
 
 void CameraSettingsBackup::Restore(VORAAcqUnit& unit, Status& status)
 {
+    // A long text in the settings can run out of memory half-way; the camera attributes, the default actions
+    // and the values go back all the same.
     if (settings_)
-        settings_->LoadSettings(&unit, status);
+        CatchOutOfMemory(status, [&] { settings_->LoadSettings(&unit, status); });
     GiveBack(unit);
-    // Also after a refusal of the settings, so that as much as can be goes back.
     RunRegardless(status, [&](Status& values) {
         if (boardValues_)
-            boardValues_->SetInto(unit.GetBoard().GetAttributeMap(), values);
+            boardValues_->PutBack(unit.GetBoard().GetAttributeMap(), values);
         if (unitValues_)
-            unitValues_->SetInto(unit.GetAttributeMap(), values);
+            unitValues_->PutBack(unit.GetAttributeMap(), values);
     });
 }
 

@@ -1,5 +1,6 @@
 // A session's state and progress, the waits for one fixed signal, and attribute files.
 
+#include "Shared/Allocation.h"
 #include "Shared/File.h"
 #include "User/Attribute/AttributeValues.h"
 #include "User/Board/VORAAcqUnit.h"
@@ -46,8 +47,9 @@ std::optional<std::string> AttributeText(const VORAAcqUnit& unit, Status& status
     return text;
 }
 
-/// A file that breaks off is refused whole, so what it gave before the break is taken back. A value that an
-/// attribute refuses, or an id that the unit lacks, is reported while the rest is read.
+/// A file that breaks off, or that memory runs out for half-way, is refused whole, so what it gave before is
+/// taken back. A value that an attribute refuses, or an id that the unit lacks, is reported while the rest is
+/// read.
 void ReadAttributeFile(VORAAcqUnit& unit, std::FILE* file, AttributeId kept, Status& status)
 {
     AttributeMap& board = unit.GetBoard().GetAttributeMap();
@@ -55,13 +57,16 @@ void ReadAttributeFile(VORAAcqUnit& unit, std::FILE* file, AttributeId kept, Sta
     const AttributeValues unitValues(unit.GetAttributeMap(), status);
     if (IsError(status))
         return;
-    const bool boardWhole = unit.GetBoard().ReadAttributes(file, status);
-    const bool unitWhole = unit.ReadAttributes(file, status, kept);
-    if (boardWhole && unitWhole)
+    bool whole = false;
+    CatchOutOfMemory(status, [&] {
+        const bool boardWhole = unit.GetBoard().ReadAttributes(file, status);
+        whole = unit.ReadAttributes(file, status, kept) && boardWhole;
+    });
+    if (whole && !IsOutOfMemory(status))
         return;
     RunRegardless(status, [&](Status& own) {
-        boardValues.SetInto(board, own);
-        unitValues.SetInto(unit.GetAttributeMap(), own);
+        boardValues.PutBack(board, own);
+        unitValues.PutBack(unit.GetAttributeMap(), own);
     });
 }
 

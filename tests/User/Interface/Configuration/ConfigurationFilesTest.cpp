@@ -416,38 +416,66 @@ TEST_F(ConfigurationFiles, FailedLoadGivesItsReasonAndLeavesTheSessionUsable)
     EXPECT_EQ(zkvorauParse((kData + CameraFile()).c_str(), nullptr, 0), KRO_SUCCESS);
 }
 
-// The file's settings are in force when the way up refuses its clock, so only the backup brings back the old.
+// The camera file's settings are in force when the way up refuses its clock, and a whole configuration has
+// reset the session when its camera file is found missing, so only the backup brings back the old; the
+// camera's long name takes memory where it is put back.
 TEST_F(ConfigurationFiles, ARefusedLoadKeepsTheSessionsSettingsAlsoWhenMemoryRunsOut)
 {
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    const char* const maker = "A maker whose name is longer than a short text";
+    ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_CAMERA_MANUFACTURER, reinterpret_cast<uintptr_t>(maker)),
+              KRO_SUCCESS);
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
     ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 6.0), KRO_SUCCESS);
     ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 64), KRO_SUCCESS);
-    char* stored = nullptr;
-    ASSERT_EQ(kroStoreCameraConfigToString(session, &stored), KRO_SUCCESS);
-    std::string clocked = stored;
-    kroDisposeBuffer(stored);
+    std::string clocked = TextOf(session);
     clocked.insert(clocked.rfind('}'), "CameraReset { Action (Clock) { Frequency (10.0) } }\n");
     WriteTextFile(kData + "clocked.zcd", clocked);
-    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 3.0), KRO_SUCCESS);
-    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 48), KRO_SUCCESS);
+    std::string lost = ReadTextFile(kData + "kro0.zid");
+    const std::size_t named = lost.find("Channel0 = \"kro0.zcd\"");
+    ASSERT_NE(named, std::string::npos);
+    WriteTextFile(kData + "lost.zid",
+                  lost.replace(named, std::strlen("Channel0 = \"kro0.zcd\""), "Channel0 = \"missing.zcd\""));
     const auto everyAttribute = [&] {
         EXPECT_EQ(zkvorauWriteAttributes(session, "/c/attributes.txt"), KRO_SUCCESS);
         return ReadTextFile("/c/attributes.txt");
     };
-    const std::string before = everyAttribute();
+    const std::string opened = everyAttribute();
+    WriteTextFile("/c/cut.txt", opened.substr(0, opened.size() - 40));
+    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_SENSOR_EXPOSURE, 3.0), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 48), KRO_SUCCESS);
 
-    // Memory that runs out on the way up again leaves the session lower, which a caller can put right.
-    int32_t result = KRO_SUCCESS;
-    FailEachAllocation(
-        [&] { result = kroChangeCameraFile(session, "clocked.zcd"); },
-        [&](bool) {
-            EXPECT_TRUE(result == KRO_ERR_UNKNOWN_ATTRIBUTE || result == KRO_ERR_OUT_OF_MEMORY) << result;
-            ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
-            EXPECT_EQ(everyAttribute(), before);
-            double exposure = 0;
-            EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
-            EXPECT_NEAR(exposure, 3.0, 0.1);
-            EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 48u);
-        });
+    struct Case {
+        uint32_t state;
+        std::function<int32_t()> load;
+        int32_t refusal;
+    };
+    const Case cases[] = {
+        {KRO_STATE_INITIALIZED, [&] { return kroChangeCameraFile(session, "clocked.zcd"); },
+         KRO_ERR_UNKNOWN_ATTRIBUTE},
+        {KRO_STATE_PREINITIALIZED, [&] { return zkvorauLoadConfiguration(interfaceId, "lost.zid"); },
+         KRO_ERR_FILE_ACCESS},
+        {KRO_STATE_PREINITIALIZED, [&] { return zkvorauReadAttributes(session, "/c/cut.txt"); },
+         KRO_ERR_FILE_READ},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << &each - cases);
+        ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
+        const std::string attributes = everyAttribute();
+        // Memory that runs out on the way up again leaves the session lower, which a caller can put right.
+        int32_t result = KRO_SUCCESS;
+        FailEachAllocation([&] { result = each.load(); },
+                           [&](bool) {
+                               EXPECT_TRUE(result == each.refusal || result == KRO_ERR_OUT_OF_MEMORY)
+                                   << result;
+                               ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
+                               EXPECT_EQ(everyAttribute(), attributes);
+                           });
+    }
+    double exposure = 0;
+    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
+    EXPECT_NEAR(exposure, 3.0, 0.1);
+    EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 48u);
 }
 
 TEST_F(ConfigurationFiles, HeaderAndSectionsCanBeEdited)
