@@ -1,5 +1,6 @@
 #include "User/CameraFile/CameraFileManager.h"
 
+#include "Platform/FileSystem.h"
 #include "Shared/Allocation.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -20,6 +21,14 @@ std::unique_ptr<CameraFile> Load(VORAAcqUnit& unit, const char* name, bool heade
     if (file)
         file->LoadFromDisk(unit, headerOnly, status);
     return file;
+}
+
+/// What does not load as a camera file under an interface file's name is most likely an interface file,
+/// this camera's or another's. Written over, or set aside where the next file refused there replaces it, it
+/// would be lost; so it stays, and the store fails as where no file can be written.
+bool HoldsAnotherKindOfFile(const char* name, const std::string& path)
+{
+    return IsInterfaceFileName(name) && fileKind(path.c_str()) != FileKind::None;
 }
 
 void GetHeaderTexts(const CameraFile& file, std::string& manufacturer, std::string& model, Status& status)
@@ -73,6 +82,8 @@ void CameraFileManager::Store(VORAAcqUnit& unit, const char* name, WhatLoads wha
     if (IsError(loadStatus)) {
         if (!file->MayBeReplacedAfter(loadStatus))
             return SetError(status, loadStatus);
+        if (HoldsAnotherKindOfFile(name, file->GetPath()))
+            return SetError(status, KRO_ERR_INVALID_FILE);
         SetAsideRefusedFile(file->GetPath(), status);
         file = Open(unit, name, status);
     } else if (whatLoads == WhatLoads::IsKeptAside) {

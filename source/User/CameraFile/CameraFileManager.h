@@ -19,7 +19,8 @@ public:
     static std::unique_ptr<CameraFile> Open(const VORAAcqUnit& unit, const char* name, Status& status);
 
     static void LoadCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
-    /// A text file that cannot be loaded is replaced by one written from the unit alone.
+    /// A text file that cannot be loaded is replaced by one written from the unit alone, except under an
+    /// interface file's name, where the store fails with KRO_ERR_INVALID_FILE and leaves it as it was.
     static void StoreCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// The same, for settings that take the place of those that someone stored, such as the defaults of a
     /// fallback: a file that loads is first copied beside it, to its ".refused" name, unless it holds those

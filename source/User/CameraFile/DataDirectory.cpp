@@ -4,6 +4,7 @@
 #include "Platform/FileSystem.h"
 #include "Shared/Allocation.h"
 #include "Shared/File.h"
+#include "Shared/Globals.h"
 #include "Shared/RegParam.h"
 #include "Shared/ScopeExit.h"
 #include "Shared/Text.h"
@@ -66,6 +67,14 @@ std::string ResolveDataFilePath(std::string_view name)
 {
     Status dropped = 0;
     return ResolveDataFilePath(name, dropped);
+}
+
+bool IsInterfaceFileName(std::string_view name)
+{
+    const std::string_view extension = Globals::InterfaceFileExt;
+    if (name.size() <= extension.size() || name[name.size() - extension.size() - 1] != '.')
+        return false;
+    return EqualsIgnoringCase(name.substr(name.size() - extension.size()), extension);
 }
 
 std::string ReadDataFile(const std::string& path, Status readFailure, Status& status)

@@ -26,6 +26,10 @@ void CreateDataPath();
 std::string ResolveDataFilePath(std::string_view name, Status& status);
 std::string ResolveDataFilePath(std::string_view name);
 
+/// Whether the name has the interface files' extension, in any case, as an open lowers the name of the
+/// interface file that it reads. A camera file never takes the place of a file under such a name.
+bool IsInterfaceFileName(std::string_view name);
+
 /// The whole content of a file. A path over kMaxPathLength, or one that names no regular file, counts as a
 /// file that cannot be opened; a file that opens and cannot be read gives `readFailure`, and one larger
 /// than any file of the module KRO_ERR_INVALID_FILE.

@@ -433,9 +433,9 @@ TEST_F(HostileFiles, AFallbackThatComesAgainKeepsTheCopyOfTheStoredSettings)
     }
 }
 
-// A camera file that "kro0.zid" names and that no file can take the place of gives way to the initial
-// "kro0.zcd" when the open falls back on the first camera, so that "kro0" opens again and again. What the
-// name stood for stays as it was.
+// A camera file that "kro0.zid" names and that no file can take the place of, or that is an interface file's,
+// gives way to the initial "kro0.zcd" when the open falls back on the first camera, so that "kro0" opens
+// again and again. What the name stood for stays as it was, and the file typed by hand is kept whole beside.
 TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
 {
     ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
@@ -446,11 +446,25 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
     ASSERT_PRED2(Contains, own, ownChannel);
     directoryCreate(DataPath("folder").c_str());
     WriteData("folder/kept", "in the folder");
+    // Another camera's file, as typed by hand.
+    uint32_t serialNumber = 0;
+    ASSERT_EQ(kroGetSerialNumber(0, &serialNumber), KRO_SUCCESS);
+    std::string another = own;
+    for (const auto& [was, is] :
+         {std::pair<std::string, std::string>{"kro0.", "kro1."},
+          {"SerialNumber = " + std::to_string(serialNumber), "SerialNumber = 12345"}}) {
+        for (size_t at = another.find(was); at != std::string::npos; at = another.find(was, at + is.size()))
+            another.replace(at, was.size(), is);
+    }
+    another += "TypedByHand = 1\n";
 
     const auto isFolder = [](const std::string& path) {
         return fileKind(path.c_str()) == FileKind::Directory;
     };
     const auto isMissing = [](const std::string& path) { return fileKind(path.c_str()) == FileKind::None; };
+    const auto isAnotherAsItWas = [&] {
+        return ReadData("kro1.zid") == another && isMissing(DataPath("kro1.zid.refused"));
+    };
     const std::pair<std::string, std::function<bool()>> cases[] = {
         {"folder",
          [&] { return isFolder(DataPath("folder")) && ReadData("folder/kept") == "in the folder"; }},
@@ -458,6 +472,12 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
         {"/dev/null", [] { return fileKind("/dev/null") == FileKind::Device; }},
         {"missing/kro0.zcd", [&] { return isMissing(DataPath("missing")); }},
         {"../../elsewhere/kro0.zcd", [&] { return isMissing("/c/elsewhere"); }},
+        // An interface file's name is no camera file's, this one's or another camera's, in any case: an open
+        // of "KRO1.ZID" opens "kro1.zid".
+        {"kro0.zid", [] { return true; }},
+        {"./kro0.zid", [] { return true; }},
+        {"kro1.zid", isAnotherAsItWas},
+        {"KRO1.ZID", [&] { return isAnotherAsItWas() && isMissing(DataPath("KRO1.ZID")); }},
     };
     // At the start, the deployment writes the file anew, as the camera's interface does not open with it.
     for (const bool atTheStart : {false, true}) {
@@ -466,10 +486,15 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
             std::string named = own;
             named.replace(named.find(ownChannel), ownChannel.size(), "Channel0 = \"" + cameraFile + "\"\n");
             std::filesystem::remove(HostData("kro0.zid.refused"));
-            if (atTheStart)
-                Restart([&] { WriteData("kro0.zid", named); });
-            else
+            std::filesystem::remove(HostData("kro1.zid.refused"));
+            const auto write = [&] {
                 WriteData("kro0.zid", named);
+                WriteData("kro1.zid", another);
+            };
+            if (atTheStart)
+                Restart(write);
+            else
+                write();
 
             for (int open = 0; open < 2; ++open) {
                 ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
@@ -480,6 +505,42 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
             EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
             EXPECT_PRED2(Contains, ReadData("kro0.zcd"), "CameraFile (6.64)");
         }
+    }
+}
+
+// A camera file is never stored in the place of an interface file: neither one that a caller names, in any
+// spelling, nor the one that a unit names as its camera file, which the same store writes first. A name of
+// that extension where no file is yet may take a camera file.
+TEST_F(HostileFiles, AStoreOfACameraFileLeavesAnInterfaceFileUnderItsNameAsItWas)
+{
+    const std::string typed = ReadData("kro0.zid") + "TypedByHand = 1\n";
+    WriteData("kro1.zid", typed);
+    WriteData("Other.ZID", typed);
+    const std::pair<std::string, std::string> names[] = {{"kro1.zid", "kro1.zid"},
+                                                         {"./kro1.zid", "kro1.zid"},
+                                                         {DataPath("kro1.zid"), "kro1.zid"},
+                                                         {"Other.ZID", "Other.ZID"}};
+    for (const auto& [name, file] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(zkvorauStoreCameraConfig(session, name.c_str()), KRO_ERR_INVALID_FILE);
+        EXPECT_EQ(ReadData(file), typed);
+        EXPECT_FALSE(fileExists(DataPath(file + ".refused").c_str()));
+    }
+    EXPECT_EQ(zkvorauStoreCameraConfig(session, "new.zid"), KRO_SUCCESS);
+    EXPECT_PRED2(Contains, ReadData("new.zid"), "CameraFile (6.64)");
+
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string ownChannel = "Channel0 = \"kro0.zcd\"\n";
+    std::string itself = typed;
+    ASSERT_PRED2(Contains, itself, ownChannel);
+    itself.replace(itself.find(ownChannel), ownChannel.size(), "Channel0 = \"kro0.zid\"\n");
+    WriteData("kro0.zid", itself);
+    Open();
+    for (int store = 0; store < 2; ++store) {
+        EXPECT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_ERR_INVALID_FILE);
+        EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zid");
+        EXPECT_PRED2(Contains, ReadData("kro0.zid"), "TypedByHand = 1\n");
+        EXPECT_FALSE(fileExists(DataPath("kro0.zid.refused").c_str()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "User/Board/VORABoard.h"
 #include "User/CameraFile/CameraFileManager.h"
 #include "User/CameraFile/CameraSettingsBackup.h"
+#include "User/CameraFile/DataDirectory.h"
 #include "User/CameraFile/InterfaceFileManager.h"
 
 namespace zkvora {
@@ -42,16 +43,21 @@ void NameCameraFile(VORAAcqUnit& unit, const std::string& cameraFile, Status& st
 }
 
 /// The camera file that took the unit's defaults: the one that the unit names or, when that one cannot be
-/// written (a directory, a device, a name in a folder that is missing), the initial one.
+/// written (a directory, a device, a name in a folder that is missing, an interface file's name), the initial
+/// one.
 std::string StoreDefaultCameraFile(VORAAcqUnit& unit, Status& status)
 {
     const std::string named = GetCameraFileName(unit, status);
     if (IsError(status))
         return named;
-    CameraFileManager::ReplaceCameraConfig(unit, named.c_str(), status);
-    if (!IsError(status) || IsOutOfMemory(status) || named == Globals::DefaultCameraFile)
-        return named;
-    status = KRO_SUCCESS;
+    // Under an interface file's name, the defaults would take the place of the very interface file that is
+    // written next, or of another camera's, whether or not one is there yet.
+    if (!IsInterfaceFileName(named)) {
+        CameraFileManager::ReplaceCameraConfig(unit, named.c_str(), status);
+        if (!IsError(status) || IsOutOfMemory(status) || named == Globals::DefaultCameraFile)
+            return named;
+        status = KRO_SUCCESS;
+    }
     NameCameraFile(unit, Globals::DefaultCameraFile, status);
     CameraFileManager::ReplaceCameraConfig(unit, Globals::DefaultCameraFile, status);
     return Globals::DefaultCameraFile;
