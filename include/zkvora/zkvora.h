@@ -63,8 +63,10 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
  * its last pixel also where the X offset pushes the last row past the end of the rows. To be acquired into,
  * the image must start at a multiple of 8.
  *
- * Where `*buffer` is null, these functions use a buffer of the session and store its address. It stays valid
- * until a larger one is needed or the interface is closed.
+ * Where `*buffer` is null, these functions use a buffer of the session and store its address; so do they
+ * where `*buffer` is that buffer, handed back, and the image has outgrown it. It stays valid until a larger
+ * one is needed or the interface is closed. Any other buffer of the driver's that does not hold the image
+ * gives KRO_ERR_BUFFER_TOO_SMALL, here and in the copies.
  */
 
 /**
@@ -161,7 +163,8 @@ KRO_API int32_t kroMemUnlock(KroBufferListId list);
 /*
  * These block until the requested buffer is there, for at most KRO_ATTR_FRAMEWAIT_MSEC per buffer still to
  * come. Errors: KRO_ERR_TIMEOUT; KRO_ERR_BUFFER_NOT_AVAILABLE when no acquisition will deliver the buffer;
- * KRO_ERR_BUFFER_OVERWRITTEN when it is gone or the index is beyond the list; and the error that ended the
+ * KRO_ERR_BUFFER_OVERWRITTEN when it is gone or the index is beyond the list; KRO_ERR_BUFFER_TOO_SMALL when
+ * the destination is a buffer of the driver's that does not hold the copy; and the error that ended the
  * acquisition. A copy lays its image out as a snap does; a `rowPixels` of 0 is the session's.
  */
 

@@ -320,6 +320,12 @@ private:
     void RedirectTransferTo(void* destination, uint32_t destinationRowPixels, const Rect& area,
                             Status& status);
     Rect ClipToAcquiredLines(const Rect& area, uint32_t elementIndex, Status& status);
+    Rect ClipToImage(const Rect& area) const;
+    /// How a copy lays the image out in a destination with this row length (0 for the unit's).
+    ImageLayout DestinationLayout(uint32_t destinationRowPixels, Status& status) const;
+    /// The bytes of a destination that a copy of the area writes into.
+    uint64_t CountDestinationBytes(const Rect& area, uint32_t destinationRowPixels, BufferOffsets offsets,
+                                   Status& status) const;
     void CopyToLibraryImage(void* destination, const void* source, const Rect& area, Status& status);
     void CopyPixels(void* destination, uint32_t destinationRowPixels, const void* source, Rect area) const;
 

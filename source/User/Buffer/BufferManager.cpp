@@ -91,7 +91,7 @@ public:
     uintptr_t GetAddress() const { return address_; }
     bool Contains(uintptr_t address) const { return address - address_ < size_; }
     /// Whether `bytes` from the address lie within the buffer.
-    bool Holds(uintptr_t address, uint32_t bytes) const
+    bool Holds(uintptr_t address, uint64_t bytes) const
     {
         return Contains(address) && bytes <= size_ - (address - address_);
     }
@@ -215,6 +215,13 @@ uintptr_t BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer whic
     return replacement;
 }
 
+bool BufferManager::HasRoom(uintptr_t address, uint64_t bytes)
+{
+    const SyncLock guard(lock_);
+    const std::shared_ptr<const Buffer> buffer = Find(address);
+    return !buffer || buffer->Holds(address, bytes);
+}
+
 // A buffer of the caller's own is the caller's business, but one of the driver's is not written beyond its
 // end.
 BufferManager::SetupBuffer BufferManager::ProvideSetupBuffer(uintptr_t entry, uint32_t size,
@@ -326,6 +333,13 @@ bool ReleaseBuffer(uintptr_t address)
 {
     BufferManager* const manager = BufferManager::Instance();
     return address == kOnboardPlaceholder || (manager && manager->Release(address));
+}
+
+void RequireRoom(const void* destination, uint64_t bytes, Status& status)
+{
+    BufferManager* const manager = BufferManager::Instance();
+    if (!IsError(status) && manager && !manager->HasRoom(reinterpret_cast<uintptr_t>(destination), bytes))
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
 }
 
 bool FreeAcqUnitBuffers(uint32_t owner)

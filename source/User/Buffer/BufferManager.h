@@ -3,6 +3,7 @@
 #include "Shared/Status.h"
 #include "Shared/Sync.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +53,10 @@ public:
     /// board.
     uintptr_t EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
 
+    /// Whether `bytes` from the address may be written: false only where the address lies in a buffer of the
+    /// manager's that ends before them.
+    bool HasRoom(uintptr_t address, uint64_t bytes);
+
     /// What a set-up puts into an entry of the caller's array. The pin holds the memory until a list does.
     struct SetupBuffer {
         uintptr_t address = 0;
@@ -99,5 +104,7 @@ bool FreeBuffer(uintptr_t address);
 /// The same for the end of a list, which leaves the buffers that a set-up handed to a caller.
 bool ReleaseBuffer(uintptr_t address);
 bool FreeAcqUnitBuffers(uint32_t owner);
+/// KRO_ERR_BUFFER_TOO_SMALL where the destination is in a buffer of the manager's that ends before `bytes`.
+void RequireRoom(const void* destination, uint64_t bytes, Status& status);
 
 } // namespace zkvora

@@ -44,6 +44,10 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
 
     // The wait gives up the board, and another thread may then dispose of a destination that is the driver's.
     const auto pin = BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(destination));
+    if (!LockedImage::IsImage(destination))
+        RequireRoom(destination, CountDestinationBytes(area, destinationRowPixels, offsets, status), status);
+    if (IsError(status))
+        return;
     const auto copyFrom = [&](uintptr_t image) {
         CopyToMerrowImage(destination, destinationRowPixels, reinterpret_cast<const void*>(image),
                           ClipToAcquiredLines(area, elementIndex, status), status, offsets);
@@ -79,6 +83,7 @@ void VORAAcqUnit::RedirectTransferTo(void* destination, uint32_t destinationRowP
         return SetError(status, KRO_ERR_INVALID_OPERATION);
 
     const uint32_t size = CalcImageGeometry(status);
+    RequireRoom(destination, size, status);
     CheckReachable(reinterpret_cast<uintptr_t>(destination), size, status);
     Kernel::RedirectTransfer(deviceHandle_, number_, 0, destination, size, true, status);
 }
@@ -101,17 +106,45 @@ void VORAAcqUnit::CopyToMerrowImage(void* destination, uint32_t destinationRowPi
     if (IsError(status))
         return;
 
-    const Rect clipped = area.Intersection(Rect::Of({.width = layout_.width, .height = layout_.height}));
+    const Rect clipped = ClipToImage(area);
     if (LockedImage::IsImage(destination))
         return CopyToLibraryImage(destination, source, clipped, status);
 
+    const ImageLayout target = DestinationLayout(destinationRowPixels, status);
+    const size_t start = offsets == BufferOffsets::Apply ? target.ImageOffset() : 0;
+    if (!IsError(status))
+        CopyPixels(static_cast<uint8_t*>(destination) + start, target.rowPixels, source, clipped);
+}
+
+Rect VORAAcqUnit::ClipToImage(const Rect& area) const
+{
+    return area.Intersection(Rect::Of({.width = layout_.width, .height = layout_.height}));
+}
+
+ImageLayout VORAAcqUnit::DestinationLayout(uint32_t destinationRowPixels, Status& status) const
+{
     ImageLayout target = layout_;
     target.rowPixels = destinationRowPixels != 0 ? destinationRowPixels : layout_.rowPixels;
     target.bufferXOffset = GetU32(KRO_ATTR_XOFF_BUFFER, status);
     target.bufferYOffset = GetU32(KRO_ATTR_YOFF_BUFFER, status);
-    const size_t start = offsets == BufferOffsets::Apply ? target.ImageOffset() : 0;
-    if (!IsError(status))
-        CopyPixels(static_cast<uint8_t*>(destination) + start, target.rowPixels, source, clipped);
+    return target;
+}
+
+// Up to the last pixel of the area's last row, which the copy writes no further than. Counted in 64 bits, as
+// a caller's row length may be anything.
+uint64_t VORAAcqUnit::CountDestinationBytes(const Rect& area, uint32_t destinationRowPixels,
+                                            BufferOffsets offsets, Status& status) const
+{
+    const Rect clipped = ClipToImage(area);
+    const ImageLayout target = DestinationLayout(destinationRowPixels, status);
+    if (clipped.IsEmpty())
+        return 0;
+    const auto offsetOf = [&](uint64_t x, uint64_t y) {
+        return (y * target.rowPixels + x) * target.bytesPerPixel;
+    };
+    const uint64_t start =
+        offsets == BufferOffsets::Apply ? offsetOf(target.bufferXOffset, target.bufferYOffset) : 0;
+    return start + offsetOf(clipped.width, clipped.height - 1);
 }
 
 // The image is cut to the area, so it has no room for the buffer offsets.

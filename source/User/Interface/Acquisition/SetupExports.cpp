@@ -76,14 +76,33 @@ void SnapTo(VORAAcqUnit& unit, uintptr_t firstPixel, Status& status)
     Start(unit, false, status);
 }
 
+bool IsStandingBuffer(const VORAAcqUnit& unit, AttributeId attribute, const void* buffer)
+{
+    return buffer && unit.GetOptionalAttributeValue<tUPtr>(attribute) == reinterpret_cast<uintptr_t>(buffer);
+}
+
+/// Whether the image goes into the session's own snap buffer: where the caller names none, or hands back the
+/// session's one that no longer holds the image, which is replaced as for a null one. Any other buffer of the
+/// driver's that is too small is refused.
+bool SnapsIntoOwnBuffer(VORAAcqUnit& unit, const void* buffer, uint32_t imageSize, Status& status)
+{
+    if (!buffer || IsError(status) ||
+        BufferManager::Instance()->HasRoom(reinterpret_cast<uintptr_t>(buffer), imageSize))
+        return !buffer;
+    if (IsStandingBuffer(unit, KRO_ATTR_SNAP_BUFFER, buffer))
+        return PrepareSetup(unit, true, status);
+    SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+    return false;
+}
+
 void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)
 {
     if (!PrepareSetup(unit, buffer == nullptr, status))
         return;
     // Sized only after the region has been fitted to the window, which refuses one that lies beyond it.
-    unit.CalcImageGeometry(status);
+    const bool own = SnapsIntoOwnBuffer(unit, buffer, unit.CalcImageGeometry(status), status);
     ImageLayout layout = unit.ReadImageLayout(status);
-    void* const target = buffer ? buffer : ProvideSnapBuffer(unit, layout, status);
+    void* const target = own ? ProvideSnapBuffer(unit, layout, status) : buffer;
     SnapTo(unit, reinterpret_cast<uintptr_t>(target) + layout.ImageOffset(), status);
     if (!IsError(status))
         buffer = target;
@@ -190,6 +209,13 @@ void* ProvideGrabBuffer(VORAAcqUnit& unit, const ImageLayout& layout, Status& st
     return EnsureStandingBuffer(unit, GrabSnapBuffer::Grab, size, status);
 }
 
+/// A buffer that the caller handed back stays named when no other can be had.
+void KeepProvided(void*& buffer, void* provided)
+{
+    if (provided)
+        buffer = provided;
+}
+
 BufferNumber NumberToGrab(uint32_t waitForNext)
 {
     return waitForNext ? BufferNumber::Next() : BufferNumber::Latest();
@@ -239,8 +265,9 @@ int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        if (!*buffer)
-            *buffer = ProvideGrabBuffer(unit, unit.ReadImageLayout(status), status);
+        // The session's own grab buffer, handed back, grows as for a null one.
+        if (!*buffer || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer))
+            KeepProvided(*buffer, ProvideGrabBuffer(unit, unit.ReadImageLayout(status), status));
         BufferNumber actual;
         uint32_t index = 0;
         unit.Grab(NumberToGrab(waitForNext), *buffer, actual, index, OverwriteMode::Fail, status);
@@ -256,12 +283,13 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
         const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
         if (rowPixels == 0)
             rowPixels = unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS, status);
-        if (!*buffer) {
+        // As in a grab.
+        if (!*buffer || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer)) {
             ImageLayout layout = unit.ReadImageLayout(status);
             layout.width = width;
             layout.height = height;
             layout.rowPixels = rowPixels;
-            *buffer = ProvideGrabBuffer(unit, layout, status);
+            KeepProvided(*buffer, ProvideGrabBuffer(unit, layout, status));
         }
         BufferNumber actual;
         uint32_t index = 0;

@@ -175,6 +175,64 @@ TEST_F(DriverBuffers, NoBufferOfTheDriversIsWrittenBeyondItsEnd)
     EXPECT_EQ(std::vector(buffers, buffers + kCount), larger);
 }
 
+// The session's own snap or grab buffer that a caller hands back too small is replaced, as a null one would
+// be; any other buffer of the driver's is refused rather than written beyond its end.
+TEST_F(DriverBuffers, ASnapOrCopyNeverWritesBeyondTheEndOfABufferOfTheDrivers)
+{
+    void* snapped = nullptr;
+    ASSERT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+    void* created = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &created), KRO_SUCCESS);
+    void* grabbed = nullptr;
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    ASSERT_EQ(kroGrab(session, &grabbed, false), KRO_SUCCESS);
+    uint32_t index = 0;
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    Use({.height = 40});
+
+    void* const smallSnap = snapped;
+    ASSERT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+    EXPECT_NE(snapped, smallSnap);
+    EXPECT_EQ(PixelsOf(snapped), Image(0));
+    EXPECT_EQ(kroSnap(session, &created), KRO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(
+        kroSnapArea(session, &created, placement.top, placement.left, placement.height, placement.width, 0),
+        KRO_ERR_BUFFER_TOO_SMALL);
+
+    void* const smallGrab = grabbed;
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    ASSERT_EQ(kroGrab(session, &grabbed, false), KRO_SUCCESS);
+    EXPECT_NE(grabbed, smallGrab);
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+
+    const uint32_t top = placement.top;
+    const uint32_t left = placement.left;
+    const uint32_t width = placement.width;
+    const uint32_t height = placement.height;
+    const uint32_t rows = placement.rowPixels;
+    const std::pair<const char*, std::function<int32_t()>> copies[] = {
+        {"grab", [&] { return kroGrab(session, &created, false); }},
+        {"grab area", [&] { return kroGrabArea(session, &created, false, top, left, height, width, rows); }},
+        {"copy", [&] { return kroSessionCopyBuffer(session, 0, created, false); }},
+        {"copy area",
+         [&] { return kroSessionCopyArea(session, 0, 0, 0, height, width, created, rows, false); }},
+        {"copy by number",
+         [&] {
+             return kroSessionCopyBufferByNumber(session, KRO_BUFFER_LATEST, created,
+                                                 KRO_OVERWRITE_GET_NEWEST, nullptr, nullptr);
+         }},
+        {"copy area by number",
+         [&] {
+             return kroSessionCopyAreaByNumber(session, KRO_BUFFER_LATEST, 0, 0, height, width, created, rows,
+                                               KRO_OVERWRITE_GET_NEWEST, nullptr, nullptr);
+         }},
+    };
+    for (const auto& [name, copy] : copies)
+        EXPECT_EQ(copy(), KRO_ERR_BUFFER_TOO_SMALL) << name;
+    // The part that the buffer holds is copied.
+    EXPECT_EQ(kroSessionCopyArea(session, 0, 0, 0, height / 2, width, created, rows, false), KRO_SUCCESS);
+}
+
 class TwoDriverBuffers : public DriverBuffers {
 protected:
     TwoDriverBuffers() { options.cameras = 2; }
