@@ -64,9 +64,10 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
  * the image must start at a multiple of 8.
  *
  * Where `*buffer` is null, these functions use a buffer of the session and store its address; so do they
- * where `*buffer` is that buffer, handed back, and the image has outgrown it. It stays valid until a larger
- * one is needed or the interface is closed. Any other buffer of the driver's that does not hold the image
- * gives KRO_ERR_BUFFER_TOO_SMALL, here and in the copies.
+ * where `*buffer` is that buffer, handed back, and the image has outgrown it. A larger one replaces it when
+ * needed, and the one replaced stays valid for whoever kept its address, until it is disposed of with
+ * kroDisposeBuffer or the interface is closed with its resources freed. Any other buffer of the driver's
+ * that does not hold the image gives KRO_ERR_BUFFER_TOO_SMALL, here and in the copies.
  */
 
 /**

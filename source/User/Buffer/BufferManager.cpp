@@ -207,11 +207,11 @@ uintptr_t BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer whic
     if (presentSize >= size)
         return present;
 
+    // The buffer replaced stays the unit's until it is disposed of or the unit closes: the caller was given
+    // its address, and may hand it to any later snap, copy or set-up.
     const uintptr_t replacement = Allocate(size, false, &unit, status);
-    if (replacement != 0) {
-        Free(present);
+    if (replacement != 0)
         pair.Set(unit, replacement, size, status);
-    }
     return replacement;
 }
 

@@ -25,7 +25,8 @@ enum class GrabSnapBuffer : uint32_t {
 /// one from the module's start to its stop. Its lock is never held while it waits for a board or frees
 /// memory. A buffer that is freed while something pins it is forgotten at once, but its memory stays, and can
 /// be pinned again, until the last pin goes. A buffer that a set-up handed to a caller outlives its lists:
-/// it goes only when the caller disposes of it or the last session that was set up with it closes.
+/// it goes only when the caller disposes of it or the last session that was set up with it closes. A snap or
+/// grab buffer that a larger one replaces likewise stays until it is disposed of or its unit closes.
 class BufferManager {
 public:
     /// One buffer, from the platform or from the kernel half's physical memory.
@@ -49,8 +50,8 @@ public:
     /// Frees the buffers allocated for the unit with this interface id; false when there were none.
     bool FreeAcqUnitBuffers(uint32_t owner);
 
-    /// The unit's snap or grab buffer, replaced first if it is smaller than `size`. The caller holds the
-    /// board.
+    /// The unit's snap or grab buffer, replaced first if it is smaller than `size`; the one replaced stays
+    /// until it is freed or the unit closes. The caller holds the board.
     uintptr_t EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
 
     /// Whether `bytes` from the address may be written: false only where the address lies in a buffer of the

@@ -65,8 +65,10 @@ TEST_F(Buffers, TheSnapAndGrabBuffersOnlyGrowAndAreForgottenWhenFreed)
     const uintptr_t small = Ensure(100);
     EXPECT_EQ(Ensure(100), small);
 
+    // The one replaced was handed out, so it stays until it is freed.
     const uintptr_t large = Ensure(101);
-    EXPECT_FALSE(FreeBuffer(small));
+    EXPECT_EQ(Get<tUPtr>(KRO_ATTR_SNAP_BUFFER), large);
+    EXPECT_TRUE(FreeBuffer(small));
     EXPECT_EQ(Get<tUPtr>(KRO_ATTR_SNAP_BUFFER), large);
     EXPECT_EQ(Get(KRO_ATTR_SNAP_BUFFER_SIZE), 101u);
 

@@ -233,6 +233,45 @@ TEST_F(DriverBuffers, ASnapOrCopyNeverWritesBeyondTheEndOfABufferOfTheDrivers)
     EXPECT_EQ(kroSessionCopyArea(session, 0, 0, 0, height / 2, width, created, rows, false), KRO_SUCCESS);
 }
 
+// A buffer of the session's that a larger one replaces may still be named by a caller, who snaps into it.
+TEST_F(DriverBuffers, ASnapOrGrabBufferThatALargerOneReplacesStaysUntilItIsDisposedOf)
+{
+    const Placement area{.left = 32, .top = 100, .width = 16, .height = 5, .rowPixels = 24};
+    const Placement whole = placement;
+    int64_t settled = 0;
+    for (int round = 0; round < 20; ++round) {
+        void* thumbnail = nullptr;
+        ASSERT_EQ(
+            kroSnapArea(session, &thumbnail, area.top, area.left, area.height, area.width, area.rowPixels),
+            KRO_SUCCESS);
+        void* full = nullptr;
+        ASSERT_EQ(kroSnap(session, &full), KRO_SUCCESS);
+        ASSERT_EQ(
+            kroSnapArea(session, &thumbnail, area.top, area.left, area.height, area.width, area.rowPixels),
+            KRO_SUCCESS);
+        placement = area;
+        EXPECT_EQ(PixelsOf(thumbnail), Image(0));
+        placement = whole;
+
+        void* grabbedArea = nullptr;
+        ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+        ASSERT_EQ(kroGrabArea(session, &grabbedArea, false, 0, 0, 2, 8, 8), KRO_SUCCESS);
+        void* grabbed = nullptr;
+        ASSERT_EQ(kroGrab(session, &grabbed, false), KRO_SUCCESS);
+        ASSERT_EQ(kroGrabArea(session, &grabbedArea, false, 0, 0, 2, 8, 8), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+
+        if (round == 0) {
+            // The caller gives back what it no longer needs.
+            for (void* buffer : {thumbnail, grabbedArea})
+                EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+        }
+        if (round == 10)
+            settled = LiveAllocations();
+    }
+    EXPECT_EQ(LiveAllocations(), settled);
+}
+
 class TwoDriverBuffers : public DriverBuffers {
 protected:
     TwoDriverBuffers() { options.cameras = 2; }

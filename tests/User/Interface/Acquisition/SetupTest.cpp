@@ -128,7 +128,9 @@ TEST_F(Setups, TheSnapBufferIsKeptUntilItIsTooSmall)
     Use({.height = 40});
     ASSERT_EQ(kroSnap(session, &buffers[2]), KRO_SUCCESS);
     EXPECT_EQ(PixelsOf(buffers[2]), Image(0));
-    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_ERR_UNKNOWN_BUFFER);
+    EXPECT_NE(buffers[2], buffers[0]);
+    // The smaller one stays for whoever holds it, until it is given back.
+    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_SUCCESS);
 }
 
 TEST_F(Setups, ARunningSessionRefusesThemAndRunsOn)
