@@ -296,6 +296,9 @@ private:
     void UnconfigureCamera(Status& status);
     void ExplainCameraError(Status& status) const;
     void FillImageSpec(ImageSpec& image, Status& status);
+    /// KRO_ERR_BUFFER_TOO_SMALL where an element of the list names a buffer of the driver's that the image,
+    /// from its first pixel, does not fit.
+    void RequireRoomForImages(Status& status) const;
     void ProvideOnboardBuffer(ImageSpec& image, Status& status);
     void ReleaseHardware(Status& status);
     void ConfigureHardware(ImageSpec& image, Status& status);

@@ -68,6 +68,9 @@ void VORAAcqUnit::ConfigureBoard(Status& status)
     FillImageSpec(image, status);
     if (image.bufferSize < CalcImageGeometry(status))
         return SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+    RequireRoomForImages(status);
+    if (IsError(status))
+        return;
 
     CatchOutOfMemory(status, [&] {
         ProvideOnboardBuffer(image, status);
@@ -187,6 +190,23 @@ void VORAAcqUnit::CacheAcquisitionSettings(Status& status)
     acquireToSystemMemory_ = GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status);
     frameWaitMsec_ = GetU32(KRO_ATTR_FRAMEWAIT_MSEC, status);
     layout_ = ReadImageLayout(status);
+}
+
+// The list's size is the caller's word for the buffers of its own, but the driver knows its own buffers,
+// which a list of the caller's may name after the image has outgrown them.
+void VORAAcqUnit::RequireRoomForImages(Status& status) const
+{
+    const ImageLayout layout = ReadImageLayout(status);
+    if (IsError(status) || layout.width == 0 || layout.height == 0)
+        return;
+    const uint64_t bytes =
+        (uint64_t{layout.height - 1} * layout.rowPixels + layout.width) * layout.bytesPerPixel;
+    for (uint32_t index = 0; index < bufferList_->GetNumElements() && !IsError(status); ++index) {
+        if (bufferList_->GetElement(index, BufferKey::Active, status) != 0)
+            RequireRoom(
+                reinterpret_cast<const void*>(bufferList_->GetElement(index, BufferKey::Address, status)),
+                bytes, status);
+    }
 }
 
 uint32_t VORAAcqUnit::CalcImageGeometry(Status& status)

@@ -272,6 +272,29 @@ TEST_F(DriverBuffers, ASnapOrGrabBufferThatALargerOneReplacesStaysUntilItIsDispo
     EXPECT_EQ(LiveAllocations(), settled);
 }
 
+// A list of the caller's own may name a buffer of the driver's, which the image must still fit.
+TEST_F(DriverBuffers, AListThatNamesABufferOfTheDriversThatTheImageHasOutgrownIsRefused)
+{
+    void* created = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &created), KRO_SUCCESS);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, created), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    for (const uint32_t height : {40u, 20u}) {
+        SCOPED_TRACE(height);
+        Use({.height = height});
+        uint32_t size = 0;
+        ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size), KRO_SUCCESS);
+        const bool fits = height == 20;
+        EXPECT_EQ(kroSessionConfigure(session, list), fits ? KRO_SUCCESS : KRO_ERR_BUFFER_TOO_SMALL);
+        EXPECT_EQ(kroSessionAcquire(session, false, nullptr) == KRO_SUCCESS, fits);
+    }
+    EXPECT_EQ(PixelsOf(created), Image(0));
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+}
+
 class TwoDriverBuffers : public DriverBuffers {
 protected:
     TwoDriverBuffers() { options.cameras = 2; }
