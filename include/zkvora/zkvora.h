@@ -175,7 +175,8 @@ KRO_API int32_t kroSessionWaitBuffer(KroSessionId session, uint32_t bufferNumber
 
 /**
  * Gives a buffer in place, or the newest if that one is gone, and keeps a ring from overwriting it until
- * kroSessionReleaseBuffer. One buffer can be held at a time.
+ * kroSessionReleaseBuffer. One buffer can be held at a time. A buffer that kroGrabSetup made goes with the
+ * session's list, so its address is not one to keep.
  */
 KRO_API int32_t kroSessionExamineBuffer2(KroSessionId session, uint32_t bufferNumber, uint32_t* actualNumber,
                                          void** buffer);
