@@ -129,13 +129,13 @@ void VORAAcqUnit::SetTrigger(const TriggerSettings& trigger, Status& status)
         acquisitionTriggers_->Set(trigger, status);
 }
 
+// A unit that was stepped down to Created has no triggers, so none are left to remove.
 void VORAAcqUnit::RemoveTrigger(TriggerPinType type, uint32_t number, Status& status)
 {
-    if (PrepareTriggerChange(status))
+    if (PrepareConfigurationChange(status) && acquisitionTriggers_)
         acquisitionTriggers_->Remove(type, number);
 }
 
-// A unit that was stepped down to Created has no triggers, so none are left to remove.
 void VORAAcqUnit::RemoveAllTriggers(Status& status)
 {
     if (PrepareConfigurationChange(status) && acquisitionTriggers_)

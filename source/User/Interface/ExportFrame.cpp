@@ -28,7 +28,7 @@ int32_t HoldingBoard(uint32_t id, const FrameOptions& options, Operation operati
         if (!board)
             return SetError(status, options.unknownId);
         if (!options.acceptCreated && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
-            return SetError(status, KRO_ERR_NOT_INITIALIZED);
+            return SetError(status, options.createdRefusal);
         operation(board, status);
     });
 }

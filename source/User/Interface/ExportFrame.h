@@ -22,11 +22,15 @@ struct FrameOptions {
     /// A unit that was stepped down to Created has no attributes and no triggers, so most exports refuse it
     /// with KRO_ERR_NOT_INITIALIZED.
     bool acceptCreated = false;
+    /// What such a unit is refused with, where it is refused.
+    Status createdRefusal = KRO_ERR_NOT_INITIALIZED;
 };
 
 /// For an export that needs no attributes, checks the state itself, or begins by stepping the unit up.
 inline constexpr FrameOptions kInAnyState{.acceptCreated = true};
 inline constexpr FrameOptions kUntranslated{.translate = false};
+/// For an export that begins by reading an attribute of the unit: a unit stepped down to Created lacks it.
+inline constexpr FrameOptions kReadsUnitAttributeFirst{.createdRefusal = KRO_ERR_UNKNOWN_ATTRIBUTE};
 
 /// For an export that takes no id.
 int32_t RunExport(FunctionRef<void(Status&)> operation, const FrameOptions& options = {}) noexcept;

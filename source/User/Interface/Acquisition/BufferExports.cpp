@@ -184,11 +184,13 @@ int32_t kroSetBufferElement2(KroBufferListId list, uint32_t element, uint32_t it
 
 int32_t kroSessionClearBuffer(KroSessionId session, uint32_t bufferIndex, uint32_t pixelValue)
 {
-    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
+    // A unit that was stepped down to Created lacks the attributes that name the buffer, and says so.
+    const auto clear = [&](VORAAcqUnit& unit, Status& status) {
         uint8_t* const image = FindImageToClear(unit, bufferIndex, status);
         const ImageLayout layout = unit.ReadImageLayout(status);
         for (uint32_t row = 0; row < layout.height && !IsError(status); ++row)
             std::memset(image + layout.OffsetOf(0, row), static_cast<uint8_t>(pixelValue),
                         layout.OffsetOf(layout.width, 0));
-    });
+    };
+    return WithAcqUnit(session, Access::Read, clear, kInAnyState);
 }

@@ -52,9 +52,13 @@ void CopyAndReport(uint32_t* actualNumber, uint32_t* actualIndex, Copy copy)
 
 int32_t kroSessionWaitBuffer(KroSessionId session, uint32_t bufferNumber, uint32_t timeout)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        WaitForBuffer(unit, BufferNumber::Wrap(bufferNumber), timeout, status);
-    });
+    // A unit that was stepped down to Created lacks the attributes that the wait reads, and says so.
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) {
+            WaitForBuffer(unit, BufferNumber::Wrap(bufferNumber), timeout, status);
+        },
+        kInAnyState);
 }
 
 int32_t kroSessionExamineBuffer2(KroSessionId session, uint32_t bufferNumber, uint32_t* actualNumber,

@@ -162,7 +162,9 @@ int32_t kroPreparePhysicalTransfer(KroSessionId session, void* buffer)
         if (!IsError(status))
             unit.SetOnboardBuffer(reinterpret_cast<uintptr_t>(buffer));
     };
-    return WithAcqUnit(session, Access::Write, prepare, {.unknownId = KRO_ERR_INVALID_OPERATION});
+    // A unit that was stepped down to Created lacks the attribute, and says so.
+    return WithAcqUnit(session, Access::Write, prepare,
+                       {.unknownId = KRO_ERR_INVALID_OPERATION, .acceptCreated = true});
 }
 
 int32_t kroMemLock(KroBufferListId list)

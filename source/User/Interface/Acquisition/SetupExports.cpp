@@ -216,6 +216,12 @@ void KeepProvided(void*& buffer, void* provided)
         buffer = provided;
 }
 
+/// A grab that must read the layout before it copies finds that a unit stepped down to Created lacks it.
+FrameOptions GrabOptions(bool readsLayoutFirst)
+{
+    return readsLayoutFirst ? kReadsUnitAttributeFirst : FrameOptions{};
+}
+
 BufferNumber NumberToGrab(uint32_t waitForNext)
 {
     return waitForNext ? BufferNumber::Next() : BufferNumber::Latest();
@@ -228,7 +234,7 @@ int32_t kroSnap(KroSessionId session, void** buffer)
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
     const auto snap = [&](VORAAcqUnit& unit, Status& status) { Snap(unit, *buffer, status); };
-    return WithAcqUnit(session, Access::Write, snap);
+    return WithAcqUnit(session, Access::Write, snap, kReadsUnitAttributeFirst);
 }
 
 int32_t kroSnapArea(KroSessionId session, void** buffer, uint32_t top, uint32_t left, uint32_t height,
@@ -248,7 +254,7 @@ int32_t kroSnapArea(KroSessionId session, void** buffer, uint32_t top, uint32_t 
         if (!IsError(status))
             MergeStatus(status, kroSnap(session, buffer));
     };
-    return WithAcqUnit(session, Access::Write, snap);
+    return WithAcqUnit(session, Access::Write, snap, kReadsUnitAttributeFirst);
 }
 
 int32_t kroGrabSetup(KroSessionId session, uint32_t startNow)
@@ -264,14 +270,15 @@ int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
 {
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto grab = [&](VORAAcqUnit& unit, Status& status) {
         // The session's own grab buffer, handed back, grows as for a null one.
         if (!*buffer || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer))
             KeepProvided(*buffer, ProvideGrabBuffer(unit, unit.ReadImageLayout(status), status));
         BufferNumber actual;
         uint32_t index = 0;
         unit.Grab(NumberToGrab(waitForNext), *buffer, actual, index, OverwriteMode::Fail, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, grab, GrabOptions(*buffer == nullptr));
 }
 
 int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, uint32_t top, uint32_t left,
@@ -279,7 +286,8 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
 {
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const bool readsFirst = *buffer == nullptr || rowPixels == 0;
+    const auto grab = [&](VORAAcqUnit& unit, Status& status) {
         const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
         if (rowPixels == 0)
             rowPixels = unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS, status);
@@ -295,7 +303,8 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
         uint32_t index = 0;
         unit.CopyBufferArea(NumberToGrab(waitForNext), area, *buffer, rowPixels, actual, index,
                             OverwriteMode::Fail, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, grab, GrabOptions(readsFirst));
 }
 
 int32_t kroRingSetup(KroSessionId session, uint32_t count, void* buffers[], uint32_t skipCount,

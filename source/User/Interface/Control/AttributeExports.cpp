@@ -15,6 +15,8 @@ using namespace zkvora;
 namespace {
 
 constexpr FrameOptions kDescribing{.unknownId = KRO_ERR_INVALID_HANDLE};
+/// The key lists come from the default tables, which a unit stepped down to Created still has.
+constexpr FrameOptions kDescribingInAnyState{.unknownId = KRO_ERR_INVALID_HANDLE, .acceptCreated = true};
 
 /// The board serves an id that both it and the unit have.
 Attribute* LookupAttribute(const BoardRef& board, AttributeId id)
@@ -23,15 +25,25 @@ Attribute* LookupAttribute(const BoardRef& board, AttributeId id)
     return ofBoard ? ofBoard : board.GetAcqUnit().GetAttributeMap().Find(id);
 }
 
+/// What a caller wants of an attribute: its value, or only what it is.
+enum class Use { Value, Description };
+
+/// A unit that was stepped down to Created has no attributes of its own, so every id that the board lacks is
+/// unknown there. The values of the board's own attributes stay refused on such a unit, as some of them
+/// answer for the unit; what they are can still be told.
 int32_t WithAttribute(uint32_t id, AttributeId attributeId, Access access,
-                      FunctionRef<void(Attribute&, Status&)> operation, const FrameOptions& options = {})
+                      FunctionRef<void(Attribute&, Status&)> operation, FrameOptions options = {},
+                      Use use = Use::Value)
 {
+    options.acceptCreated = true;
     return WithBoard(
         id, access,
         [&](BoardRef& board, Status& status) {
             Attribute* const attribute = LookupAttribute(board, attributeId);
             if (!attribute)
                 return SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE);
+            if (use == Use::Value && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
+                return SetError(status, KRO_ERR_NOT_INITIALIZED);
             operation(*attribute, status);
         },
         options);
@@ -75,7 +87,8 @@ int32_t GetAttributeInfo(uint32_t id, AttributeId attributeId, T* output, Getter
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAttribute(
         id, attributeId, Access::Read,
-        [&](Attribute& attribute, Status&) { *output = static_cast<T>((attribute.*getter)()); }, kDescribing);
+        [&](Attribute& attribute, Status&) { *output = static_cast<T>((attribute.*getter)()); }, kDescribing,
+        Use::Description);
 }
 
 std::set<uint32_t> GetAvailableKeys(const VORABoard& board, uint32_t accessMask, Status& status)
@@ -185,7 +198,7 @@ int32_t zkvorauGetAvailableAttributeKeys(KroInterfaceId id, uint32_t accessMask,
             *count = std::min(room, static_cast<uint32_t>(ids.size()));
             std::copy_n(ids.begin(), *count, keys);
         },
-        kDescribing);
+        kDescribingInAnyState);
 }
 
 int32_t zkvorauGetAvailableAttributeKeyCount(KroInterfaceId id, uint32_t accessMask, uint32_t* count)
@@ -199,21 +212,25 @@ int32_t zkvorauGetAvailableAttributeKeyCount(KroInterfaceId id, uint32_t accessM
             if (!IsError(status))
                 *count = static_cast<uint32_t>(size);
         },
-        kDescribing);
+        kDescribingInAnyState);
 }
 
 int32_t zkvorauGetAttributeKeys(KroSessionId session, KroAttributeKey* keys, uint32_t* count)
 {
     if (!count)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        std::vector<AttributeKey> all;
-        unit.GetBoard().GetAttributeMap().GetKeys(all, status, /*bool32AsU32=*/true);
-        unit.CollectAttributeKeys(all, status, /*bool32AsU32=*/true);
-        if (IsError(status))
-            return;
-        for (size_t index = 0; keys && index < std::min<size_t>(*count, all.size()); ++index)
-            keys[index] = {.type = static_cast<uint32_t>(all[index].type), .id = all[index].id};
-        *count = static_cast<uint32_t>(all.size());
-    });
+    // A unit that was stepped down to Created lists only the board's keys.
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) {
+            std::vector<AttributeKey> all;
+            unit.GetBoard().GetAttributeMap().GetKeys(all, status, /*bool32AsU32=*/true);
+            unit.CollectAttributeKeys(all, status, /*bool32AsU32=*/true);
+            if (IsError(status))
+                return;
+            for (size_t index = 0; keys && index < std::min<size_t>(*count, all.size()); ++index)
+                keys[index] = {.type = static_cast<uint32_t>(all[index].type), .id = all[index].id};
+            *count = static_cast<uint32_t>(all.size());
+        },
+        kInAnyState);
 }

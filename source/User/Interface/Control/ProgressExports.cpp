@@ -102,14 +102,17 @@ int32_t kroSessionStatus_v2(KroSessionId session, uint32_t* acquiring, uint32_t*
 {
     if (AnyNull(acquiring, lastBufferNumber, lastBufferIndex))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    // A unit that was stepped down to Created has acquired nothing, and lacks the attribute that tells
+    // whether it acquires.
+    const auto report = [&](VORAAcqUnit& unit, Status& status) {
         const BufferNumber last = GetLastBufferIfAny(unit);
         *lastBufferNumber = last.Value();
         *lastBufferIndex =
             last.IsNone() ? KRO_BUFFER_NONE : FindElementOf(last, *unit.GetBufferList(), status);
         if (!IsError(status))
             status = kroGetAttribute(session, KRO_ATTR_ACQ_IN_PROGRESS, acquiring);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, report, kInAnyState);
 }
 
 int32_t kroSessionStatus(KroSessionId session, uint32_t* acquiring, uint32_t* lastBufferIndex)
@@ -120,17 +123,24 @@ int32_t kroSessionStatus(KroSessionId session, uint32_t* acquiring, uint32_t* la
 
 int32_t zkvorauWaitForBufferAcquired(KroSessionId session, uint32_t timeout, uint32_t bufferNumber)
 {
-    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
-        unit.WaitForBufferAcquired(BufferNumber(bufferNumber), timeout, /*failIfLost=*/true, status);
-    });
+    // A unit that was stepped down to Created lacks the attributes that the wait reads, and says so.
+    return WithAcqUnit(
+        session, Access::Read,
+        [&](VORAAcqUnit& unit, Status& status) {
+            unit.WaitForBufferAcquired(BufferNumber(bufferNumber), timeout, /*failIfLost=*/true, status);
+        },
+        kInAnyState);
 }
 
 int32_t zkvorauWaitForBufferTransferred(KroSessionId session, uint32_t bufferNumber)
 {
-    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
-        const auto timeout = unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
-        unit.WaitForBufferTransferred(BufferNumber(bufferNumber), timeout, /*failIfLost=*/true, status);
-    });
+    return WithAcqUnit(
+        session, Access::Read,
+        [&](VORAAcqUnit& unit, Status& status) {
+            const auto timeout = unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
+            unit.WaitForBufferTransferred(BufferNumber(bufferNumber), timeout, /*failIfLost=*/true, status);
+        },
+        kInAnyState);
 }
 
 int32_t kroSessionWaitAqdone(KroSessionId session)
@@ -168,14 +178,16 @@ int32_t zkvorauWriteAttributes(KroSessionId session, const char* path)
 {
     if (!path)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    // A unit that was stepped down to Created writes the board's attributes and none of its own.
+    const auto write = [&](VORAAcqUnit& unit, Status& status) {
         if (unit.IsAcquiring())
             return SetError(status, KRO_ERR_ACQUIRING);
         const std::optional<std::string> text = AttributeText(unit, status);
         // Not held to a camera file's longest path: the file is read back from any path.
         if (text && !fileReplace(ResolveDataFilePath(path).c_str(), *text))
             SetError(status, KRO_ERR_FILE_WRITE);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, write, kInAnyState);
 }
 
 int32_t zkvorauReadAttributes(KroSessionId session, const char* path)

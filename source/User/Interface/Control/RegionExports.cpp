@@ -48,10 +48,12 @@ void StoreSides(const Rect& rect, const Sides<uint32_t*>& outputs)
         StoreIfWanted(outputs[side], values[side]);
 }
 
+/// A unit that was stepped down to Created lacks the region's attributes, and says so.
 int32_t SetRegion(KroSessionId session, const Sides<AttributeId>& ids, const Sides<uint32_t>& values)
 {
-    return WithAcqUnit(session, Access::Write,
-                       [&](VORAAcqUnit& unit, Status& status) { SetSides(unit, ids, values, status); });
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) { SetSides(unit, ids, values, status); }, kInAnyState);
 }
 
 /// The window's attributes convert between a caller's values and the rectangle, so the fit goes through them.
@@ -87,9 +89,12 @@ int32_t kroSessionSetROI_FD(KroSessionId session, uint32_t top, uint32_t left, u
 int32_t kroSessionGetROI(KroSessionId session, uint32_t* top, uint32_t* left, uint32_t* height,
                          uint32_t* width)
 {
-    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
-        GetSides(unit, kRegion, {left, top, width, height}, status);
-    });
+    return WithAcqUnit(
+        session, Access::Read,
+        [&](VORAAcqUnit& unit, Status& status) {
+            GetSides(unit, kRegion, {left, top, width, height}, status);
+        },
+        kInAnyState);
 }
 
 int32_t kroSessionGetBufferSize(KroSessionId session, uint32_t* bufferSize)
@@ -120,19 +125,25 @@ int32_t kroSessionFitROI(KroSessionId session, uint32_t fitMode, uint32_t top, u
 int32_t zkvorauSessionGetROIInternal(KroSessionId session, uint32_t* top, uint32_t* left, uint32_t* height,
                                      uint32_t* width)
 {
-    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
-        StoreSides(unit.GetAttributeValue<Rect>(KRO_ATTR_USER_RECT_INTERNAL, status),
-                   {left, top, width, height});
-    });
+    return WithAcqUnit(
+        session, Access::Read,
+        [&](VORAAcqUnit& unit, Status& status) {
+            StoreSides(unit.GetAttributeValue<Rect>(KRO_ATTR_USER_RECT_INTERNAL, status),
+                       {left, top, width, height});
+        },
+        kInAnyState);
 }
 
 int32_t zkvorauSessionConfigureROIInternal(KroSessionId session, uint32_t top, uint32_t left, uint32_t height,
                                            uint32_t width)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        const Rect region = Rect::Of({.left = left, .top = top, .width = width, .height = height});
-        unit.SetAttributeValue(KRO_ATTR_USER_RECT_INTERNAL, region, status);
-    });
+    return WithAcqUnit(
+        session, Access::Write,
+        [&](VORAAcqUnit& unit, Status& status) {
+            const Rect region = Rect::Of({.left = left, .top = top, .width = width, .height = height});
+            unit.SetAttributeValue(KRO_ATTR_USER_RECT_INTERNAL, region, status);
+        },
+        kInAnyState);
 }
 
 int32_t zkvorauSessionFitAcqWindow(KroSessionId session, uint32_t fitMode, uint32_t offsetsFirst,
@@ -140,7 +151,8 @@ int32_t zkvorauSessionFitAcqWindow(KroSessionId session, uint32_t fitMode, uint3
                                    uint32_t* fittedTop, uint32_t* fittedLeft, uint32_t* fittedHeight,
                                    uint32_t* fittedWidth)
 {
-    return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
+    // A unit that was stepped down to Created lacks the window, and says so before anything is fitted.
+    const auto fit = [&](VORAAcqUnit& unit, Status& status) {
         const auto window = unit.GetAttributeValue<Rect>(KRO_ATTR_ACQWINDOW_RECT, status);
         if (IsError(status))
             return;
@@ -151,5 +163,6 @@ int32_t zkvorauSessionFitAcqWindow(KroSessionId session, uint32_t fitMode, uint3
         });
         RunRegardless(status,
                       [&](Status& own) { unit.SetAttributeValue(KRO_ATTR_ACQWINDOW_RECT, window, own); });
-    });
+    };
+    return WithAcqUnit(session, Access::Read, fit, kInAnyState);
 }

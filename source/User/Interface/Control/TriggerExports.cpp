@@ -28,11 +28,12 @@ constexpr uint32_t kPGModeGated = 3;
 constexpr uint32_t kPGGateEncoder = 0x8C01;
 
 /// An id that is not open could be an older driver's, which knows only lines that have one number.
-FrameOptions FrameFor(KRO_SIGNAL_TYPE type, uint32_t number, double delay = 0.0)
+FrameOptions FrameFor(KRO_SIGNAL_TYPE type, uint32_t number, double delay = 0.0, bool acceptCreated = false)
 {
     if (!ToLegacySignal(type, number))
-        return {.unknownId = KRO_ERR_INVALID_SIGNAL_TYPE};
-    return {.unknownId = delay != 0.0 ? KRO_ERR_INVALID_TRIGGER_DELAY : KRO_ERR_INVALID_INTERFACE};
+        return {.unknownId = KRO_ERR_INVALID_SIGNAL_TYPE, .acceptCreated = acceptCreated};
+    return {.unknownId = delay != 0.0 ? KRO_ERR_INVALID_TRIGGER_DELAY : KRO_ERR_INVALID_INTERFACE,
+            .acceptCreated = acceptCreated};
 }
 
 TriggerPinType RequireLine(const VORAAcqUnit& unit, KRO_SIGNAL_TYPE type, uint32_t number, Status& status)
@@ -87,18 +88,24 @@ PatternStart ToPatternStart(const VORAAcqUnit& unit, KRO_SIGNAL_TYPE type, uint3
     return {ConvertTrigTypeAndNumToPGGateEnum(pinType, number, status), kPGModeGated};
 }
 
-/// The frame of the one-number forms, around the call of the form that takes a type and a number.
+/// The frame of the one-number forms, around the call of the form that takes a type and a number, which
+/// answers for a unit stepped down to Created as it does for its own callers.
 int32_t WithLegacyLine(KroSessionId session, uint32_t legacyLine, FunctionRef<int32_t(Signal)> currentForm)
 {
-    return WithBoard(session, Access::Write, [&](BoardRef&, Status& status) {
-        const Signal line = FromLegacyLine(legacyLine, status);
-        if (!IsError(status))
-            status = currentForm(line);
-    });
+    return WithBoard(
+        session, Access::Write,
+        [&](BoardRef&, Status& status) {
+            const Signal line = FromLegacyLine(legacyLine, status);
+            if (!IsError(status))
+                status = currentForm(line);
+        },
+        kInAnyState);
 }
 
 } // namespace
 
+// A unit that was stepped down to Created has no triggers: there is none to remove, and setting one is
+// refused by the unit.
 int32_t kroSessionTriggerConfigure3(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
                                     uint32_t polarity, uint32_t timeout, uint32_t action, double delay,
                                     uint32_t delayUnits)
@@ -124,7 +131,7 @@ int32_t kroSessionTriggerConfigure3(KroSessionId session, KRO_SIGNAL_TYPE type, 
             if (!IsError(status))
                 unit.SetAttributeValue(KRO_ATTR_FRAMEWAIT_MSEC, timeout, status);
         },
-        FrameFor(type, number, delay));
+        FrameFor(type, number, delay, /*acceptCreated=*/true));
 }
 
 int32_t kroSessionTriggerConfigure2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
@@ -170,6 +177,7 @@ int32_t kroSessionTriggerClear(KroSessionId session)
     return WithAcqUnit(session, Access::Write, clear, kInAnyState);
 }
 
+// The lines are the board's, and read alike whatever the unit's state.
 int32_t kroSessionTriggerRead2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number, uint32_t polarity,
                                uint32_t* level)
 {
@@ -185,7 +193,7 @@ int32_t kroSessionTriggerRead2(KroSessionId session, KRO_SIGNAL_TYPE type, uint3
             const bool high = (levels >> number & 1) != 0;
             *level = high != (polarity == KRO_POLARITY_ACTIVE_LOW);
         },
-        FrameFor(type, number));
+        FrameFor(type, number, 0.0, /*acceptCreated=*/true));
 }
 
 int32_t kroSessionTriggerRead(KroSessionId session, uint32_t line, uint32_t polarity, uint32_t* level)

@@ -47,7 +47,8 @@ int32_t SetUserLUTImpl(KroSessionId session, uint32_t selector, const T* table)
 {
     if (!table)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    // Whether the unit offers a table at all is told whatever its state.
+    const auto load = [&](VORAAcqUnit& unit, Status& status) {
         const UserLUT* const lut = unit.GetUserLUT(status);
         if (IsError(status))
             return;
@@ -59,7 +60,8 @@ int32_t SetUserLUTImpl(KroSessionId session, uint32_t selector, const T* table)
         }
         if (!IsError(status))
             unit.SetAttributeValue(KRO_ATTR_LUT, KRO_LUT_USER, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, load, kInAnyState);
 }
 
 } // namespace

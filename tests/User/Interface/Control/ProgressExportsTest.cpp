@@ -1,6 +1,7 @@
 #include "support/OpenCamera.h"
 
 #include <array>
+#include <functional>
 
 namespace zkvora::test {
 namespace {
@@ -95,16 +96,126 @@ TEST_F(ProgressExports, ACreatedSessionRefusesWorkAndCanBeSteppedUpAgain)
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
     EXPECT_EQ(State(), KRO_STATE_CREATED);
     uint32_t word = 0;
-    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_ROI_WIDTH, &word), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_GETSERIAL, &word), KRO_ERR_NOT_INITIALIZED);
     EXPECT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
                                           0, KRO_TRIGGER_ACTION_BUFFER),
               KRO_ERR_NOT_INITIALIZED);
-    EXPECT_EQ(kroSessionStatus(session, &word, &word), KRO_ERR_NOT_INITIALIZED);
 
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
     sim::Camera().SetPacing(sim::Pacing::Off);
     void* image = nullptr;
     EXPECT_EQ(kroSnap(session, &image), KRO_SUCCESS);
+}
+
+// A Created session has no attributes of its own and no triggers; what needs neither is answered as in any
+// other state, and what reads an attribute of the unit first is told that the unit lacks it.
+TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
+{
+    StartRing();
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    constexpr int32_t kLacked = KRO_ERR_UNKNOWN_ATTRIBUTE;
+    const char* const path = "/c/created.txt";
+    uint32_t word = 0;
+    uint32_t acquiring = 7, lastNumber = 7, lastIndex = 7;
+    uint32_t type = 0, count = 0, level = 2;
+    const char* name = nullptr;
+    void* snapped = nullptr;
+    void* grabbed = nullptr;
+    const uint8_t table[256] = {};
+    uint8_t image[64] = {};
+    struct Row {
+        const char* call;
+        std::function<int32_t()> run;
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"unit attribute read", [&] { return kroGetAttribute(session, KRO_ATTR_ROI_WIDTH, &word); }, kLacked},
+        {"unit attribute write", [&] { return kroSetAttribute2(session, KRO_ATTR_ROI_WIDTH, 8u); }, kLacked},
+        {"unit attribute type", [&] { return zkvorauGetAttributeType(session, KRO_ATTR_ROI_WIDTH, &type); },
+         kLacked},
+        {"board attribute name", [&] { return zkvorauGetAttributeName(session, KRO_ATTR_GETSERIAL, &name); },
+         KRO_SUCCESS},
+        {"available keys", [&] { return zkvorauGetAvailableAttributeKeyCount(session, 0xF, &count); },
+         KRO_SUCCESS},
+        {"attribute keys", [&] { return zkvorauGetAttributeKeys(session, nullptr, &count); }, KRO_SUCCESS},
+        {"user table", [&] { return kroSessionSetUserLUT8bit(session, KRO_LUT_PLANE_ALL, table); },
+         KRO_ERR_INVALID_OPERATION},
+        {"status", [&] { return kroSessionStatus_v2(session, &acquiring, &lastNumber, &lastIndex); },
+         kLacked},
+        {"frame wait", [&] { return kroWaitFrameStart(session); }, kLacked},
+        {"buffer acquired", [&] { return zkvorauWaitForBufferAcquired(session, 0, 1); }, kLacked},
+        {"buffer transferred", [&] { return zkvorauWaitForBufferTransferred(session, 1); }, kLacked},
+        {"buffer wait", [&] { return kroSessionWaitBuffer(session, 1, 0); }, kLacked},
+        {"attribute file", [&] { return zkvorauWriteAttributes(session, path); }, KRO_SUCCESS},
+        {"snap", [&] { return kroSnap(session, &snapped); }, kLacked},
+        {"snap area", [&] { return kroSnapArea(session, &snapped, 0, 0, 8, 8, 0); }, kLacked},
+        {"grab", [&] { return kroGrab(session, &grabbed, 0); }, kLacked},
+        {"grab area", [&] { return kroGrabArea(session, &grabbed, 0, 0, 0, 8, 8, 0); }, kLacked},
+        {"physical transfer", [&] { return kroPreparePhysicalTransfer(session, image); }, kLacked},
+        {"clear buffer", [&] { return kroSessionClearBuffer(session, 0, 0); }, kLacked},
+        {"region", [&] { return kroSessionConfigureROI(session, 0, 0, 8, 8); }, kLacked},
+        {"coerced region", [&] { return kroSessionSetROI(session, 0, 0, 8, 8); }, kLacked},
+        {"region read", [&] { return kroSessionGetROI(session, nullptr, nullptr, nullptr, &word); }, kLacked},
+        {"nothing of the region",
+         [&] { return kroSessionGetROI(session, nullptr, nullptr, nullptr, nullptr); }, KRO_SUCCESS},
+        {"inner region", [&] { return zkvorauSessionConfigureROIInternal(session, 0, 0, 8, 8); }, kLacked},
+        {"inner region read",
+         [&] { return zkvorauSessionGetROIInternal(session, nullptr, nullptr, nullptr, &word); }, kLacked},
+        {"window fit",
+         [&] { return zkvorauSessionFitAcqWindow(session, 0, 0, 0, 0, 8, 8, &word, &word, &word, &word); },
+         kLacked},
+        {"trigger removal",
+         [&] {
+             return kroSessionTriggerConfigure2(session, KRO_SIGNAL_ISO_IN, 0, KRO_POLARITY_ACTIVE_HIGH, 0,
+                                                KRO_TRIGGER_ACTION_NONE);
+         },
+         KRO_SUCCESS},
+        {"encoder trigger removal",
+         [&] {
+             return kroSessionTriggerConfigure3(session, KRO_SIGNAL_SCALED_ENCODER, 0,
+                                                KRO_POLARITY_ACTIVE_HIGH, 0, KRO_TRIGGER_ACTION_NONE, 0.0,
+                                                KRO_DELAY_MILLISECONDS);
+         },
+         KRO_SUCCESS},
+        {"trigger of no line type",
+         [&] {
+             return kroSessionTriggerConfigure2(session, 99, 0, KRO_POLARITY_ACTIVE_HIGH, 0,
+                                                KRO_TRIGGER_ACTION_BUFFER);
+         },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"old trigger removal",
+         [&] {
+             return kroSessionTriggerConfigure(session, KRO_LINE_EXTERNAL_3, 0, 0, KRO_TRIGGER_ACTION_NONE);
+         },
+         KRO_SUCCESS},
+        {"line read",
+         [&] {
+             return kroSessionTriggerRead2(session, KRO_SIGNAL_ISO_IN, 0, KRO_POLARITY_ACTIVE_HIGH, &level);
+         },
+         KRO_SUCCESS},
+        {"old line read of a line that the camera lacks",
+         [&] {
+             return kroSessionTriggerRead(session, KRO_LINE_EXTERNAL_3, KRO_POLARITY_ACTIVE_HIGH, &level);
+         },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(row.run(), row.expected);
+        EXPECT_EQ(State(), KRO_STATE_CREATED);
+    }
+    EXPECT_EQ(lastNumber, KRO_BUFFER_NONE);
+    EXPECT_EQ(lastIndex, KRO_BUFFER_NONE);
+    EXPECT_STREQ(name, "KRO_ATTR_GETSERIAL");
+    EXPECT_LE(level, 1u);
+    EXPECT_EQ(snapped, nullptr);
+    EXPECT_EQ(grabbed, nullptr);
+
+    // The file holds the board's values alone, and a unit that has its own takes it back.
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadAttributes(session, path), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauGetAttributeKeys(session, nullptr, &word), KRO_SUCCESS);
+    EXPECT_GT(word, count);
 }
 
 } // namespace
