@@ -66,11 +66,13 @@ int32_t kroSessionExamineBuffer2(KroSessionId session, uint32_t bufferNumber, ui
 {
     if (AnyNull(actualNumber, buffer))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    // A unit that was stepped down to Created has no acquisition to examine, and says so.
+    const auto examine = [&](VORAAcqUnit& unit, Status& status) {
         Taken taken;
         *buffer = Examine(unit, bufferNumber, taken, status);
         *actualNumber = taken.number.Value();
-    });
+    };
+    return WithAcqUnit(session, Access::Write, examine, kInAnyState);
 }
 
 int32_t kroSessionExamineBuffer(KroSessionId session, uint32_t bufferNumber, uint32_t* actualNumber,
@@ -86,14 +88,15 @@ int32_t kroExtractBuffer_dotNET(KroSessionId session, uint32_t bufferNumber, uin
         return KRO_ERR_INVALID_ARGUMENT;
     *actualNumber = 0;
     *bufferIndex = 0;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto extract = [&](VORAAcqUnit& unit, Status& status) {
         Taken taken;
         Examine(unit, bufferNumber, taken, status);
         if (!IsError(status)) {
             *actualNumber = taken.number.Value();
             *bufferIndex = taken.index;
         }
-    });
+    };
+    return WithAcqUnit(session, Access::Write, extract, kInAnyState);
 }
 
 int32_t kroSessionReleaseBuffer(KroSessionId session)
@@ -139,9 +142,11 @@ int32_t kroSessionCopyBufferByNumber(KroSessionId session, uint32_t bufferNumber
                       status);
         });
     };
+    // A unit that was stepped down to Created lacks the attributes that say where the image is, and says so.
     return WithAcqUnit(session, Access::Write, copy,
                        {.unknownId = bufferNumber == KRO_BUFFER_NONE ? KRO_ERR_BUFFER_OVERWRITTEN
-                                                                     : KRO_ERR_INVALID_INTERFACE});
+                                                                     : KRO_ERR_INVALID_INTERFACE,
+                        .acceptCreated = true});
 }
 
 int32_t zkvorauSessionCopyBufferByNumber(KroSessionId session, uint32_t bufferNumber, void* destination,
@@ -157,13 +162,14 @@ int32_t kroSessionCopyAreaByNumber(KroSessionId session, uint32_t bufferNumber, 
 {
     if (!destination)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto copy = [&](VORAAcqUnit& unit, Status& status) {
         const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
         CopyAndReport(actualNumber, actualIndex, [&](BufferNumber& number, uint32_t& index) {
             unit.CopyBufferArea(BufferNumber(bufferNumber), area, destination, rowPixels, number, index,
                                 OverwriteMode{overwriteMode}, status);
         });
-    });
+    };
+    return WithAcqUnit(session, Access::Write, copy, kInAnyState);
 }
 
 int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumber, uint32_t* actualNumber,
@@ -171,7 +177,8 @@ int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumb
 {
     if (AnyNull(actualNumber, destination))
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    // A unit that was stepped down to Created lacks the attribute that says where it acquires, and says so.
+    const auto transfer = [&](VORAAcqUnit& unit, Status& status) {
         BufferNumber requested = BufferNumber::Wrap(bufferNumber);
         Taken taken;
         const auto pin = BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(destination));
@@ -181,7 +188,8 @@ int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumb
         RequireRoom(destination, size, status);
         if (!IsError(status))
             std::memmove(destination, reinterpret_cast<const void*>(unit.GetOnboardBuffer()), size);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, transfer, kInAnyState);
 }
 
 int32_t kroSessionGetLostFramesList(KroSessionId session, uint32_t numbers[], uint32_t capacity)

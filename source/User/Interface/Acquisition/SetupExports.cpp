@@ -216,12 +216,6 @@ void KeepProvided(void*& buffer, void* provided)
         buffer = provided;
 }
 
-/// A grab that must read the layout before it copies finds that a unit stepped down to Created lacks it.
-FrameOptions GrabOptions(bool readsLayoutFirst)
-{
-    return readsLayoutFirst ? kReadsUnitAttributeFirst : FrameOptions{};
-}
-
 BufferNumber NumberToGrab(uint32_t waitForNext)
 {
     return waitForNext ? BufferNumber::Next() : BufferNumber::Latest();
@@ -266,6 +260,8 @@ int32_t kroGrabSetup(KroSessionId session, uint32_t startNow)
     });
 }
 
+// A unit that was stepped down to Created lacks the attributes that the layout and the copy read, and says
+// so.
 int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
 {
     if (!buffer)
@@ -278,7 +274,7 @@ int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
         uint32_t index = 0;
         unit.Grab(NumberToGrab(waitForNext), *buffer, actual, index, OverwriteMode::Fail, status);
     };
-    return WithAcqUnit(session, Access::Write, grab, GrabOptions(*buffer == nullptr));
+    return WithAcqUnit(session, Access::Write, grab, kInAnyState);
 }
 
 int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, uint32_t top, uint32_t left,
@@ -286,7 +282,6 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
 {
     if (!buffer)
         return KRO_ERR_INVALID_ARGUMENT;
-    const bool readsFirst = *buffer == nullptr || rowPixels == 0;
     const auto grab = [&](VORAAcqUnit& unit, Status& status) {
         const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
         if (rowPixels == 0)
@@ -304,7 +299,7 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
         unit.CopyBufferArea(NumberToGrab(waitForNext), area, *buffer, rowPixels, actual, index,
                             OverwriteMode::Fail, status);
     };
-    return WithAcqUnit(session, Access::Write, grab, GrabOptions(readsFirst));
+    return WithAcqUnit(session, Access::Write, grab, kInAnyState);
 }
 
 int32_t kroRingSetup(KroSessionId session, uint32_t count, void* buffers[], uint32_t skipCount,

@@ -1,5 +1,7 @@
 #include "support/OpenCamera.h"
 
+#include <zkvora/host.h>
+
 #include <array>
 #include <functional>
 
@@ -123,6 +125,8 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     void* grabbed = nullptr;
     const uint8_t table[256] = {};
     uint8_t image[64] = {};
+    void* into = image;
+    void* examined = image;
     struct Row {
         const char* call;
         std::function<int32_t()> run;
@@ -151,6 +155,22 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
         {"snap area", [&] { return kroSnapArea(session, &snapped, 0, 0, 8, 8, 0); }, kLacked},
         {"grab", [&] { return kroGrab(session, &grabbed, 0); }, kLacked},
         {"grab area", [&] { return kroGrabArea(session, &grabbed, 0, 0, 0, 8, 8, 0); }, kLacked},
+        {"grab into a buffer", [&] { return kroGrab(session, &into, 0); }, kLacked},
+        {"grab area into a buffer", [&] { return kroGrabArea(session, &into, 0, 0, 0, 8, 8, 8); }, kLacked},
+        {"copy by number", [&] { return kroSessionCopyBufferByNumber(session, 0, image, 0, &word, &word); },
+         kLacked},
+        {"older copy by number",
+         [&] { return zkvorauSessionCopyBufferByNumber(session, 0, image, &word, &word); }, kLacked},
+        {"area copy by number",
+         [&] { return kroSessionCopyAreaByNumber(session, 0, 0, 0, 8, 8, image, 8, 0, &word, &word); },
+         kLacked},
+        {"onboard buffer", [&] { return zkvorauSessionGetOnboardBuffer(session, 0, &word, image); }, kLacked},
+        {"examine", [&] { return kroSessionExamineBuffer2(session, 0, &word, &examined); },
+         KRO_ERR_BUFFER_NOT_AVAILABLE},
+        {"older examine", [&] { return kroSessionExamineBuffer(session, 0, &word, &examined); },
+         KRO_ERR_BUFFER_NOT_AVAILABLE},
+        {"extract", [&] { return kroExtractBuffer_dotNET(session, 0, &word, &word); },
+         KRO_ERR_BUFFER_NOT_AVAILABLE},
         {"physical transfer", [&] { return kroPreparePhysicalTransfer(session, image); }, kLacked},
         {"clear buffer", [&] { return kroSessionClearBuffer(session, 0, 0); }, kLacked},
         {"region", [&] { return kroSessionConfigureROI(session, 0, 0, 8, 8); }, kLacked},
@@ -210,6 +230,8 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     EXPECT_LE(level, 1u);
     EXPECT_EQ(snapped, nullptr);
     EXPECT_EQ(grabbed, nullptr);
+    EXPECT_EQ(into, image);
+    EXPECT_EQ(examined, nullptr);
 
     // The file holds the board's values alone, and a unit that has its own takes it back.
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
