@@ -15,14 +15,18 @@ namespace {
 
 constexpr bool kSuspendAccess = true;
 
+/// A missing argument is refused alike whatever the unit's state.
 int32_t WithSessionTransfer(KroSessionId session, const void* buffer, uint32_t* size,
                             FunctionRef<void(VORAAcqUnit&, Status&)> transfer)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        if (AnyNull(buffer, size))
-            return SetError(status, KRO_ERR_INVALID_ARGUMENT);
-        transfer(unit, status);
-    });
+    const bool missing = AnyNull(buffer, size);
+    return WithAcqUnit(session, Access::Write,
+                       [&](VORAAcqUnit& unit, Status& status) {
+                           if (missing)
+                               return SetError(status, KRO_ERR_INVALID_ARGUMENT);
+                           transfer(unit, status);
+                       },
+                       {.acceptCreated = missing});
 }
 
 int32_t ReadFromSession(KroSessionId session, void* buffer, uint32_t* size, uint32_t timeout,
@@ -152,6 +156,7 @@ int32_t zkvorauSerialConnectionRead(KroSerialConnectionId connection, void* buff
     });
 }
 
+// The unit keeps its report whatever its state.
 int32_t zkvorauShowSerialError(KroSessionId session, char* text, uint32_t* size)
 {
     if (!size)
@@ -164,5 +169,5 @@ int32_t zkvorauShowSerialError(KroSessionId session, char* text, uint32_t* size)
                            if (text)
                                CopyTruncated(report, text, *size);
                        },
-                       {.unknownId = KRO_ERR_INVALID_HANDLE});
+                       {.unknownId = KRO_ERR_INVALID_HANDLE, .acceptCreated = true});
 }

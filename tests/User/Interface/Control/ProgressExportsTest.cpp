@@ -126,6 +126,7 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     const uint8_t table[256] = {};
     uint8_t image[64] = {};
     void* into = image;
+    uint32_t serialSize = 0;
     void* examined = image;
     struct Row {
         const char* call;
@@ -171,6 +172,11 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
          KRO_ERR_BUFFER_NOT_AVAILABLE},
         {"extract", [&] { return kroExtractBuffer_dotNET(session, 0, &word, &word); },
          KRO_ERR_BUFFER_NOT_AVAILABLE},
+        {"serial write of nothing", [&] { return kroSessionSerialWrite(session, nullptr, &count, 0); },
+         KRO_ERR_INVALID_ARGUMENT},
+        {"serial read into nothing", [&] { return kroSessionSerialReadBytes(session, image, nullptr, 0); },
+         KRO_ERR_INVALID_ARGUMENT},
+        {"serial report", [&] { return zkvorauShowSerialError(session, nullptr, &serialSize); }, KRO_SUCCESS},
         {"physical transfer", [&] { return kroPreparePhysicalTransfer(session, image); }, kLacked},
         {"clear buffer", [&] { return kroSessionClearBuffer(session, 0, 0); }, kLacked},
         {"region", [&] { return kroSessionConfigureROI(session, 0, 0, 8, 8); }, kLacked},
@@ -232,6 +238,7 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     EXPECT_EQ(grabbed, nullptr);
     EXPECT_EQ(into, image);
     EXPECT_EQ(examined, nullptr);
+    EXPECT_EQ(serialSize, 1u);
 
     // The file holds the board's values alone, and a unit that has its own takes it back.
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
