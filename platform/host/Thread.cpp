@@ -23,10 +23,13 @@ public:
 
     void waitForExit(int32_t* status) noexcept override
     {
-        if (thread_.get_id() == std::this_thread::get_id())
+        if (thread_.get_id() == std::this_thread::get_id()) {
             zkvora::host::Fail(status, kStatusWrongState);
-        else if (thread_.joinable())
+        } else if (thread_.joinable()) {
+            // The thread may wait for what a deferred pass of this one has set.
+            zkvora::host::WakeHeldSleepers();
             thread_.join();
+        }
     }
 
 private:

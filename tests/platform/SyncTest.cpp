@@ -3,6 +3,7 @@
 #include "Platform/Thread.h"
 #include "PlatformHost/InterruptContext.h"
 #include "PlatformHost/Probe.h"
+#include "Shared/Thread.h"
 #include "support/Allocations.h"
 
 #include <gtest/gtest.h>
@@ -192,12 +193,27 @@ TEST(Sync, ThreadSetByADeferredInterruptPassWakesWhenThePassEnds)
 
 TEST(Sync, DeferredInterruptPassThatWaitsFirstWakesWhomItSet)
 {
-    /// The locks that the answering thread holds until it is asked, and the events that ask and answer.
-    struct Peer {
+    /// The locks that the answering thread holds until it is asked, the events that ask and answer, and the
+    /// thread.
+    struct Peer : iThread {
         Mutex mutex;
         host::PassMutex passMutex;
         AutoResetEvent request;
         AutoResetEvent answer;
+        std::atomic<pid_t> id{0};
+        std::atomic<bool> asked{false};
+        ThreadHandle thread;
+
+        void threadMain(iThreadController*) override
+        {
+            const SyncLock lock(mutex);
+            const std::scoped_lock busLock(passMutex);
+            id = gettid();
+            // Should the wake-up stay held, the time-out ends the wait, and the test.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            asked = request.Wait(10'000) && std::chrono::steady_clock::now() < giveUp;
+            answer.Set();
+        }
     };
     // Each way in which a pass may wait for the thread that it has set.
     const std::vector<std::pair<const char*, void (*)(Peer&)>> waits{
@@ -205,29 +221,22 @@ TEST(Sync, DeferredInterruptPassThatWaitsFirstWakesWhomItSet)
         {"a mutex", [](Peer& peer) { const SyncLock lock(peer.mutex); }},
         {"the bus lock of a simulated camera",
          [](Peer& peer) { const std::scoped_lock lock(peer.passMutex); }},
+        {"the end of its thread", [](Peer& peer) { peer.thread->waitForExit(nullptr); }},
     };
     for (const auto& [what, wait] : waits) {
         SCOPED_TRACE(what);
         Peer peer;
-        std::atomic<pid_t> peerId{0};
-        std::atomic<bool> asked{false};
-        std::jthread answering([&] {
-            const SyncLock lock(peer.mutex);
-            const std::scoped_lock busLock(peer.passMutex);
-            peerId = gettid();
-            // Should the wake-up stay held, the time-out ends the wait, and the test.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            asked = peer.request.Wait(10'000) && std::chrono::steady_clock::now() < giveUp;
-            peer.answer.Set();
-        });
-        ASSERT_TRUE(AwaitSleep(peerId));
+        Status status = KRO_SUCCESS;
+        peer.thread = StartThread(peer, status);
+        ASSERT_TRUE(peer.thread);
+        ASSERT_TRUE(AwaitSleep(peer.id));
         {
             const host::DeferredInterruptPass pass;
             peer.request.Set();
             wait(peer);
         }
-        answering.join();
-        EXPECT_TRUE(asked);
+        peer.thread.reset();
+        EXPECT_TRUE(peer.asked);
     }
 }
 

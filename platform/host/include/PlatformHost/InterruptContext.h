@@ -27,9 +27,9 @@ void AnnounceInterrupt();
 ///
 /// The rule that comes with it: whatever makes a thread block while it is in a pass must first call
 /// `WakeHeldSleepers`, since the thread that it waits for may be among those held back. The platform's own
-/// waits on a mutex, semaphore or event, its sleeps and its yields do so, and so does `PassMutex`. A standard
-/// mutex or condition variable does not: a pass may take one only where its holders never wait while they
-/// hold it.
+/// waits on a mutex, semaphore, event or a thread's end, its sleeps and its yields do so, and so does
+/// `PassMutex`. A standard mutex or condition variable does not: a pass may take one only where its holders
+/// never wait while they hold it.
 class DeferredInterruptPass {
 public:
     DeferredInterruptPass();
