@@ -101,6 +101,9 @@ void OldStyleCameraFile::FitWindow(const VORAAcqUnit& unit, Status& status)
     uint32_t height = ini_.GetNumber(CameraSection, "ACQWinHeight", status);
     if (status != 0)
         return;
+    // A Created unit has no image to fit to, and refuses as it refuses a store.
+    if (unit.GetExecutionState() == ExecutionState::Created)
+        return SetError(status, KRO_ERR_NOT_INITIALIZED);
     status = zkvorauSessionFitAcqWindow(unit.GetInterfaceId(), KRO_FIT_SMALLER, false, top, left, height,
                                         width, &top, &left, &height, &width);
     ini_.SetNumber(CameraSection, "ACQWinXoff", left, status);

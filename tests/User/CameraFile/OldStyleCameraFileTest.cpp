@@ -64,6 +64,25 @@ TEST_F(OldStyleFile, Version9GainsItsBoardItsFieldAndAWindowThatFits)
     EXPECT_DOUBLE_EQ(Get<double>(KRO_ATTR_WHITE_REF_VOLT), 0.7);
 }
 
+// A Created unit has no image to fit the window of a file that old to, so the upgrade is refused as it is for
+// every other camera file, and the file stays as it was.
+TEST_F(OldStyleFile, ACreatedUnitRefusesToRefitTheWindowOfAVersion9File)
+{
+    PassFor(kModel9521);
+    const std::string old = Write("9", "InterfaceTypeEx = 0\nCameraType = 2\nMode = 1\nACQWinXoff = 0\n"
+                                       "ACQWinYoff = 0\nACQWinWidth = 5000\nACQWinHeight = 100\n");
+    ASSERT_EQ(StatusOf([&](Status& status) { Unit().ChangeExecutionState(ExecutionState::Created, status); }),
+              KRO_SUCCESS);
+    uint32_t supported = 0;
+    std::string manufacturer, model;
+    EXPECT_EQ(StatusOf([&](Status& status) {
+                  CameraFileManager::GetCameraHeaderInfo(Unit(), "old.zcd", true, supported, manufacturer,
+                                                         model, status);
+              }),
+              KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(ReadData("old.zcd"), old);
+}
+
 TEST_F(OldStyleFile, ADecimalKeyTakesAWholeNumberWithItsSignAndRefusesWhatNoDoubleHolds)
 {
     PassFor(kModel9521);
