@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <thread>
 
 namespace zkvora::test {
 namespace {
@@ -127,6 +128,13 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     uint8_t image[64] = {};
     void* into = image;
     uint32_t serialSize = 0;
+    const char* displayName = nullptr;
+    char text[8] = {};
+    uint32_t textSize = sizeof text;
+    std::array<uint32_t, 64> ids{};
+    uint32_t idRoom = ids.size();
+    std::array<KroAttributeKey, 64> keys{};
+    uint32_t keyRoom = keys.size();
     void* examined = image;
     struct Row {
         const char* call;
@@ -177,6 +185,27 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
         {"serial read into nothing", [&] { return kroSessionSerialReadBytes(session, image, nullptr, 0); },
          KRO_ERR_INVALID_ARGUMENT},
         {"serial report", [&] { return zkvorauShowSerialError(session, nullptr, &serialSize); }, KRO_SUCCESS},
+        {"serial report into text", [&] { return zkvorauShowSerialError(session, text, &textSize); },
+         KRO_SUCCESS},
+        {"unit attribute read of a byte",
+         [&] { return kroGetAttribute_FD(session, KRO_ATTR_ROI_WIDTH, &word); }, kLacked},
+        {"unit attribute write by value", [&] { return kroSetAttribute(session, KRO_ATTR_ROI_WIDTH, 8); },
+         kLacked},
+        {"unit attribute write by pointer",
+         [&] { return kroSetAttributeFromVoidPtr(session, KRO_ATTR_ROI_WIDTH, &word); }, kLacked},
+        {"unit attribute write of a byte",
+         [&] { return kroSetAttribute_FD(session, KRO_ATTR_ROI_WIDTH, &word); }, kLacked},
+        {"board attribute display name",
+         [&] { return zkvorauGetAttributeDisplayName(session, KRO_ATTR_GETSERIAL, &displayName); },
+         KRO_SUCCESS},
+        {"available keys into room",
+         [&] { return zkvorauGetAvailableAttributeKeys(session, 0xF, ids.data(), &idRoom); }, KRO_SUCCESS},
+        {"attribute keys into room", [&] { return zkvorauGetAttributeKeys(session, keys.data(), &keyRoom); },
+         KRO_SUCCESS},
+        {"older status", [&] { return kroSessionStatus(session, &acquiring, &lastIndex); }, kLacked},
+        {"coerced region of the host", [&] { return kroSessionSetROI_FD(session, 0, 0, 8, 8); }, kLacked},
+        {"grab area into a buffer at the session's row length",
+         [&] { return kroGrabArea(session, &into, 0, 0, 0, 8, 8, 0); }, kLacked},
         {"physical transfer", [&] { return kroPreparePhysicalTransfer(session, image); }, kLacked},
         {"clear buffer", [&] { return kroSessionClearBuffer(session, 0, 0); }, kLacked},
         {"region", [&] { return kroSessionConfigureROI(session, 0, 0, 8, 8); }, kLacked},
@@ -233,6 +262,7 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     EXPECT_EQ(lastNumber, KRO_BUFFER_NONE);
     EXPECT_EQ(lastIndex, KRO_BUFFER_NONE);
     EXPECT_STREQ(name, "KRO_ATTR_GETSERIAL");
+    EXPECT_STREQ(displayName, "Serial Number");
     EXPECT_LE(level, 1u);
     EXPECT_EQ(snapped, nullptr);
     EXPECT_EQ(grabbed, nullptr);
@@ -245,6 +275,35 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     EXPECT_EQ(zkvorauReadAttributes(session, path), KRO_SUCCESS);
     ASSERT_EQ(zkvorauGetAttributeKeys(session, nullptr, &word), KRO_SUCCESS);
     EXPECT_GT(word, count);
+}
+
+// Another thread may take the unit down to Created and set it up again between any two calls, and each call
+// then answers for the one state or the other, never for a unit half set up.
+TEST_F(ProgressExports, ACallAnswersForTheStateThatAnotherThreadLeavesTheUnitIn)
+{
+    constexpr int kRounds = 40;
+    std::thread steps([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            EXPECT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+            EXPECT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
+        }
+    });
+    const auto either = [](int32_t status, int32_t created) {
+        return status == KRO_SUCCESS || status == created;
+    };
+    uint32_t word = 0, acquiring = 0, lastNumber = 0, lastIndex = 0, count = 0;
+    void* examined = nullptr;
+    for (int round = 0; round < kRounds; ++round) {
+        EXPECT_PRED2(either, kroGetAttribute(session, KRO_ATTR_ROI_WIDTH, &word), KRO_ERR_UNKNOWN_ATTRIBUTE);
+        EXPECT_PRED2(either, kroSessionStatus_v2(session, &acquiring, &lastNumber, &lastIndex),
+                     KRO_ERR_UNKNOWN_ATTRIBUTE);
+        EXPECT_PRED2(either, kroSessionGetROI(session, &word, &word, &word, &word),
+                     KRO_ERR_UNKNOWN_ATTRIBUTE);
+        EXPECT_EQ(zkvorauGetAttributeKeys(session, nullptr, &count), KRO_SUCCESS);
+        EXPECT_EQ(zkvorauWriteAttributes(session, "/c/stepping.txt"), KRO_SUCCESS);
+        EXPECT_EQ(kroSessionExamineBuffer2(session, 0, &word, &examined), KRO_ERR_BUFFER_NOT_AVAILABLE);
+    }
+    steps.join();
 }
 
 } // namespace
