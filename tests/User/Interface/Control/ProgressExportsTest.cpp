@@ -204,6 +204,8 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
          KRO_SUCCESS},
         {"older status", [&] { return kroSessionStatus(session, &acquiring, &lastIndex); }, kLacked},
         {"coerced region of the host", [&] { return kroSessionSetROI_FD(session, 0, 0, 8, 8); }, kLacked},
+        {"snap into a buffer", [&] { return kroSnap(session, &into); }, kLacked},
+        {"snap area into a buffer", [&] { return kroSnapArea(session, &into, 0, 0, 8, 8, 8); }, kLacked},
         {"grab area into a buffer at the session's row length",
          [&] { return kroGrabArea(session, &into, 0, 0, 0, 8, 8, 0); }, kLacked},
         {"physical transfer", [&] { return kroPreparePhysicalTransfer(session, image); }, kLacked},
