@@ -33,23 +33,30 @@ constexpr uint32_t Shifted(uint32_t value, int left)
 /// A camera's end of the bus. A window's handle is its offset in the one register file, plus one.
 class Bus final : public iBus {
 public:
-    explicit Bus(SmartCamera& camera) : camera_(camera) {}
+    explicit Bus(SmartCamera& camera) : camera_(camera) { ++camera_.BusObjectCount(); }
 
     ~Bus() override
     {
         if (attached_)
             camera_.GetEngine().Detach();
+        --camera_.BusObjectCount();
     }
 
     tBusWindow openWindow(tBusWindowType type, uint32_t number, uint32_t offset, int32_t* status) override
     {
-        if (type == tBusWindowType::Memory && number == kRegisterWindow && offset < reg::WindowSize)
+        if (type == tBusWindowType::Memory && number == kRegisterWindow && offset < reg::WindowSize) {
+            ++camera_.OpenBusWindowCount();
             return tBusWindow{offset + 1};
+        }
         host::Fail(status, kStatusBadOffset);
         return tBusWindow::None;
     }
 
-    void closeWindow(tBusWindow& window) override { window = tBusWindow::None; }
+    void closeWindow(tBusWindow& window) override
+    {
+        if (std::exchange(window, tBusWindow::None) != tBusWindow::None)
+            --camera_.OpenBusWindowCount();
+    }
 
     uint8_t read8(tBusWindow window, uint32_t offset, uint32_t) override
     {

@@ -24,6 +24,8 @@ public:
     BoardMemory& Board() { return board_; }
     Engine& GetEngine() { return engine_; }
     host::PassMutex& BusMutex() { return busMutex_; }
+    std::atomic<uint32_t>& BusObjectCount() { return busObjects_; }
+    std::atomic<uint32_t>& OpenBusWindowCount() { return openBusWindows_; }
 
     uint32_t getProperty(tDeviceProperty property, int32_t* status) override;
     void setProperty(tDeviceProperty property, const uint32_t* value, int32_t* status) override;
@@ -56,6 +58,8 @@ public:
     void FailAliveTest(bool fail) override;
     void Remove() override;
     void Insert() override;
+    uint32_t BusObjects() override { return busObjects_; }
+    uint32_t OpenBusWindows() override { return openBusWindows_; }
 
 private:
     struct Access {
@@ -72,6 +76,8 @@ private:
     host::PassMutex busMutex_;
     Fpga fpga_;
     Engine engine_;
+    std::atomic<uint32_t> busObjects_{0};
+    std::atomic<uint32_t> openBusWindows_{0};
 };
 
 } // namespace zkvora::sim

@@ -105,6 +105,12 @@ void Abort(const std::function<void()>& whileDown)
         (*post)();
 }
 
+std::size_t AbortListeners()
+{
+    const std::lock_guard guard(Device().operationLock);
+    return Device().abortCallbacks.size();
+}
+
 void RefuseOperationLock(bool refuse)
 {
     Device().refuseOperationLock = refuse;

@@ -20,7 +20,8 @@ public:
     virtual tBusInterruptStatusCode resolveThisInterrupt() = 0;
 };
 
-/// The way to one device's registers and interrupt. Register accesses are safe from any thread.
+/// The way to one device's registers and interrupt. Register accesses are safe from any thread. Every window
+/// that `openWindow` gives holds a mapping until `closeWindow`; deleting the bus object does not close it.
 class iBus {
 public:
     virtual tBusWindow openWindow(tBusWindowType type, uint32_t number, uint32_t offset, int32_t* status) = 0;

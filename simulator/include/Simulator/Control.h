@@ -100,6 +100,11 @@ public:
     virtual void Remove() = 0;
     virtual void Insert() = 0;
 
+    /// The bus objects that the driver holds for this camera, and the register windows opened on them and not
+    /// closed. A window still open when its bus object goes is a mapping lost, and stays counted.
+    virtual uint32_t BusObjects() = 0;
+    virtual uint32_t OpenBusWindows() = 0;
+
 protected:
     ~CameraControl() = default;
 };

@@ -24,6 +24,9 @@ void Configure(const Settings& settings);
 /// Tells the library's users, frees all of the DSP's memory, runs `whileDown` and tells them again.
 void Abort(const std::function<void()>& whileDown = {});
 
+/// How many users an abort would tell.
+std::size_t AbortListeners();
+
 /// While set, the operation lock cannot be acquired.
 void RefuseOperationLock(bool refuse);
 

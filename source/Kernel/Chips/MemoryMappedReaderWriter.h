@@ -5,7 +5,9 @@
 
 namespace zkvora {
 
-/// Reaches registers through a window that it opens on the device's bus object, which must outlive it.
+/// Reaches registers through a window that it opens on the device's bus object, which must outlive it, and
+/// closes when it goes: the device's chips go before its bus object, at its removal, when the kernel starts
+/// again and at the module's stop.
 /// An access beyond the window is refused, and the bus has no 64-bit accesses.
 class MemoryMappedReaderWriter final : public ChipReaderWriter {
 public:

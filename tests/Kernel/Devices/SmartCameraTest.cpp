@@ -141,6 +141,38 @@ TEST_F(SmartCamera, ComesAndGoesWithTheDeviceTree)
     EXPECT_TRUE(FindDevice(Camera(1).SerialNumber(), GetDeviceMode::Take, status));
 }
 
+// A window that a bus object still has open when it goes is a mapping that the platform never gets back.
+TEST_F(SmartCamera, EveryWayOfGoingClosesItsBusWindows)
+{
+    options.cameras = 2;
+    Restart([] { Camera(1).FailAliveTest(true); });
+    ASSERT_EQ(Kernel::GetDeviceCount(status), 1u);
+    const uint32_t working = Camera(0).OpenBusWindows();
+    const uint32_t failed = Camera(1).OpenBusWindows();
+    EXPECT_GT(working, 0u);
+    EXPECT_GT(failed, 0u);
+    FindDevice(Camera(0).SerialNumber(), GetDeviceMode::Take, status);
+
+    for (const uint32_t index : {0u, 1u}) {
+        Camera(index).Remove();
+        EXPECT_EQ(Camera(index).BusObjects(), 0u) << index;
+        EXPECT_EQ(Camera(index).OpenBusWindows(), 0u) << index;
+        Camera(index).Insert();
+    }
+    Kernel::ReinitKernel(status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    for (const auto& [index, open] : {std::pair{0u, working}, std::pair{1u, failed}}) {
+        EXPECT_EQ(Camera(index).BusObjects(), 1u) << index;
+        EXPECT_EQ(Camera(index).OpenBusWindows(), open) << index;
+    }
+
+    StopModule();
+    for (const uint32_t index : {0u, 1u}) {
+        EXPECT_EQ(Camera(index).BusObjects(), 0u) << index;
+        EXPECT_EQ(Camera(index).OpenBusWindows(), 0u) << index;
+    }
+}
+
 TEST_F(SmartCamera, HasNoSerialPort)
 {
     const VORADeviceHandle device = FindDevice(Camera().SerialNumber(), GetDeviceMode::Take, status);

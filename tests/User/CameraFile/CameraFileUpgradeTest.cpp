@@ -4,7 +4,9 @@
 #include "support/CameraText.h"
 #include "support/OpenCamera.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zkvora::test {
 namespace {
@@ -42,6 +44,44 @@ TEST_F(Upgrade, EveryOlderVersionLoadsOnTheCameraAndANewerOneDoesNot)
         EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), 77u) << version;
     }
     EXPECT_EQ(Load("6.65", section), KRO_ERR_CAMERA_FILE_TOO_NEW);
+}
+
+// An old file's 9587 section is converted for each newer board that the file lacks, and then the 9591's and
+// the 9629's in turn. Converting asks a board of the new kind for its attributes, which this module cannot
+// open: a file loads only when it holds every section that its upgrade would make.
+TEST_F(Upgrade, AnOldFileLoadsOnlyWhenItHoldsEverySectionThatItsUpgradeWouldMake)
+{
+    const std::vector<std::string> derived = {"9591", "9629", "9511", "9581", "9601", "9603"};
+    const struct {
+        const char* version;
+        std::vector<std::string> missing;
+        Status expected;
+    } cases[] = {
+        {"5.0", {}, KRO_SUCCESS},
+        {"5.0", {"9591"}, KRO_ERR_UNKNOWN_DEVICE},
+        {"5.0", {"9629"}, KRO_ERR_UNKNOWN_DEVICE},
+        {"5.0", {"9511"}, KRO_ERR_UNKNOWN_DEVICE},
+        {"5.0", {"9581"}, KRO_ERR_UNKNOWN_DEVICE},
+        {"5.0", {"9601"}, KRO_ERR_UNKNOWN_DEVICE},
+        {"5.0", {"9603"}, KRO_ERR_UNKNOWN_DEVICE},
+        // A step runs only for a file below its own version.
+        {"5.5", {"9591", "9629"}, KRO_SUCCESS},
+        {"5.7", {"9511"}, KRO_SUCCESS},
+        {"6.4", {"9581"}, KRO_SUCCESS},
+        {"6.6", {"9601", "9603"}, KRO_SUCCESS},
+    };
+    for (const auto& [version, missing, expected] : cases) {
+        std::string statements = "InterfaceInfo (96xx) { BitDepth (8) SensorData { Gain (77) } } "
+                                 "InterfaceInfo (9587) { BitDepth (8) }";
+        for (const std::string& type : derived) {
+            if (std::ranges::find(missing, type) == missing.end())
+                statements += " InterfaceInfo (" + type + ") { AcquisitionBitstream (Class07.dat) }";
+        }
+        SCOPED_TRACE(statements);
+        ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 1), KRO_SUCCESS);
+        EXPECT_EQ(Load(version, statements), expected) << version;
+        EXPECT_EQ(Get(KRO_ATTR_SENSOR_GAIN), expected == KRO_SUCCESS ? 77u : 1u) << version;
+    }
 }
 
 TEST_F(Upgrade, WindowOfAFileBelowVersion5IsFittedIntoTheImage)

@@ -195,6 +195,18 @@ TEST_F(Streaming, ExtractedImageIsHandedItsCopyOnTheDsp)
     Stop();
 }
 
+// A unit that the DSP still knew after it went would be called back, freed, by the next abort.
+TEST_F(Streaming, AUnitThatGoesIsToldOfNoLaterAbort)
+{
+    EXPECT_EQ(sim::dsp::AbortListeners(), 1u);
+    sim::Camera().Remove();
+    EXPECT_EQ(sim::dsp::AbortListeners(), 0u);
+    sim::dsp::Abort();
+    sim::Camera().Insert();
+    UseDsp({.enableImageStreaming = 1, .streamBlockSize = kBlockSize});
+    EXPECT_EQ(sim::dsp::AbortListeners(), 1u);
+}
+
 TEST_F(Streaming, ExtractionWaitsForTheImageThatIsBeingStreamed)
 {
     StartWithImages({.slots = 3, .spare = true});

@@ -591,6 +591,45 @@ TEST_F(ConfigurationFiles, AnUpgradeForAnotherImageThanThePresentOneLeavesTheFil
     EXPECT_EQ(kroSnap(session, &pixels), KRO_SUCCESS);
 }
 
+// The window fitted, or found unfit, for the camera's section of an old file is the one that saving the file
+// would give that section. A removal takes the section away and a store gives it the session's own window:
+// after either, neither that section nor the section of another board that takes its place gets it.
+TEST_F(ConfigurationFiles, AnOldFileThatIsEditedGetsNoWindowThatNoLongerBelongs)
+{
+    const std::string plain = TextOf(session);
+    const std::string other =
+        "   InterfaceInfo (9573) {\n      BitDepth (8)\n      AcquisitionWindow (0, 0, 50, 60)\n"
+        "   }\n";
+    for (const bool removes : {true, false}) {
+        for (const bool binned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "removes " << removes << ", binned " << binned);
+            if (binned) {
+                ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_BINNING, KRO_BINNING_LINE_PAIRS),
+                          KRO_SUCCESS);
+            }
+            std::string old = FileOlderThanWindowFitting();
+            old.insert(old.rfind('}'), other);
+            WriteTextFile(kData + "old.zcd", old);
+            ASSERT_EQ(kroLoadCameraConfigFromString(session, plain.c_str()), KRO_SUCCESS);
+            ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_ACQWINDOW_WIDTH, 320), KRO_SUCCESS);
+
+            EXPECT_EQ(removes ? zkvorauRemoveInterface(session, "old.zcd")
+                              : zkvorauStoreCameraConfig(session, "old.zcd"),
+                      KRO_SUCCESS);
+            EXPECT_THAT(ReadTextFile(kData + "old.zcd"),
+                        testing::HasSubstr("AcquisitionWindow (0, 0, 50, 60)"));
+            uint32_t supported = removes;
+            EXPECT_EQ(zkvorauIsInterfaceSupported(session, "old.zcd", &supported), KRO_SUCCESS);
+            EXPECT_EQ(supported, uint32_t{!removes});
+            if (!removes) {
+                ASSERT_EQ(kroLoadCameraConfigFromString(session, plain.c_str()), KRO_SUCCESS);
+                ASSERT_EQ(kroChangeCameraFile(session, "old.zcd"), KRO_SUCCESS);
+                EXPECT_EQ(Get(KRO_ATTR_ACQWINDOW_WIDTH), 320U);
+            }
+        }
+    }
+}
+
 TEST_F(ConfigurationFiles, InterfaceFileUnderANewNameOpensTheSameCamera)
 {
     ASSERT_EQ(zkvorauStoreInterfaceConfig(interfaceId, "line1.zid"), KRO_SUCCESS);

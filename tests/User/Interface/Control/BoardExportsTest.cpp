@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace zkvora::test {
 namespace {
@@ -127,6 +128,37 @@ TEST_F(BoardExports, OpenAndClosedIdsAreToldApart)
         kroClose(interfaceId, true);
     }
     EXPECT_STREQ(text, "Error strings are not available in RT");
+}
+
+// Ids up to 65535 are an older driver's, whose callers must still get the sentence.
+TEST_F(BoardExports, ErrorTextAsksOnlyAnIdAbove65535ToBeOpen)
+{
+    const std::string sentence = "Error strings are not available in RT";
+    const struct {
+        uint32_t id;
+        int32_t expected;
+    } cases[] = {
+        {0, KRO_SUCCESS},
+        {0xFFFF, KRO_SUCCESS},
+        {0x10000, KRO_ERR_INVALID_INTERFACE},
+        {0xFFFFFFFF, KRO_ERR_INVALID_INTERFACE},
+        {interfaceId, KRO_SUCCESS},
+        {session, KRO_SUCCESS},
+    };
+    for (const auto& [id, expected] : cases) {
+        SCOPED_TRACE(id);
+        std::array<char, KRO_TEXT_SIZE> text;
+        text.fill('x');
+        EXPECT_EQ(kroShowErrorEx(id, KRO_ERR_TIMEOUT, text.data()), expected);
+        EXPECT_EQ(std::string(text.data(), sentence.size() + 1),
+                  expected == KRO_SUCCESS ? sentence + '\0' : std::string(sentence.size() + 1, 'x'));
+        EXPECT_EQ(kroShowErrorEx(id, KRO_ERR_TIMEOUT, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    }
+
+    std::array<uint16_t, KRO_TEXT_SIZE> wide;
+    wide.fill('x');
+    EXPECT_EQ(zkvorauGetErrorTextW(KRO_SUCCESS, wide.data()), KRO_SUCCESS);
+    EXPECT_EQ(std::string(wide.begin(), wide.begin() + sentence.size() + 1), sentence + '\0');
 }
 
 TEST_F(BoardExports, NamesAndPathsComeFromTheCamerasFileSystemAndRegistry)
