@@ -71,6 +71,29 @@ void ApplyInterfaceFile(VORAAcqUnit& unit, const char* interfaceFile, Status& st
         unit.GetBoard().SetAssociatedInterfaceFilename(interfaceFile);
 }
 
+/// LoadConfiguration, brought up to `after`; a refusal, on the way up too, leaves the unit and the interface
+/// file that a reset goes back to as they were.
+void ReloadConfigurationUpTo(VORAAcqUnit& unit, const char* interfaceFile, ExecutionState after,
+                             Status& status)
+{
+    if (!RequirePreinitialized(unit, status))
+        return;
+    VORABoard& board = unit.GetBoard();
+    const std::string associated = board.GetAssociatedInterfaceFilename();
+    LoadOrRestore(unit, after, status, [&] { LoadConfiguration(unit, interfaceFile, status); });
+    if (IsError(status))
+        board.SetAssociatedInterfaceFilename(associated);
+}
+
+/// A unit that was stepped down to Created has forgotten its camera file, and the one that it was given on
+/// the way up is the one that the interface file about to be loaded names. Should that load be refused, the
+/// unit keeps the one that it would have were the file to name none.
+void NameOwnCameraFilePassingOver(VORAAcqUnit& unit, const std::string& interfaceFile, Status& status)
+{
+    unit.SetAttributeValue<String>(KRO_ATTR_CH0_CAMERA_FILE,
+                                   unit.GetBoard().GetOwnCameraFile(unit.GetNumber(), interfaceFile), status);
+}
+
 } // namespace
 
 void LoadOrRestore(VORAAcqUnit& unit, ExecutionState after, Status& status, FunctionRef<void()> load)
@@ -128,14 +151,22 @@ void LoadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& sta
 
 void ReloadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
 {
-    if (!RequirePreinitialized(unit, status))
-        return;
-    VORABoard& board = unit.GetBoard();
-    const std::string associated = board.GetAssociatedInterfaceFilename();
-    LoadOrRestore(unit, ExecutionState::Preinitialized, status,
-                  [&] { LoadConfiguration(unit, interfaceFile, status); });
-    if (IsError(status))
-        board.SetAssociatedInterfaceFilename(associated);
+    ReloadConfigurationUpTo(unit, interfaceFile, ExecutionState::Preinitialized, status);
+}
+
+void ResetConfiguration(VORAAcqUnit& unit, Status& status)
+{
+    const std::string interfaceFile = unit.GetBoard().GetAssociatedInterfaceFilename();
+    const ExecutionState before = unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+    if (!interfaceFile.empty()) {
+        RunRegardless(status, [&](Status& own) {
+            if (before == ExecutionState::Created &&
+                unit.GetExecutionState() == ExecutionState::Preinitialized)
+                CatchOutOfMemory(own, [&] { NameOwnCameraFilePassingOver(unit, interfaceFile, own); });
+            ReloadConfigurationUpTo(unit, interfaceFile.c_str(), ExecutionState::Initialized, own);
+        });
+    }
+    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(ExecutionState::Initialized, own); });
 }
 
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
