@@ -9,6 +9,8 @@
 #include "User/CameraFile/DataDirectory.h"
 #include "User/CameraFile/InterfaceFileManager.h"
 
+#include <optional>
+
 namespace zkvora {
 namespace {
 
@@ -85,13 +87,15 @@ void ReloadConfigurationUpTo(VORAAcqUnit& unit, const char* interfaceFile, Execu
         board.SetAssociatedInterfaceFilename(associated);
 }
 
-/// A unit that was stepped down to Created has forgotten its camera file, and the one that it was given on
-/// the way up is the one that the interface file about to be loaded names. Should that load be refused, the
-/// unit keeps the one that it would have were the file to name none.
-void NameOwnCameraFilePassingOver(VORAAcqUnit& unit, const std::string& interfaceFile, Status& status)
+/// Steps a unit that was stepped down to Created up to Preinitialized, where it is given `cameraFile`, when
+/// there is one, in place of the camera file that its interface file names.
+void LeaveCreated(VORAAcqUnit& unit, const std::optional<std::string>& cameraFile, Status& status)
 {
-    unit.SetAttributeValue<String>(KRO_ATTR_CH0_CAMERA_FILE,
-                                   unit.GetBoard().GetOwnCameraFile(unit.GetNumber(), interfaceFile), status);
+    if (unit.GetExecutionState() != ExecutionState::Created)
+        return;
+    unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+    if (cameraFile && unit.GetExecutionState() == ExecutionState::Preinitialized)
+        unit.SetAttributeValue<String>(KRO_ATTR_CH0_CAMERA_FILE, *cameraFile, status);
 }
 
 } // namespace
@@ -154,19 +158,25 @@ void ReloadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& s
     ReloadConfigurationUpTo(unit, interfaceFile, ExecutionState::Preinitialized, status);
 }
 
+// The way up from Created names the camera file that the interface file names, before that file is in
+// force. So the name that the unit would have were the file to name none is taken before anything changes,
+// and given on each way up: memory that runs out leaves the unit Created, or with that name.
 void ResetConfiguration(VORAAcqUnit& unit, Status& status)
 {
     const std::string interfaceFile = unit.GetBoard().GetAssociatedInterfaceFilename();
-    const ExecutionState before = unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
-    if (!interfaceFile.empty()) {
+    std::optional<std::string> unloadedCameraFile;
+    if (!interfaceFile.empty() && unit.GetExecutionState() == ExecutionState::Created)
+        unloadedCameraFile = unit.GetBoard().GetOwnCameraFile(unit.GetNumber(), interfaceFile);
+    LeaveCreated(unit, unloadedCameraFile, status);
+    unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+    if (!interfaceFile.empty())
         RunRegardless(status, [&](Status& own) {
-            if (before == ExecutionState::Created &&
-                unit.GetExecutionState() == ExecutionState::Preinitialized)
-                CatchOutOfMemory(own, [&] { NameOwnCameraFilePassingOver(unit, interfaceFile, own); });
             ReloadConfigurationUpTo(unit, interfaceFile.c_str(), ExecutionState::Initialized, own);
         });
-    }
-    RunRegardless(status, [&](Status& own) { unit.ChangeExecutionState(ExecutionState::Initialized, own); });
+    RunRegardless(status, [&](Status& own) {
+        LeaveCreated(unit, unloadedCameraFile, own);
+        unit.ChangeExecutionState(ExecutionState::Initialized, own);
+    });
 }
 
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)

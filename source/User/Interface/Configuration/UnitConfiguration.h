@@ -32,7 +32,7 @@ void ReloadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& s
 /// up belongs to the load: one that refuses the files' settings takes them back, as any refusal of the load
 /// does, and the unit goes up with those it had. A unit that was stepped down to Created had none left: it
 /// goes up with what a unit is given that no file has set, and not with the camera file that the refused
-/// interface file names.
+/// interface file names, also when memory runs out.
 void ResetConfiguration(VORAAcqUnit& unit, Status& status);
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
 /// Stores a unit that has only its defaults, in place of files that did not open it, as StoreConfiguration

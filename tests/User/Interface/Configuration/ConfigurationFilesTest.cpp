@@ -461,25 +461,41 @@ TEST_F(ConfigurationFiles, ARefusedLoadKeepsTheSessionsSettingsAlsoWhenMemoryRun
         {KRO_STATE_PREINITIALIZED, [&] { return zkvorauReadAttributes(session, "/c/cut.txt"); },
          KRO_ERR_FILE_READ},
         {KRO_STATE_INITIALIZED, [&] { return kroInterfaceReset(interfaceId); }, KRO_ERR_UNKNOWN_ATTRIBUTE},
+        {KRO_STATE_CREATED, [&] { return kroInterfaceReset(interfaceId); }, KRO_ERR_UNKNOWN_ATTRIBUTE},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(testing::Message() << "case " << &each - cases);
+        // A session stepped down to Created has no settings of its own to keep: it stays there, or has those
+        // that the refusal gives it, which name no camera file of the refused interface file.
+        const bool fromCreated = each.state == KRO_STATE_CREATED;
+        const uint32_t compared = std::max(each.state, uint32_t{KRO_STATE_PREINITIALIZED});
         ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
+        if (fromCreated) {
+            ASSERT_EQ(each.load(), each.refusal);
+        }
+        ASSERT_EQ(zkvorauChangeExecutionState(session, compared), KRO_SUCCESS);
         const std::string attributes = everyAttribute();
+        EXPECT_THAT(attributes, testing::Not(HasSubstr("clocked.zcd")));
+        ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
         // Memory that runs out on the way up again leaves the session lower, which a caller can put right.
         int32_t result = KRO_SUCCESS;
         FailEachAllocation([&] { result = each.load(); },
                            [&](bool) {
                                EXPECT_TRUE(result == each.refusal || result == KRO_ERR_OUT_OF_MEMORY)
                                    << result;
+                               if (!fromCreated || State() != KRO_STATE_CREATED) {
+                                   ASSERT_EQ(zkvorauChangeExecutionState(session, compared), KRO_SUCCESS);
+                                   EXPECT_EQ(everyAttribute(), attributes);
+                               }
                                ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
-                               EXPECT_EQ(everyAttribute(), attributes);
                            });
+        if (!fromCreated) {
+            double exposure = 0;
+            EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
+            EXPECT_NEAR(exposure, 3.0, 0.1);
+            EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 48u);
+        }
     }
-    double exposure = 0;
-    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
-    EXPECT_NEAR(exposure, 3.0, 0.1);
-    EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 48u);
 }
 
 // The clock in the camera file's reset is refused only once the file is in force, as the session goes up
