@@ -574,10 +574,15 @@ KRO_API int32_t kroSessionPGStop(KroSessionId session, uint32_t argument);
  * setting as it was.
  */
 
-/** Discards every change of the settings by loading the files that the interface was opened with. */
+/**
+ * Discards every change of the settings by loading the files that the interface was opened with, and leaves
+ * the session initialised. Settings that the session refuses as it is initialised refuse the load: the
+ * session is initialised with the settings that it had. A session that was stepped down to
+ * KRO_STATE_CREATED had none left: a refused reset gives it those that no file has set.
+ */
 KRO_API int32_t kroInterfaceReset(KroInterfaceId id);
 
-/** Applies the camera file of this name. */
+/** Applies the camera file of this name and leaves the session initialised; refused as kroInterfaceReset. */
 KRO_API int32_t kroChangeCameraFile(KroSessionId session, const char* cameraFile);
 
 /**

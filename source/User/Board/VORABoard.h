@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zkvora {
@@ -96,8 +97,8 @@ public:
     const std::string& GetAssociatedInterfaceFilename() const { return associatedInterfaceFilename_; }
     void SetAssociatedInterfaceFilename(std::string name);
     /// The camera file where a unit's settings belong, whatever name opened it; a board without a device has
-    /// the default one. Throws bad_alloc.
-    std::string GetOwnCameraFile(uint32_t unitNumber) const;
+    /// the default one. An interface file named `passedOver` counts as one that names none. Throws bad_alloc.
+    std::string GetOwnCameraFile(uint32_t unitNumber, std::string_view passedOver = {}) const;
 
     AccessManager& GetAccessManager() { return accessManager_; }
     UserModeInterruptHandler& GetInterruptHandler() const { return *userModeInterruptHandler_; }

@@ -6,6 +6,7 @@
 #include "Shared/ModuleStatic.h"
 #include "Shared/ScopeExit.h"
 #include "Shared/Sync.h"
+#include "Shared/Text.h"
 #include "User/Board/BoardDirectory.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -167,11 +168,13 @@ std::string InterfaceFileManager::GetCameraFile(const char* name, uint32_t port,
     return file ? file->GetCameraFileName(static_cast<int32_t>(port), status) : std::string();
 }
 
-std::string InterfaceFileManager::GetOwnCameraFile(uint32_t serialNumber, uint32_t port)
+std::string InterfaceFileManager::GetOwnCameraFile(uint32_t serialNumber, uint32_t port,
+                                                   std::string_view passedOver)
 {
     Status status = 0;
     const std::string active = GetActiveInterfaceFile(serialNumber, status);
-    const auto file = active.empty() ? nullptr : InterfaceFile::Open(active, status);
+    const bool passOver = active.empty() || EqualsIgnoringCase(active, passedOver);
+    const auto file = passOver ? nullptr : InterfaceFile::Open(active, status);
     const bool isOwn = file && file->GetSerialNumber(status) == serialNumber;
     const std::string named = isOwn ? file->GetCameraFileName(static_cast<int32_t>(port), status) : "";
     if (IsOutOfMemory(status))

@@ -3,6 +3,7 @@
 #include "Shared/Status.h"
 
 #include <string>
+#include <string_view>
 
 namespace zkvora {
 
@@ -44,8 +45,10 @@ public:
     /// The camera file of a camera's own port: the one that the camera's active interface file names for it.
     /// Where that file names none, is gone or holds another camera, "kroN.zcd" for an active file "kroN.zid",
     /// and otherwise the default camera file. It does not deploy, so that it can run while a board is held.
-    /// Throws bad_alloc when memory runs out, rather than give another camera's.
-    static std::string GetOwnCameraFile(uint32_t serialNumber, uint32_t port);
+    /// Throws bad_alloc when memory runs out, rather than give another camera's. An active file named
+    /// `passedOver` is taken as one that names none: it is being loaded, and may yet be refused.
+    static std::string GetOwnCameraFile(uint32_t serialNumber, uint32_t port,
+                                        std::string_view passedOver = {});
 };
 
 } // namespace zkvora

@@ -116,11 +116,11 @@ void VORABoard::SetAssociatedInterfaceFilename(std::string name)
     BoardRegistry::Rename(*this, std::move(name));
 }
 
-std::string VORABoard::GetOwnCameraFile(uint32_t unitNumber) const
+std::string VORABoard::GetOwnCameraFile(uint32_t unitNumber, std::string_view passedOver) const
 {
     if (!HasDevice())
         return Globals::DefaultCameraFile;
-    return InterfaceFileManager::GetOwnCameraFile(configurationInfo_.serialNumber, unitNumber);
+    return InterfaceFileManager::GetOwnCameraFile(configurationInfo_.serialNumber, unitNumber, passedOver);
 }
 
 BoardRef VORABoard::OpenByInterfaceType(uint32_t interfaceType, uint32_t unitNumber, Status& status)

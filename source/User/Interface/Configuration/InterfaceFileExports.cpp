@@ -62,18 +62,7 @@ int32_t zkvorauStoreInterfaceConfig(KroInterfaceId id, const char* interfaceFile
 
 int32_t kroInterfaceReset(KroInterfaceId id)
 {
-    return WithDeployedUnit(
-        id,
-        [](VORAAcqUnit& unit, Status& status) {
-            const std::string interfaceFile = unit.GetBoard().GetAssociatedInterfaceFilename();
-            unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
-            if (!interfaceFile.empty())
-                RunRegardless(status,
-                              [&](Status& own) { ReloadConfiguration(unit, interfaceFile.c_str(), own); });
-            RunRegardless(status,
-                          [&](Status& own) { unit.ChangeExecutionState(ExecutionState::Initialized, own); });
-        },
-        kInAnyState);
+    return WithDeployedUnit(id, ResetConfiguration, kInAnyState);
 }
 
 int32_t zkvorauGetSerialNumberFromInterfaceFile(const char* interfaceFile, uint32_t* serialNumber)

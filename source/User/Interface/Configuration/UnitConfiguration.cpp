@@ -9,6 +9,8 @@
 #include "User/CameraFile/DataDirectory.h"
 #include "User/CameraFile/InterfaceFileManager.h"
 
+#include <optional>
+
 namespace zkvora {
 namespace {
 
@@ -71,6 +73,31 @@ void ApplyInterfaceFile(VORAAcqUnit& unit, const char* interfaceFile, Status& st
         unit.GetBoard().SetAssociatedInterfaceFilename(interfaceFile);
 }
 
+/// LoadConfiguration, brought up to `after`; a refusal, on the way up too, leaves the unit and the interface
+/// file that a reset goes back to as they were.
+void ReloadConfigurationUpTo(VORAAcqUnit& unit, const char* interfaceFile, ExecutionState after,
+                             Status& status)
+{
+    if (!RequirePreinitialized(unit, status))
+        return;
+    VORABoard& board = unit.GetBoard();
+    const std::string associated = board.GetAssociatedInterfaceFilename();
+    LoadOrRestore(unit, after, status, [&] { LoadConfiguration(unit, interfaceFile, status); });
+    if (IsError(status))
+        board.SetAssociatedInterfaceFilename(associated);
+}
+
+/// Steps a unit that was stepped down to Created up to Preinitialized, where it is given `cameraFile`, when
+/// there is one, in place of the camera file that its interface file names.
+void LeaveCreated(VORAAcqUnit& unit, const std::optional<std::string>& cameraFile, Status& status)
+{
+    if (unit.GetExecutionState() != ExecutionState::Created)
+        return;
+    unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+    if (cameraFile && unit.GetExecutionState() == ExecutionState::Preinitialized)
+        unit.SetAttributeValue<String>(KRO_ATTR_CH0_CAMERA_FILE, *cameraFile, status);
+}
+
 } // namespace
 
 void LoadOrRestore(VORAAcqUnit& unit, ExecutionState after, Status& status, FunctionRef<void()> load)
@@ -128,14 +155,28 @@ void LoadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& sta
 
 void ReloadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)
 {
-    if (!RequirePreinitialized(unit, status))
-        return;
-    VORABoard& board = unit.GetBoard();
-    const std::string associated = board.GetAssociatedInterfaceFilename();
-    LoadOrRestore(unit, ExecutionState::Preinitialized, status,
-                  [&] { LoadConfiguration(unit, interfaceFile, status); });
-    if (IsError(status))
-        board.SetAssociatedInterfaceFilename(associated);
+    ReloadConfigurationUpTo(unit, interfaceFile, ExecutionState::Preinitialized, status);
+}
+
+// The way up from Created names the camera file that the interface file names, before that file is in
+// force. So the name that the unit would have were the file to name none is taken before anything changes,
+// and given on each way up: memory that runs out leaves the unit Created, or with that name.
+void ResetConfiguration(VORAAcqUnit& unit, Status& status)
+{
+    const std::string interfaceFile = unit.GetBoard().GetAssociatedInterfaceFilename();
+    std::optional<std::string> unloadedCameraFile;
+    if (!interfaceFile.empty() && unit.GetExecutionState() == ExecutionState::Created)
+        unloadedCameraFile = unit.GetBoard().GetOwnCameraFile(unit.GetNumber(), interfaceFile);
+    LeaveCreated(unit, unloadedCameraFile, status);
+    unit.ChangeExecutionState(ExecutionState::Preinitialized, status);
+    if (!interfaceFile.empty())
+        RunRegardless(status, [&](Status& own) {
+            ReloadConfigurationUpTo(unit, interfaceFile.c_str(), ExecutionState::Initialized, own);
+        });
+    RunRegardless(status, [&](Status& own) {
+        LeaveCreated(unit, unloadedCameraFile, own);
+        unit.ChangeExecutionState(ExecutionState::Initialized, own);
+    });
 }
 
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status)

@@ -28,6 +28,12 @@ void LoadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& sta
 /// LoadConfiguration, and a refused one leaves the unit, and the interface file that a reset goes back to,
 /// as they were.
 void ReloadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
+/// Takes the unit, from any state, back to the files that it was opened with and up to Initialized. The step
+/// up belongs to the load: one that refuses the files' settings takes them back, as any refusal of the load
+/// does, and the unit goes up with those it had. A unit that was stepped down to Created had none left: it
+/// goes up with what a unit is given that no file has set, and not with the camera file that the refused
+/// interface file names, also when memory runs out.
+void ResetConfiguration(VORAAcqUnit& unit, Status& status);
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
 /// Stores a unit that has only its defaults, in place of files that did not open it, as StoreConfiguration
 /// does; what the files held is kept beside them as ".refused". A camera file that cannot be written gives

@@ -416,9 +416,9 @@ TEST_F(ConfigurationFiles, FailedLoadGivesItsReasonAndLeavesTheSessionUsable)
     EXPECT_EQ(zkvorauParse((kData + CameraFile()).c_str(), nullptr, 0), KRO_SUCCESS);
 }
 
-// The camera file's settings are in force when the way up refuses its clock, and a whole configuration has
-// reset the session when its camera file is found missing, so only the backup brings back the old; the
-// camera's long name takes memory where it is put back.
+// The camera file's settings are in force when the way up refuses its clock, also the one that a reset loads,
+// and a whole configuration has reset the session when its camera file is found missing, so only the backup
+// brings back the old; the camera's long name takes memory where it is put back.
 TEST_F(ConfigurationFiles, ARefusedLoadKeepsTheSessionsSettingsAlsoWhenMemoryRunsOut)
 {
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
@@ -436,6 +436,9 @@ TEST_F(ConfigurationFiles, ARefusedLoadKeepsTheSessionsSettingsAlsoWhenMemoryRun
     ASSERT_NE(named, std::string::npos);
     WriteTextFile(kData + "lost.zid",
                   lost.replace(named, std::strlen("Channel0 = \"kro0.zcd\""), "Channel0 = \"missing.zcd\""));
+    std::string reset = ReadTextFile(kData + "kro0.zid");
+    WriteTextFile(kData + "kro0.zid",
+                  reset.replace(reset.find("\"kro0.zcd\""), std::strlen("\"kro0.zcd\""), "\"clocked.zcd\""));
     const auto everyAttribute = [&] {
         EXPECT_EQ(zkvorauWriteAttributes(session, "/c/attributes.txt"), KRO_SUCCESS);
         return ReadTextFile("/c/attributes.txt");
@@ -457,25 +460,143 @@ TEST_F(ConfigurationFiles, ARefusedLoadKeepsTheSessionsSettingsAlsoWhenMemoryRun
          KRO_ERR_FILE_ACCESS},
         {KRO_STATE_PREINITIALIZED, [&] { return zkvorauReadAttributes(session, "/c/cut.txt"); },
          KRO_ERR_FILE_READ},
+        {KRO_STATE_INITIALIZED, [&] { return kroInterfaceReset(interfaceId); }, KRO_ERR_UNKNOWN_ATTRIBUTE},
+        {KRO_STATE_CREATED, [&] { return kroInterfaceReset(interfaceId); }, KRO_ERR_UNKNOWN_ATTRIBUTE},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(testing::Message() << "case " << &each - cases);
+        // A session stepped down to Created has no settings of its own to keep: it stays there, or has those
+        // that the refusal gives it, which name no camera file of the refused interface file.
+        const bool fromCreated = each.state == KRO_STATE_CREATED;
+        const uint32_t compared = std::max(each.state, uint32_t{KRO_STATE_PREINITIALIZED});
         ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
+        if (fromCreated) {
+            ASSERT_EQ(each.load(), each.refusal);
+        }
+        ASSERT_EQ(zkvorauChangeExecutionState(session, compared), KRO_SUCCESS);
         const std::string attributes = everyAttribute();
+        EXPECT_THAT(attributes, testing::Not(HasSubstr("clocked.zcd")));
+        ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
         // Memory that runs out on the way up again leaves the session lower, which a caller can put right.
         int32_t result = KRO_SUCCESS;
         FailEachAllocation([&] { result = each.load(); },
                            [&](bool) {
                                EXPECT_TRUE(result == each.refusal || result == KRO_ERR_OUT_OF_MEMORY)
                                    << result;
+                               if (!fromCreated || State() != KRO_STATE_CREATED) {
+                                   ASSERT_EQ(zkvorauChangeExecutionState(session, compared), KRO_SUCCESS);
+                                   EXPECT_EQ(everyAttribute(), attributes);
+                               }
                                ASSERT_EQ(zkvorauChangeExecutionState(session, each.state), KRO_SUCCESS);
-                               EXPECT_EQ(everyAttribute(), attributes);
                            });
+        if (!fromCreated) {
+            double exposure = 0;
+            EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
+            EXPECT_NEAR(exposure, 3.0, 0.1);
+            EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 48u);
+        }
     }
-    double exposure = 0;
-    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_SENSOR_EXPOSURE, &exposure), KRO_SUCCESS);
-    EXPECT_NEAR(exposure, 3.0, 0.1);
-    EXPECT_EQ(Get(KRO_ATTR_ROI_WIDTH), 48u);
+}
+
+// The clock in the camera file's reset is refused only once the file is in force, as the session goes up
+// again, so every road that loads and then goes up must take back what it loaded: the settings, and the
+// camera attributes and actions under the ids that a tool holds. A session stepped down to Created has no
+// settings left to take back: it goes up with those that no file has set, and not with the camera file that
+// the refused interface file names, where the next store would write.
+TEST_F(ConfigurationFiles, ALoadRefusedOnTheWayUpLeavesTheSessionAsItWas)
+{
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+    uint32_t attribute = 0, action = 0;
+    ASSERT_EQ(zkvorauCameraAttributeNumericCreate(session, "Brightness", &attribute), KRO_SUCCESS);
+    ASSERT_EQ(zkvorauCameraActionPGCreate(session, KRO_DEFAULT_ACTIONS, &action), KRO_SUCCESS);
+    const auto heldIds = [&] {
+        uint32_t count = 0, roots = 0;
+        EXPECT_EQ(zkvorauCameraAttributeGetActionIds(session, KRO_DEFAULT_ACTIONS, &count, nullptr),
+                  KRO_SUCCESS);
+        EXPECT_EQ(zkvorauCameraAttributeGetNumRoots(session, &roots), KRO_SUCCESS);
+        std::vector<uint32_t> ids(count + roots);
+        EXPECT_EQ(zkvorauCameraAttributeGetActionIds(session, KRO_DEFAULT_ACTIONS, &count, ids.data()),
+                  KRO_SUCCESS);
+        EXPECT_EQ(zkvorauCameraAttributeGetRootIds(session, ids.data() + count), KRO_SUCCESS);
+        return ids;
+    };
+    ASSERT_EQ(heldIds(), (std::vector<uint32_t>{action, attribute}));
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_INITIALIZED), KRO_SUCCESS);
+    const Readings defaults = ReadEveryAttribute();
+    ASSERT_EQ(CameraFile(), "kro0.zcd");
+
+    std::string unclockable = TextOf(session);
+    unclockable.insert(unclockable.rfind('}'), "CameraReset { Action (Clock) { Frequency (10.0) } }\n");
+    WriteTextFile(kData + "unclockable.zcd", unclockable);
+    std::string interfaceFile = ReadTextFile(kData + "kro0.zid");
+    const std::string named = "Channel0 = \"kro0.zcd\"";
+    ASSERT_NE(interfaceFile.find(named), std::string::npos);
+    WriteTextFile(kData + "kro0.zid", interfaceFile.replace(interfaceFile.find(named), named.size(),
+                                                            "Channel0 = \"unclockable.zcd\""));
+    Readings namedByTheFile = defaults;
+    const std::string unclockableName = "unclockable.zcd";
+    namedByTheFile[KRO_ATTR_CH0_CAMERA_FILE].second.assign(unclockableName.begin(), unclockableName.end());
+    ChangeSettings();
+    ASSERT_EQ(kroSessionConfigureROI(session, 8, 16, 32, 64), KRO_SUCCESS);
+    const std::string original = TextOf(session);
+
+    const auto reset = [&] { return kroInterfaceReset(interfaceId); };
+    const auto resetToLost = [&] {
+        const std::string kept = ReadTextFile(kData + "kro0.zid");
+        std::string lost = kept;
+        WriteTextFile(kData + "kro0.zid",
+                      lost.replace(lost.find(unclockableName), unclockableName.size(), "missing.zcd"));
+        const int32_t result = kroInterfaceReset(interfaceId);
+        WriteTextFile(kData + "kro0.zid", kept);
+        return result;
+    };
+    const auto change = [&] { return kroChangeCameraFile(session, "unclockable.zcd"); };
+    const auto fromText = [&] { return kroLoadCameraConfigFromString(session, unclockable.c_str()); };
+    struct Row {
+        const char* road;
+        std::function<int32_t()> load;
+        uint32_t state;
+        uint32_t after;
+        /// What a session that was stepped down to Created goes up with.
+        const Readings* fresh = nullptr;
+        int32_t refusal = KRO_ERR_UNKNOWN_ATTRIBUTE;
+    };
+    constexpr uint32_t kCreated = KRO_STATE_CREATED;
+    constexpr uint32_t kPreinit = KRO_STATE_PREINITIALIZED;
+    constexpr uint32_t kInit = KRO_STATE_INITIALIZED;
+    constexpr uint32_t kValidated = KRO_STATE_VALIDATED;
+    constexpr uint32_t kRunning = KRO_STATE_RUNNING;
+    const Row rows[] = {
+        {"reset", reset, kCreated, kInit, &defaults},
+        {"reset to a lost file", resetToLost, kCreated, kInit, &defaults, KRO_ERR_FILE_ACCESS},
+        {"reset", reset, kPreinit, kInit},
+        {"reset", reset, kInit, kInit},
+        {"reset", reset, kValidated, kInit},
+        {"reset", reset, kRunning, kInit},
+        {"change", change, kCreated, kInit, &namedByTheFile},
+        {"change", change, kPreinit, kInit},
+        {"change", change, kRunning, kInit},
+        {"text", fromText, kInit, kInit},
+        {"text", fromText, kValidated, kValidated},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.road << " from state " << std::hex << row.state);
+        ASSERT_EQ(kroLoadCameraConfigFromString(session, original.c_str()), KRO_SUCCESS);
+        ASSERT_EQ(zkvorauChangeExecutionState(session, kInit), KRO_SUCCESS);
+        const std::vector<uint32_t> before = heldIds();
+        ASSERT_EQ(zkvorauChangeExecutionState(session, row.after), KRO_SUCCESS);
+        const Readings expected = ReadEveryAttribute();
+        if (row.state == kRunning) {
+            ASSERT_EQ(kroGrabSetup(session, 1), KRO_SUCCESS);
+        }
+        ASSERT_EQ(zkvorauChangeExecutionState(session, row.state), KRO_SUCCESS);
+        ASSERT_EQ(State(), row.state);
+
+        EXPECT_EQ(row.load(), row.refusal);
+        EXPECT_EQ(State(), row.after);
+        EXPECT_EQ(heldIds(), before);
+        EXPECT_THAT(Changed(row.fresh ? *row.fresh : expected, ReadEveryAttribute()), testing::IsEmpty());
+    }
 }
 
 TEST_F(ConfigurationFiles, HeaderAndSectionsCanBeEdited)
