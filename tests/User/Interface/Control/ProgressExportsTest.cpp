@@ -99,7 +99,8 @@ TEST_F(ProgressExports, ACreatedSessionRefusesWorkAndCanBeSteppedUpAgain)
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
     EXPECT_EQ(State(), KRO_STATE_CREATED);
     uint32_t word = 0;
-    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_GETSERIAL, &word), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_GETSERIAL, &word), KRO_SUCCESS);
+    EXPECT_NE(word, 0u);
     EXPECT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
                                           0, KRO_TRIGGER_ACTION_BUFFER),
               KRO_ERR_NOT_INITIALIZED);
