@@ -8,8 +8,11 @@
  *   KRO_ERR_INVALID_ARGUMENT   a required pointer is null; nothing was changed
  *   KRO_ERR_INVALID_INTERFACE  the id is not open
  *   KRO_ERR_NOT_INITIALIZED    a tool has stepped the session down to its created state; there a call that
- *                              needs nothing the session then lacks answers as in any other state, and one
- *                              that reads an attribute of the session's own gives KRO_ERR_UNKNOWN_ATTRIBUTE
+ *                              needs nothing the session then lacks answers as in any other state, the
+ *                              camera's own attributes among them, a start steps the session up as from
+ *                              any other state, a wait or a set-up checks its signal, line and list first,
+ *                              and a call that reads an attribute of the session's own gives
+ *                              KRO_ERR_UNKNOWN_ATTRIBUTE
  *   KRO_ERR_OUT_OF_MEMORY
  *
  * A function returns promptly unless its comment says that it blocks. Time-outs are in milliseconds.

@@ -1,8 +1,11 @@
 #include "support/OpenCamera.h"
 
+#include "support/Eventually.h"
+
 #include <zkvora/host.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -278,6 +281,126 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     EXPECT_EQ(zkvorauReadAttributes(session, path), KRO_SUCCESS);
     ASSERT_EQ(zkvorauGetAttributeKeys(session, nullptr, &word), KRO_SUCCESS);
     EXPECT_GT(word, count);
+}
+
+// A start drives the unit up to Running from wherever it is, so a unit stepped down to Created takes the
+// same road as one that is Preinitialized, one step further. Without a list, the road ends where the list is
+// needed.
+TEST_F(ProgressExports, AStartStepsAUnitSteppedDownToCreatedUpAsAnyOther)
+{
+    const struct {
+        const char* call;
+        std::function<int32_t()> run;
+    } starts[] = {
+        {"start", [&] { return kroSessionStartAcquisition(session); }},
+        {"acquire", [&] { return kroSessionAcquire(session, true, nullptr); }},
+        {"acquire and wait", [&] { return kroSessionAcquire(session, false, nullptr); }},
+        {"acquire and call back",
+         [&] {
+             return kroSessionAcquire(session, true, [](uint32_t, int32_t, uint32_t, void*) { return 0u; });
+         }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.call);
+        ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+        const int32_t fromPreinitialized = start.run();
+        const uint32_t reached = State();
+        ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+        EXPECT_EQ(start.run(), fromPreinitialized);
+        EXPECT_EQ(State(), reached);
+        EXPECT_GT(State(), KRO_STATE_PREINITIALIZED);
+    }
+}
+
+// On a unit stepped down to Created, the waits and the set-ups make the checks that come before the unit's
+// state first: the signal's type, its line, the list.
+TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
+{
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    constexpr auto kRising = KRO_SIGNAL_STATE_RISING;
+    std::atomic<int32_t> calledWith = KRO_SUCCESS;
+    const KroSignalCallback2 callback = [](uint32_t, int32_t status, KRO_SIGNAL_TYPE, uint32_t, void* seen) {
+        static_cast<std::atomic<int32_t>*>(seen)->store(status);
+        return 1u;
+    };
+    const KroSignalCallback olderCallback = [](uint32_t, int32_t, uint32_t, void*) { return 0u; };
+    const KroOccurrence occurrence = 1;
+    void* ring[2] = {};
+    const uint32_t skips[2] = {};
+    const struct {
+        const char* call;
+        std::function<int32_t()> run;
+        int32_t expected;
+    } rows[] = {
+        {"wait on no type of line", [&] { return kroSessionWaitSignal2(session, 99, 0, kRising, 0); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"wait on a line that the camera lacks",
+         [&] { return kroSessionWaitSignal2(session, KRO_SIGNAL_ISO_IN, 99, kRising, 0); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"wait on a line", [&] { return kroSessionWaitSignal2(session, KRO_SIGNAL_ISO_IN, 0, kRising, 0); },
+         KRO_ERR_NOT_INITIALIZED},
+        {"wait on no internal signal",
+         [&] { return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, 99, kRising, 0); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"wait for the end",
+         [&] {
+             return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE,
+                                          kRising, 0);
+         },
+         KRO_ERR_NOT_INITIALIZED},
+        {"wait for a frame",
+         [&] {
+             return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_START, kRising, 0);
+         },
+         KRO_ERR_NOT_INITIALIZED},
+        {"wait for a buffer",
+         [&] {
+             return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_BUFFER_COMPLETE, kRising,
+                                          0);
+         },
+         KRO_ERR_NOT_INITIALIZED},
+        {"older wait on no signal", [&] { return kroSessionWaitSignal(session, 17, kRising, 0); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"older wait on a line that the camera lacks",
+         [&] { return kroSessionWaitSignal(session, KRO_LINE_EXTERNAL_3, kRising, 0); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"end of acquisition", [&] { return kroSessionWaitAqdone(session); }, KRO_ERR_NOT_INITIALIZED},
+        {"queued wait on the encoder",
+         [&] {
+             return kroSessionWaitSignalAsync2(session, KRO_SIGNAL_SCALED_ENCODER, 0, kRising, callback,
+                                               &calledWith);
+         },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"older queued wait on no signal",
+         [&] { return kroSessionWaitSignalAsync(session, 17, kRising, olderCallback, nullptr); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"queued wait on a line",
+         [&] {
+             return kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 0, kRising, callback, &calledWith);
+         },
+         KRO_SUCCESS},
+        {"wait of the host on no type of line",
+         [&] { return kroSessionWaitSignalWithOccur2(session, 99, 0, kRising, 0, false, true, &occurrence); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"ring without an array", [&] { return kroRingSetup(session, 2, nullptr, 0, true); },
+         KRO_ERR_INVALID_ARGUMENT},
+        {"ring of no buffer", [&] { return kroRingSetup(session, 0, ring, 0, true); },
+         KRO_ERR_EMPTY_BUFFER_LIST},
+        {"sequence of no buffer", [&] { return kroSequenceSetup(session, 0, ring, skips, true, false); },
+         KRO_ERR_EMPTY_BUFFER_LIST},
+        {"sequence without skip counts",
+         [&] { return kroSequenceSetup(session, 2, ring, nullptr, true, true); }, KRO_ERR_INVALID_ARGUMENT},
+        {"ring of buffers", [&] { return kroRingSetup(session, 2, ring, 0, true); }, KRO_ERR_NOT_INITIALIZED},
+        {"sequence of buffers", [&] { return kroSequenceSetup(session, 2, ring, skips, true, false); },
+         KRO_ERR_NOT_INITIALIZED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(row.run(), row.expected);
+        EXPECT_EQ(State(), KRO_STATE_CREATED);
+    }
+    EXPECT_TRUE(Eventually([&] { return calledWith == KRO_ERR_NOT_INITIALIZED; })) << std::hex << calledWith;
+    EXPECT_EQ(ring[0], nullptr);
 }
 
 // Another thread may take the unit down to Created and set it up again between any two calls, and each call
