@@ -50,6 +50,9 @@ void Drive(VORAAcqUnit& unit, TriggerPinType type, uint32_t number, uint32_t sou
         return;
     if (source == KRO_DRIVE_DISABLED)
         return unit.GetBoard().UndriveTrigger(type, number);
+    // A drive that a unit stepped down to Created made would outlive the unit's drives.
+    if (unit.GetExecutionState() == ExecutionState::Created)
+        return SetError(status, KRO_ERR_NOT_INITIALIZED);
     unit.GetBoard().DriveTrigger({.unit = unit.GetNumber(),
                                   .destinationType = type,
                                   .destinationNumber = number,
@@ -212,7 +215,7 @@ int32_t kroSessionTriggerDrive2(KroSessionId session, KRO_SIGNAL_TYPE type, uint
             Drive(unit, RequireLine(unit, type, number, status), number, source, ToPolarity(polarity),
                   status);
         },
-        FrameFor(type, number));
+        FrameFor(type, number, 0.0, /*acceptCreated=*/true));
 }
 
 int32_t kroSessionTriggerDrive(KroSessionId session, uint32_t line, uint32_t polarity, uint32_t source)
@@ -225,11 +228,12 @@ int32_t kroSessionTriggerDrive(KroSessionId session, uint32_t line, uint32_t pol
 int32_t kroSessionTriggerRoute2(KroSessionId session, KRO_SIGNAL_TYPE sourceType, uint32_t sourceNumber,
                                 KRO_SIGNAL_TYPE destinationType, uint32_t destinationNumber)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto route = [&](VORAAcqUnit& unit, Status& status) {
         const TriggerPinType destination = RequireLine(unit, destinationType, destinationNumber, status);
         const uint32_t source = ToDriveSource(unit, sourceType, sourceNumber, status);
         Drive(unit, destination, destinationNumber, source, Polarity::ActiveHigh, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, route, kInAnyState);
 }
 
 int32_t kroSessionTriggerRoute(KroSessionId session, uint32_t sourceLine, uint32_t destinationLine)

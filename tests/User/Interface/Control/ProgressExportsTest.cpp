@@ -312,8 +312,8 @@ TEST_F(ProgressExports, AStartStepsAUnitSteppedDownToCreatedUpAsAnyOther)
     }
 }
 
-// On a unit stepped down to Created, the waits and the set-ups make the checks that come before the unit's
-// state first: the signal's type, its line, the list.
+// On a unit stepped down to Created, the waits, drives, pulses and set-ups make the checks that come before
+// the unit's state first: the signal's type, its line, the list.
 TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
 {
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
@@ -327,6 +327,17 @@ TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
     const KroOccurrence occurrence = 1;
     void* ring[2] = {};
     const uint32_t skips[2] = {};
+    const auto makePulse = [](uint32_t outputLine) {
+        KroPulseId pulse = 0;
+        EXPECT_EQ(kroPulseCreate2(KRO_PULSE_TIMEBASE_50MHZ, 1, 1, KRO_SIGNAL_ISO_IN, 0,
+                                  KRO_POLARITY_ACTIVE_HIGH, KRO_SIGNAL_ISO_OUT, outputLine,
+                                  KRO_POLARITY_ACTIVE_HIGH, KRO_PULSE_MODE_TRAIN, &pulse),
+                  KRO_SUCCESS);
+        return pulse;
+    };
+    const KroPulseId pulse = makePulse(0);
+    const KroPulseId pulseOnNoLine = makePulse(99);
+    constexpr auto kHigh = KRO_POLARITY_ACTIVE_HIGH;
     const struct {
         const char* call;
         std::function<int32_t()> run;
@@ -390,6 +401,26 @@ TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
          KRO_ERR_EMPTY_BUFFER_LIST},
         {"sequence without skip counts",
          [&] { return kroSequenceSetup(session, 2, ring, nullptr, true, true); }, KRO_ERR_INVALID_ARGUMENT},
+        {"drive of no type of line", [&] { return kroSessionTriggerDrive2(session, 99, 0, kHigh, 5); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"drive of a line that the camera lacks",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 99, kHigh, KRO_DRIVE_ASSERTED); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"drive of a line",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_ASSERTED); },
+         KRO_ERR_NOT_INITIALIZED},
+        {"end of a drive",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_DISABLED); },
+         KRO_SUCCESS},
+        {"route from a line that the camera lacks",
+         [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 99, KRO_SIGNAL_ISO_OUT, 1); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"route",
+         [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 1, KRO_SIGNAL_ISO_OUT, 1); },
+         KRO_ERR_NOT_INITIALIZED},
+        {"pulse onto a line that the camera lacks", [&] { return kroPulseStart(pulseOnNoLine, session); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"pulse", [&] { return kroPulseStart(pulse, session); }, KRO_ERR_NOT_INITIALIZED},
         {"ring of buffers", [&] { return kroRingSetup(session, 2, ring, 0, true); }, KRO_ERR_NOT_INITIALIZED},
         {"sequence of buffers", [&] { return kroSequenceSetup(session, 2, ring, skips, true, false); },
          KRO_ERR_NOT_INITIALIZED},
@@ -428,6 +459,10 @@ TEST_F(ProgressExports, ACallAnswersForTheStateThatAnotherThreadLeavesTheUnitIn)
         EXPECT_EQ(zkvorauGetAttributeKeys(session, nullptr, &count), KRO_SUCCESS);
         EXPECT_EQ(zkvorauWriteAttributes(session, "/c/stepping.txt"), KRO_SUCCESS);
         EXPECT_EQ(kroSessionExamineBuffer2(session, 0, &word, &examined), KRO_ERR_BUFFER_NOT_AVAILABLE);
+        EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_GETSERIAL, &word), KRO_SUCCESS);
+        EXPECT_EQ(kroSessionWaitSignal2(session, 99, 0, KRO_SIGNAL_STATE_RISING, 0),
+                  KRO_ERR_INVALID_SIGNAL_TYPE);
+        EXPECT_EQ(kroRingSetup(session, 0, &examined, 0, true), KRO_ERR_EMPTY_BUFFER_LIST);
     }
     steps.join();
 }
