@@ -63,7 +63,8 @@ void Pulse::Start(VORAAcqUnit& unit, Status& status)
     if (config_.signalType != KRO_SIGNAL_INTERNAL)
         RequireLine(unit.GetBoard(), config_.signalType, config_.signalIdentifier, status);
     RequireLine(unit.GetBoard(), config_.outputType, config_.outputNumber, status);
-    // The counter that a unit stepped down to Created started would outlive the unit's pulses.
+    // A unit stepped down to Created has stopped its pulses, and a counter started now would outlast its
+    // close.
     if (unit.GetExecutionState() == ExecutionState::Created)
         SetError(status, KRO_ERR_NOT_INITIALIZED);
     if (IsError(status) || FindImp(unit) != imps_.end())

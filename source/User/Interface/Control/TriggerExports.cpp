@@ -50,7 +50,7 @@ void Drive(VORAAcqUnit& unit, TriggerPinType type, uint32_t number, uint32_t sou
         return;
     if (source == KRO_DRIVE_DISABLED)
         return unit.GetBoard().UndriveTrigger(type, number);
-    // A drive that a unit stepped down to Created made would outlive the unit's drives.
+    // A unit stepped down to Created has let go of its drives, and one made now would outlast its close.
     if (unit.GetExecutionState() == ExecutionState::Created)
         return SetError(status, KRO_ERR_NOT_INITIALIZED);
     unit.GetBoard().DriveTrigger({.unit = unit.GetNumber(),
