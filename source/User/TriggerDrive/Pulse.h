@@ -24,7 +24,7 @@ public:
     void SetDisposeWithUnit() { disposeWithUnit_ = true; }
 
     /// For these the caller holds the unit's board. Starting a pulse where it already runs changes nothing;
-    /// a unit stepped down to Created, once the lines have been checked, is refused.
+    /// a unit stepped down to Created, once the lines and the pulse have been checked, is refused.
     void Start(VORAAcqUnit& unit, Status& status);
     /// Refuses, and changes nothing for, the times that creation would refuse.
     void SetDutyCycle(VORAAcqUnit& unit, uint32_t delay, uint32_t width, Status& status);

@@ -83,7 +83,7 @@ int32_t kroPulseRate(double delaySeconds, double widthSeconds, uint32_t* delay, 
 
 int32_t kroPulseStart(KroPulseId pulse, KroSessionId session)
 {
-    // The start checks the lines before it refuses a unit that was stepped down to Created.
+    // The start checks the lines and the pulse before it refuses a unit that was stepped down to Created.
     return WithPulseOnUnit(
         pulse, session, [](Pulse& found, VORAAcqUnit& unit, Status& status) { found.Start(unit, status); },
         kInAnyState);

@@ -6,7 +6,7 @@
 #include "User/Interface/ExportFrame.h"
 #include "User/TriggerDrive/AcquisitionTriggerList.h"
 #include "User/TriggerDrive/SignalConversion.h"
-#include "User/TriggerDrive/TriggerDrive.h"
+#include "User/TriggerDrive/TriggerDriveList.h"
 
 #include <zkvora/zkvora.h>
 
@@ -50,15 +50,18 @@ void Drive(VORAAcqUnit& unit, TriggerPinType type, uint32_t number, uint32_t sou
         return;
     if (source == KRO_DRIVE_DISABLED)
         return unit.GetBoard().UndriveTrigger(type, number);
-    // A unit stepped down to Created has let go of its drives, and one made now would outlast its close.
-    if (unit.GetExecutionState() == ExecutionState::Created)
+    const DriveSettings drive{.unit = unit.GetNumber(),
+                              .destinationType = type,
+                              .destinationNumber = number,
+                              .source = source,
+                              .polarity = polarity};
+    // A unit stepped down to Created has let go of its drives, and one made now would outlast its close. The
+    // line and the source are refused first, as they are in any other state.
+    if (unit.GetExecutionState() == ExecutionState::Created) {
+        unit.GetBoard().GetTriggerDriveList().Check(drive, status);
         return SetError(status, KRO_ERR_NOT_INITIALIZED);
-    unit.GetBoard().DriveTrigger({.unit = unit.GetNumber(),
-                                  .destinationType = type,
-                                  .destinationNumber = number,
-                                  .source = source,
-                                  .polarity = polarity},
-                                 status);
+    }
+    unit.GetBoard().DriveTrigger(drive, status);
 }
 
 uint32_t ToDriveSource(const VORAAcqUnit& unit, KRO_SIGNAL_TYPE type, uint32_t number, Status& status)

@@ -313,7 +313,7 @@ TEST_F(ProgressExports, AStartStepsAUnitSteppedDownToCreatedUpAsAnyOther)
 }
 
 // On a unit stepped down to Created, the waits, drives, pulses and set-ups make the checks that come before
-// the unit's state first: the signal's type, its line, the list.
+// the unit's state first: the signal's type, its line, the drive's source, the pulse's clock, the list.
 TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
 {
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
@@ -327,16 +327,18 @@ TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
     const KroOccurrence occurrence = 1;
     void* ring[2] = {};
     const uint32_t skips[2] = {};
-    const auto makePulse = [](uint32_t outputLine) {
+    const auto makePulse = [](uint32_t outputLine, uint32_t timebase = KRO_PULSE_TIMEBASE_50MHZ) {
         KroPulseId pulse = 0;
-        EXPECT_EQ(kroPulseCreate2(KRO_PULSE_TIMEBASE_50MHZ, 1, 1, KRO_SIGNAL_ISO_IN, 0,
-                                  KRO_POLARITY_ACTIVE_HIGH, KRO_SIGNAL_ISO_OUT, outputLine,
-                                  KRO_POLARITY_ACTIVE_HIGH, KRO_PULSE_MODE_TRAIN, &pulse),
+        EXPECT_EQ(kroPulseCreate2(timebase, 1, 1, KRO_SIGNAL_ISO_IN, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                  KRO_SIGNAL_ISO_OUT, outputLine, KRO_POLARITY_ACTIVE_HIGH,
+                                  KRO_PULSE_MODE_TRAIN, &pulse),
                   KRO_SUCCESS);
         return pulse;
     };
     const KroPulseId pulse = makePulse(0);
     const KroPulseId pulseOnNoLine = makePulse(99);
+    const KroPulseId pulseOfNoCounterClock = makePulse(0, KRO_PULSE_TIMEBASE_100KHZ);
+    const KroPulseId pulseOfTheEncoder = makePulse(0, KRO_PULSE_TIMEBASE_SCALED_ENCODER);
     constexpr auto kHigh = KRO_POLARITY_ACTIVE_HIGH;
     const struct {
         const char* call;
@@ -406,6 +408,17 @@ TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
         {"drive of a line that the camera lacks",
          [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 99, kHigh, KRO_DRIVE_ASSERTED); },
          KRO_ERR_INVALID_TRIGGER_LINE},
+        {"drive of a line that cannot be driven",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_IN, 0, kHigh, KRO_DRIVE_ASSERTED); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"drive from no source",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, 3); },
+         KRO_ERR_INVALID_DRIVE_SOURCE},
+        {"drive from the encoder that the unit has left",
+         [&] {
+             return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_SCALED_ENCODER);
+         },
+         KRO_ERR_NO_ENCODER},
         {"drive of a line",
          [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_ASSERTED); },
          KRO_ERR_NOT_INITIALIZED},
@@ -415,11 +428,18 @@ TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
         {"route from a line that the camera lacks",
          [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 99, KRO_SIGNAL_ISO_OUT, 1); },
          KRO_ERR_INVALID_TRIGGER_LINE},
+        {"route onto a line that cannot be driven",
+         [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 1, KRO_SIGNAL_ISO_IN, 0); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
         {"route",
          [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 1, KRO_SIGNAL_ISO_OUT, 1); },
          KRO_ERR_NOT_INITIALIZED},
         {"pulse onto a line that the camera lacks", [&] { return kroPulseStart(pulseOnNoLine, session); },
          KRO_ERR_INVALID_TRIGGER_LINE},
+        {"pulse at a rate that no counter has", [&] { return kroPulseStart(pulseOfNoCounterClock, session); },
+         KRO_ERR_INVALID_TIMEBASE},
+        {"pulse counted by the encoder that the unit has left",
+         [&] { return kroPulseStart(pulseOfTheEncoder, session); }, KRO_ERR_NO_ENCODER},
         {"pulse", [&] { return kroPulseStart(pulse, session); }, KRO_ERR_NOT_INITIALIZED},
         {"ring of buffers", [&] { return kroRingSetup(session, 2, ring, 0, true); }, KRO_ERR_NOT_INITIALIZED},
         {"sequence of buffers", [&] { return kroSequenceSetup(session, 2, ring, skips, true, false); },
