@@ -10,9 +10,9 @@
  *   KRO_ERR_NOT_INITIALIZED    a tool has stepped the session down to its created state; there a call that
  *                              needs nothing the session then lacks answers as in any other state, the
  *                              camera's own attributes among them, a start steps the session up as from
- *                              any other state, a wait, drive, pulse or set-up checks its signal, lines,
- *                              source, clock and list first, and a call that reads an attribute of the
- *                              session's own gives KRO_ERR_UNKNOWN_ATTRIBUTE
+ *                              any other state, a wait, drive, pulse, trigger or set-up checks its signal,
+ *                              lines, source, clock, action and list first, and a call that reads an
+ *                              attribute of the session's own gives KRO_ERR_UNKNOWN_ATTRIBUTE
  *   KRO_ERR_OUT_OF_MEMORY
  *
  * A function returns promptly unless its comment says that it blocks. Time-outs are in milliseconds.

@@ -111,7 +111,7 @@ int32_t WithLegacyLine(KroSessionId session, uint32_t legacyLine, FunctionRef<in
 } // namespace
 
 // A unit that was stepped down to Created has no triggers: there is none to remove, and setting one is
-// refused by the unit.
+// refused by the unit once it has checked the action.
 int32_t kroSessionTriggerConfigure3(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
                                     uint32_t polarity, uint32_t timeout, uint32_t action, double delay,
                                     uint32_t delayUnits)

@@ -312,8 +312,9 @@ TEST_F(ProgressExports, AStartStepsAUnitSteppedDownToCreatedUpAsAnyOther)
     }
 }
 
-// On a unit stepped down to Created, the waits, drives, pulses and set-ups make the checks that come before
-// the unit's state first: the signal's type, its line, the drive's source, the pulse's clock, the list.
+// On a unit stepped down to Created, the waits, drives, pulses, triggers and set-ups make the checks that
+// come before the unit's state first: the signal's type, its line, the drive's source, the pulse's clock, the
+// trigger's action, the list.
 TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
 {
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
@@ -395,6 +396,9 @@ TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
         {"wait of the host on no type of line",
          [&] { return kroSessionWaitSignalWithOccur2(session, 99, 0, kRising, 0, false, true, &occurrence); },
          KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"trigger that does nothing a trigger does",
+         [&] { return kroSessionTriggerConfigure2(session, KRO_SIGNAL_ISO_IN, 0, kHigh, 0, 9); },
+         KRO_ERR_INVALID_TRIGGER_ACTION},
         {"ring without an array", [&] { return kroRingSetup(session, 2, nullptr, 0, true); },
          KRO_ERR_INVALID_ARGUMENT},
         {"ring of no buffer", [&] { return kroRingSetup(session, 0, ring, 0, true); },
