@@ -80,7 +80,10 @@ KRO_API int32_t zkvorauWaitForBufferTransferred(KroSessionId session, uint32_t b
 
 /* ---- Region of interest ---- */
 
-/** Read and set KRO_ATTR_USER_RECT_INTERNAL, the region as it was asked for. The pointers may be null. */
+/**
+ * Read and set KRO_ATTR_USER_RECT_INTERNAL, the region as it was asked for. The pointers may be null; a read
+ * that fails stores nothing.
+ */
 KRO_API int32_t zkvorauSessionGetROIInternal(KroSessionId session, uint32_t* top, uint32_t* left,
                                              uint32_t* height, uint32_t* width);
 KRO_API int32_t zkvorauSessionConfigureROIInternal(KroSessionId session, uint32_t top, uint32_t left,

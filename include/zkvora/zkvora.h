@@ -8,8 +8,11 @@
  *   KRO_ERR_INVALID_ARGUMENT   a required pointer is null; nothing was changed
  *   KRO_ERR_INVALID_INTERFACE  the id is not open
  *   KRO_ERR_NOT_INITIALIZED    a tool has stepped the session down to its created state; there a call that
- *                              needs nothing the session then lacks answers as in any other state, and one
- *                              that reads an attribute of the session's own gives KRO_ERR_UNKNOWN_ATTRIBUTE
+ *                              needs nothing the session then lacks answers as in any other state, the
+ *                              camera's own attributes among them, a start steps the session up as from
+ *                              any other state, a wait, drive, pulse, trigger or set-up checks its signal,
+ *                              lines, source, clock, action and list first, and a call that reads an
+ *                              attribute of the session's own gives KRO_ERR_UNKNOWN_ATTRIBUTE
  *   KRO_ERR_OUT_OF_MEMORY
  *
  * A function returns promptly unless its comment says that it blocks. Time-outs are in milliseconds.
@@ -350,7 +353,8 @@ KRO_API int32_t kroSessionFitROI(KroSessionId session, uint32_t fitMode, uint32_
 
 /**
  * The bytes that one image needs with the present settings: the rows of KRO_ATTR_YOFF_BUFFER included, and
- * as far as the last pixel where the X offset pushes it past the end of the last row.
+ * as far as the last pixel where the X offset pushes it past the end of the last row. A failure stores
+ * nothing.
  */
 KRO_API int32_t kroSessionGetBufferSize(KroSessionId session, uint32_t* bufferSize);
 

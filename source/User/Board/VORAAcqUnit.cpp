@@ -125,6 +125,9 @@ bool VORAAcqUnit::PrepareTriggerChange(Status& status)
 
 void VORAAcqUnit::SetTrigger(const TriggerSettings& trigger, Status& status)
 {
+    // A unit stepped down to Created has no list to take the trigger, and first refuses what no list takes.
+    if (!acquisitionTriggers_ && !IsError(status))
+        AcquisitionTriggerList::CheckAction(trigger.action, status);
     if (PrepareTriggerChange(status))
         acquisitionTriggers_->Set(trigger, status);
 }

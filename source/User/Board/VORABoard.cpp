@@ -162,6 +162,11 @@ std::unique_ptr<PulseImp> VORABoard::CreatePulseImp(const PulseConfig&, uint32_t
     return nullptr;
 }
 
+void VORABoard::CheckPulse(const PulseConfig&, uint32_t, Status& status) const
+{
+    SetError(status, KRO_ERR_INVALID_OPERATION);
+}
+
 void VORABoard::GenerateClock(double, Status& status)
 {
     SetError(status, KRO_ERR_INVALID_OPERATION);

@@ -159,6 +159,8 @@ public:
     virtual void ReleaseTrigChangedInterrupt(TriggerPinType type, uint32_t index, Status& status) = 0;
     virtual std::unique_ptr<PulseImp> CreatePulseImp(const PulseConfig& config, uint32_t unitNumber,
                                                      Status& status);
+    /// Refuses what CreatePulseImp refuses of the request itself, and starts nothing.
+    virtual void CheckPulse(const PulseConfig& config, uint32_t unitNumber, Status& status) const;
     virtual void GenerateClock(double frequency, Status& status);
     virtual bool AreEncoderPhasePinsPresent() const { return false; }
     virtual bool SupportsFPGAClassNumber(uint32_t classNumber) const = 0;

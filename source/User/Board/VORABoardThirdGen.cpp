@@ -52,6 +52,11 @@ std::unique_ptr<PulseImp> VORABoardThirdGen::CreatePulseImp(const PulseConfig& c
     return pulse;
 }
 
+void VORABoardThirdGen::CheckPulse(const PulseConfig& config, uint32_t unitNumber, Status& status) const
+{
+    CheckThirdGenPulse(*this, unitNumber, config, status);
+}
+
 void VORABoardThirdGen::ReleasePulseCounter(uint32_t counter)
 {
     userCounterInUse_[counter] = false;

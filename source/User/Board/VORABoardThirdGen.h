@@ -16,6 +16,7 @@ public:
     /// The pulse runs on the lowest free user counter and owns it until it calls ReleasePulseCounter.
     std::unique_ptr<PulseImp> CreatePulseImp(const PulseConfig& config, uint32_t unitNumber,
                                              Status& status) override;
+    void CheckPulse(const PulseConfig& config, uint32_t unitNumber, Status& status) const override;
     void ReleasePulseCounter(uint32_t counter);
 
     bool HasEncoder(Status& status) const;

@@ -19,8 +19,9 @@ enum class Access { Read, Write };
 struct FrameOptions {
     Status unknownId = KRO_ERR_INVALID_INTERFACE;
     bool translate = true;
-    /// A unit that was stepped down to Created has no attributes and no triggers, so most exports refuse it
-    /// with KRO_ERR_NOT_INITIALIZED.
+    /// A unit that was stepped down to Created has no attributes, triggers or list of its own. An export that
+    /// needs one of them refuses such a unit with KRO_ERR_NOT_INITIALIZED; one that needs none, or whose own
+    /// checks come before what it needs, takes it.
     bool acceptCreated = false;
     /// What such a unit is refused with, where it is refused.
     Status createdRefusal = KRO_ERR_NOT_INITIALIZED;

@@ -66,13 +66,19 @@ AcquisitionTriggerList::~AcquisitionTriggerList()
     RemoveAll();
 }
 
+void AcquisitionTriggerList::CheckAction(TriggerAction action, Status& status)
+{
+    if (action < TriggerAction::StartOfAcquisition || action > TriggerAction::EndOfAcquisition)
+        SetError(status, KRO_ERR_INVALID_TRIGGER_ACTION);
+}
+
 void AcquisitionTriggerList::Set(const TriggerSettings& settings, Status& status)
 {
     if (IsError(status))
         return;
-    if (settings.action < TriggerAction::StartOfAcquisition ||
-        settings.action > TriggerAction::EndOfAcquisition)
-        return SetError(status, KRO_ERR_INVALID_TRIGGER_ACTION);
+    CheckAction(settings.action, status);
+    if (IsError(status))
+        return;
 
     CouplePatternGenerator(settings, status);
     std::unique_ptr<AcquisitionTrigger> trigger = prototype_->Clone(settings, status);

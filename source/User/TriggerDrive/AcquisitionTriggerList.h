@@ -22,6 +22,8 @@ public:
 
     /// Appends a trigger, in place of the first one, and only that, which has its action or its line.
     void Set(const TriggerSettings& settings, Status& status);
+    /// Refuses an action that Set refuses in every list.
+    static void CheckAction(TriggerAction action, Status& status);
     void Remove(TriggerPinType type, uint32_t number);
     void RemoveAll();
 

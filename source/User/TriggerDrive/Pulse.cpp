@@ -63,6 +63,12 @@ void Pulse::Start(VORAAcqUnit& unit, Status& status)
     if (config_.signalType != KRO_SIGNAL_INTERNAL)
         RequireLine(unit.GetBoard(), config_.signalType, config_.signalIdentifier, status);
     RequireLine(unit.GetBoard(), config_.outputType, config_.outputNumber, status);
+    // A unit stepped down to Created has stopped its pulses, and a counter started now would outlast its
+    // close. What the counter would refuse of the pulse is refused first, as in any other state.
+    if (unit.GetExecutionState() == ExecutionState::Created) {
+        unit.GetBoard().CheckPulse(config_, unit.GetNumber(), status);
+        SetError(status, KRO_ERR_NOT_INITIALIZED);
+    }
     if (IsError(status) || FindImp(unit) != imps_.end())
         return;
 

@@ -23,7 +23,8 @@ public:
     /// The pulse leaves the list when the last unit that runs it is closed.
     void SetDisposeWithUnit() { disposeWithUnit_ = true; }
 
-    /// For these the caller holds the unit's board. Starting a pulse where it already runs changes nothing.
+    /// For these the caller holds the unit's board. Starting a pulse where it already runs changes nothing;
+    /// a unit stepped down to Created, once the lines and the pulse have been checked, is refused.
     void Start(VORAAcqUnit& unit, Status& status);
     /// Refuses, and changes nothing for, the times that creation would refuse.
     void SetDutyCycle(VORAAcqUnit& unit, uint32_t delay, uint32_t width, Status& status);

@@ -79,6 +79,15 @@ bool HasValidGate(const PulseConfig& request)
            request.signalType == KRO_SIGNAL_ISO_IN;
 }
 
+void CheckThirdGenPulse(const VORABoardThirdGen& board, uint32_t unitNumber, const PulseConfig& request,
+                        Status& status)
+{
+    static_cast<void>(Convert(request, status));
+    if (request.timebase == KRO_PULSE_TIMEBASE_SCALED_ENCODER &&
+        !board.GetEncoderManager().IsEncoderAvailable(unitNumber))
+        SetError(status, KRO_ERR_NO_ENCODER);
+}
+
 void PulseImp::SetDutyCycle(uint32_t, uint32_t, Status& status)
 {
     SetError(status, KRO_ERR_NOT_SUPPORTED);

@@ -48,4 +48,8 @@ private:
 /// Whether the request names a kind of signal that can gate a pulse.
 bool HasValidGate(const PulseConfig& request);
 
+/// Refuses what a ThirdGenPulseImp refuses of the request, and starts nothing.
+void CheckThirdGenPulse(const VORABoardThirdGen& board, uint32_t unitNumber, const PulseConfig& request,
+                        Status& status);
+
 } // namespace zkvora

@@ -53,6 +53,13 @@ bool CanBeDriven(TriggerPinType type)
            type == TriggerPinType::IsolatedOutput;
 }
 
+const SourceRow* FindSource(uint32_t code)
+{
+    const auto row = std::ranges::find_if(
+        kSources, [&](const SourceRow& candidate) { return code - candidate.firstCode < candidate.count; });
+    return row != std::end(kSources) ? row : nullptr;
+}
+
 } // namespace
 
 struct TriggerDriveThirdGen::Source {
@@ -81,13 +88,26 @@ std::unique_ptr<TriggerDrive> TriggerDriveThirdGen::Clone(Status& status) const
     return IsError(status) ? nullptr : MakeUnique<TriggerDriveThirdGen>(status, board_, device_);
 }
 
-void TriggerDriveThirdGen::Drive(const DriveSettings& settings, Status& status)
+void TriggerDriveThirdGen::Check(const DriveSettings& settings, Status& status) const
 {
     if (IsError(status))
         return;
     if (!CanBeDriven(settings.destinationType) ||
         !board_.IsPinIndexValid(settings.destinationType, settings.destinationNumber))
         return SetError(status, KRO_ERR_INVALID_TRIGGER_LINE);
+    const SourceRow* const row = FindSource(settings.source);
+    if (!row)
+        return SetError(status, KRO_ERR_INVALID_DRIVE_SOURCE);
+    if (row->type == SourceType::ScaledEncoder &&
+        !board_.GetEncoderManager().IsEncoderAvailable(settings.unit))
+        SetError(status, KRO_ERR_NO_ENCODER);
+}
+
+void TriggerDriveThirdGen::Drive(const DriveSettings& settings, Status& status)
+{
+    Check(settings, status);
+    if (IsError(status))
+        return;
 
     const Source source = ConvertSource(settings, status);
     if (IsError(status))
@@ -120,10 +140,8 @@ bool TriggerDriveThirdGen::KeepRoute(const DriveSettings& settings, const Source
 TriggerDriveThirdGen::Source TriggerDriveThirdGen::ConvertSource(const DriveSettings& settings,
                                                                  Status& status) const
 {
-    const auto row = std::ranges::find_if(kSources, [&](const SourceRow& candidate) {
-        return settings.source - candidate.firstCode < candidate.count;
-    });
-    if (row == std::end(kSources)) {
+    const SourceRow* const row = FindSource(settings.source);
+    if (!row) {
         SetError(status, KRO_ERR_INVALID_DRIVE_SOURCE);
         return {};
     }

@@ -34,6 +34,8 @@ public:
 
     /// A new drive of the same class and board that drives nothing yet. Null on an error status.
     virtual std::unique_ptr<TriggerDrive> Clone(Status& status) const = 0;
+    /// Refuses what Drive refuses of the line and the source, and drives nothing.
+    virtual void Check(const DriveSettings& settings, Status& status) const = 0;
     virtual void Drive(const DriveSettings& settings, Status& status) = 0;
     virtual void AcquisitionStarted() = 0;
     virtual void AcquisitionStopped() = 0;
@@ -53,6 +55,7 @@ public:
     ~TriggerDriveThirdGen() override;
 
     std::unique_ptr<TriggerDrive> Clone(Status& status) const override;
+    void Check(const DriveSettings& settings, Status& status) const override;
     void Drive(const DriveSettings& settings, Status& status) override;
     void AcquisitionStarted() override {}
     void AcquisitionStopped() override {}

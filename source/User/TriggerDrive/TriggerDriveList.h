@@ -16,6 +16,8 @@ public:
 
     /// Starts to drive the line, or changes the drive that it has.
     void Drive(const DriveSettings& settings, Status& status);
+    /// Refuses what Drive would refuse of the line and the source, and drives nothing.
+    void Check(const DriveSettings& settings, Status& status) const { prototype_->Check(settings, status); }
     void Undrive(TriggerPinType destinationType, uint32_t destinationNumber);
 
     /// With `keep`, the lines keep their state if the board is set to preserve it.

@@ -119,7 +119,8 @@ int32_t kroSessionAcquire(KroSessionId session, uint32_t async, KroSignalCallbac
             MergeStatus(status, QueueCallback(session, *unit.GetBufferList(), callback));
         status = TranslateStatus(status);
     };
-    return WithAcqUnit(session, Access::Write, acquire, kUntranslated);
+    // A unit that was stepped down to Created is driven up as from any other state.
+    return WithAcqUnit(session, Access::Write, acquire, {.translate = false, .acceptCreated = true});
 }
 
 int32_t kroSessionStartAcquisition(KroSessionId session)

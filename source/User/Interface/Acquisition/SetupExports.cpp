@@ -175,6 +175,9 @@ void SetupRingOrSequence(VORAAcqUnit& unit, const BufferChain& chain, KroBufferL
         return;
     if (chain.buffers.empty())
         return SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
+    // The image is sized once the list is there, and a unit that was stepped down to Created cannot size it.
+    if (unit.GetExecutionState() == ExecutionState::Created)
+        return SetError(status, KRO_ERR_NOT_INITIALIZED);
     if (listId == 0)
         return ConfigureWithNewList(unit, chain, status);
 
@@ -311,7 +314,7 @@ int32_t kroRingSetup(KroSessionId session, uint32_t count, void* buffers[], uint
 int32_t kroRingSetup_dotNET(KroSessionId session, uint32_t count, void* buffers[], uint32_t skipCount,
                             uint32_t startNow, KroBufferListId list)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto setup = [&](VORAAcqUnit& unit, Status& status) {
         if (!buffers)
             return SetError(status, KRO_ERR_INVALID_ARGUMENT);
         const BufferChain ring{
@@ -319,7 +322,8 @@ int32_t kroRingSetup_dotNET(KroSessionId session, uint32_t count, void* buffers[
         SetupRingOrSequence(unit, ring, list, status);
         if (startNow)
             Start(unit, true, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, setup, kInAnyState);
 }
 
 int32_t kroSequenceSetup(KroSessionId session, uint32_t count, void* buffers[], const uint32_t skipCounts[],
@@ -332,7 +336,7 @@ int32_t kroSequenceSetup_dotNET(KroSessionId session, uint32_t count, void* buff
                                 const uint32_t skipCounts[], uint32_t startNow, uint32_t async,
                                 KroBufferListId list)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto setup = [&](VORAAcqUnit& unit, Status& status) {
         if (AnyNull(buffers, skipCounts))
             return SetError(status, KRO_ERR_INVALID_ARGUMENT);
         SetupRingOrSequence(unit, {.buffers = {buffers, count}, .skipCounts = skipCounts}, list, status);
@@ -340,5 +344,6 @@ int32_t kroSequenceSetup_dotNET(KroSessionId session, uint32_t count, void* buff
             Start(unit, async != 0, status);
         if (startNow && !async)
             RequireLastFrame(unit, count - 1, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, setup, kInAnyState);
 }

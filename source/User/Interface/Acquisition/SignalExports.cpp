@@ -92,6 +92,8 @@ void RequireWaitableSignal(const VORAAcqUnit& unit, Signal signal, Status& statu
 
 } // namespace zkvora
 
+// A unit below Initialized is refused by the wait itself, once the signal and its line have been checked, so
+// a unit that was stepped down to Created is let through to those checks.
 int32_t kroSessionWaitSignal2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t identifier,
                               KRO_SIGNAL_STATE state, uint32_t timeout)
 {
@@ -101,14 +103,16 @@ int32_t kroSessionWaitSignal2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32
     // An unknown id counts as one of an older driver, which knows only the signals that have one number.
     const bool hasOneNumber = ToLegacySignal(type, identifier).has_value();
     return WithAcqUnit(session, Access::Write, wait,
-                       {.unknownId = hasOneNumber ? KRO_ERR_INVALID_INTERFACE : KRO_ERR_INVALID_SIGNAL_TYPE});
+                       {.unknownId = hasOneNumber ? KRO_ERR_INVALID_INTERFACE : KRO_ERR_INVALID_SIGNAL_TYPE,
+                        .acceptCreated = true});
 }
 
 int32_t kroSessionWaitSignal(KroSessionId session, uint32_t signal, KRO_SIGNAL_STATE state, uint32_t timeout)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto wait = [&](VORAAcqUnit& unit, Status& status) {
         WaitForSignal(unit, FromLegacySignal(signal, status), state, timeout, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, wait, kInAnyState);
 }
 
 int32_t kroSessionWaitSignalAsync2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t identifier,
@@ -116,11 +120,12 @@ int32_t kroSessionWaitSignalAsync2(KroSessionId session, KRO_SIGNAL_TYPE type, u
 {
     if (!callback)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit&, Status& status) {
+    const auto queue = [&](VORAAcqUnit&, Status& status) {
         if (type == KRO_SIGNAL_SCALED_ENCODER)
             return SetError(status, KRO_ERR_INVALID_SIGNAL_TYPE);
         QueueWait(session, {type, identifier}, state, callback, userData, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, queue, kInAnyState);
 }
 
 int32_t kroSessionWaitSignalAsync(KroSessionId session, uint32_t signal, KRO_SIGNAL_STATE state,
@@ -128,7 +133,8 @@ int32_t kroSessionWaitSignalAsync(KroSessionId session, uint32_t signal, KRO_SIG
 {
     if (!callback)
         return KRO_ERR_INVALID_ARGUMENT;
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit&, Status& status) {
+    const auto queue = [&](VORAAcqUnit&, Status& status) {
         QueueWait(session, FromLegacySignal(signal, status), state, callback, userData, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, queue, kInAnyState);
 }

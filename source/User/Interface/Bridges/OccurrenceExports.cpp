@@ -76,9 +76,10 @@ int32_t kroSessionWaitSignalWithOccur2(KroSessionId session, KRO_SIGNAL_TYPE typ
     // Without a result to fetch, a wait could tell of its failure only by setting the occurrence, which says
     // that the signal came.
     if (!keepResult) {
-        const int32_t refusal = WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
+        const auto check = [&](VORAAcqUnit& unit, Status& status) {
             RequireWaitableSignal(unit, {type, identifier}, status);
-        });
+        };
+        const int32_t refusal = WithAcqUnit(session, Access::Read, check, kInAnyState);
         if (IsError(refusal))
             return refusal;
     }

@@ -25,15 +25,10 @@ Attribute* LookupAttribute(const BoardRef& board, AttributeId id)
     return ofBoard ? ofBoard : board.GetAcqUnit().GetAttributeMap().Find(id);
 }
 
-/// What a caller wants of an attribute: its value, or only what it is.
-enum class Use { Value, Description };
-
-/// A unit that was stepped down to Created has no attributes of its own, so every id that the board lacks is
-/// unknown there. The values of the board's own attributes stay refused on such a unit, as some of them
-/// answer for the unit; what they are can still be told.
+/// The board's attributes are the board's in every state of the unit. A unit that was stepped down to Created
+/// has none of its own, so there every id that the board lacks is unknown.
 int32_t WithAttribute(uint32_t id, AttributeId attributeId, Access access,
-                      FunctionRef<void(Attribute&, Status&)> operation, FrameOptions options = {},
-                      Use use = Use::Value)
+                      FunctionRef<void(Attribute&, Status&)> operation, FrameOptions options = {})
 {
     options.acceptCreated = true;
     return WithBoard(
@@ -42,8 +37,6 @@ int32_t WithAttribute(uint32_t id, AttributeId attributeId, Access access,
             Attribute* const attribute = LookupAttribute(board, attributeId);
             if (!attribute)
                 return SetError(status, KRO_ERR_UNKNOWN_ATTRIBUTE);
-            if (use == Use::Value && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
-                return SetError(status, KRO_ERR_NOT_INITIALIZED);
             operation(*attribute, status);
         },
         options);
@@ -87,8 +80,7 @@ int32_t GetAttributeInfo(uint32_t id, AttributeId attributeId, T* output, Getter
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAttribute(
         id, attributeId, Access::Read,
-        [&](Attribute& attribute, Status&) { *output = static_cast<T>((attribute.*getter)()); }, kDescribing,
-        Use::Description);
+        [&](Attribute& attribute, Status&) { *output = static_cast<T>((attribute.*getter)()); }, kDescribing);
 }
 
 std::set<uint32_t> GetAvailableKeys(const VORABoard& board, uint32_t accessMask, Status& status)

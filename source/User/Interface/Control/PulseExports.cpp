@@ -23,11 +23,13 @@ int32_t WithPulse(KroPulseId id, FunctionRef<void(Pulse&, Status&)> operation)
 }
 
 int32_t WithPulseOnUnit(KroPulseId id, KroSessionId session,
-                        FunctionRef<void(Pulse&, VORAAcqUnit&, Status&)> operation)
+                        FunctionRef<void(Pulse&, VORAAcqUnit&, Status&)> operation,
+                        const FrameOptions& options = {})
 {
     return WithPulse(id, [&](Pulse& pulse, Status& result) {
-        result = WithAcqUnit(session, Access::Write,
-                             [&](VORAAcqUnit& unit, Status& status) { operation(pulse, unit, status); });
+        result = WithAcqUnit(
+            session, Access::Write,
+            [&](VORAAcqUnit& unit, Status& status) { operation(pulse, unit, status); }, options);
     });
 }
 
@@ -81,8 +83,10 @@ int32_t kroPulseRate(double delaySeconds, double widthSeconds, uint32_t* delay, 
 
 int32_t kroPulseStart(KroPulseId pulse, KroSessionId session)
 {
+    // The start checks the lines and the pulse before it refuses a unit that was stepped down to Created.
     return WithPulseOnUnit(
-        pulse, session, [](Pulse& found, VORAAcqUnit& unit, Status& status) { found.Start(unit, status); });
+        pulse, session, [](Pulse& found, VORAAcqUnit& unit, Status& status) { found.Start(unit, status); },
+        kInAnyState);
 }
 
 int32_t kroPulseStop(KroPulseId pulse)

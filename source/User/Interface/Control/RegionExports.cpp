@@ -1,4 +1,5 @@
-// The region of interest and the acquisition window: setting, reading and fitting them.
+// The region of interest and the acquisition window: setting, reading and fitting them. A read that fails
+// stores nothing; only a fit that finds no region says so with zeros.
 
 #include "Shared/Allocation.h"
 #include "User/Board/VORAAcqUnit.h"
@@ -102,7 +103,9 @@ int32_t kroSessionGetBufferSize(KroSessionId session, uint32_t* bufferSize)
     if (!bufferSize)
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Read, [&](VORAAcqUnit& unit, Status& status) {
-        *bufferSize = unit.CalcImageGeometry(status);
+        const uint32_t size = unit.CalcImageGeometry(status);
+        if (!IsError(status))
+            *bufferSize = size;
     });
 }
 
@@ -128,8 +131,9 @@ int32_t zkvorauSessionGetROIInternal(KroSessionId session, uint32_t* top, uint32
     return WithAcqUnit(
         session, Access::Read,
         [&](VORAAcqUnit& unit, Status& status) {
-            StoreSides(unit.GetAttributeValue<Rect>(KRO_ATTR_USER_RECT_INTERNAL, status),
-                       {left, top, width, height});
+            const auto region = unit.GetAttributeValue<Rect>(KRO_ATTR_USER_RECT_INTERNAL, status);
+            if (!IsError(status))
+                StoreSides(region, {left, top, width, height});
         },
         kInAnyState);
 }

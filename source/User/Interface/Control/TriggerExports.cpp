@@ -6,7 +6,7 @@
 #include "User/Interface/ExportFrame.h"
 #include "User/TriggerDrive/AcquisitionTriggerList.h"
 #include "User/TriggerDrive/SignalConversion.h"
-#include "User/TriggerDrive/TriggerDrive.h"
+#include "User/TriggerDrive/TriggerDriveList.h"
 
 #include <zkvora/zkvora.h>
 
@@ -50,12 +50,18 @@ void Drive(VORAAcqUnit& unit, TriggerPinType type, uint32_t number, uint32_t sou
         return;
     if (source == KRO_DRIVE_DISABLED)
         return unit.GetBoard().UndriveTrigger(type, number);
-    unit.GetBoard().DriveTrigger({.unit = unit.GetNumber(),
-                                  .destinationType = type,
-                                  .destinationNumber = number,
-                                  .source = source,
-                                  .polarity = polarity},
-                                 status);
+    const DriveSettings drive{.unit = unit.GetNumber(),
+                              .destinationType = type,
+                              .destinationNumber = number,
+                              .source = source,
+                              .polarity = polarity};
+    // A unit stepped down to Created has let go of its drives, and one made now would outlast its close. The
+    // line and the source are refused first, as they are in any other state.
+    if (unit.GetExecutionState() == ExecutionState::Created) {
+        unit.GetBoard().GetTriggerDriveList().Check(drive, status);
+        return SetError(status, KRO_ERR_NOT_INITIALIZED);
+    }
+    unit.GetBoard().DriveTrigger(drive, status);
 }
 
 uint32_t ToDriveSource(const VORAAcqUnit& unit, KRO_SIGNAL_TYPE type, uint32_t number, Status& status)
@@ -105,7 +111,7 @@ int32_t WithLegacyLine(KroSessionId session, uint32_t legacyLine, FunctionRef<in
 } // namespace
 
 // A unit that was stepped down to Created has no triggers: there is none to remove, and setting one is
-// refused by the unit.
+// refused by the unit once it has checked the action.
 int32_t kroSessionTriggerConfigure3(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t number,
                                     uint32_t polarity, uint32_t timeout, uint32_t action, double delay,
                                     uint32_t delayUnits)
@@ -212,7 +218,7 @@ int32_t kroSessionTriggerDrive2(KroSessionId session, KRO_SIGNAL_TYPE type, uint
             Drive(unit, RequireLine(unit, type, number, status), number, source, ToPolarity(polarity),
                   status);
         },
-        FrameFor(type, number));
+        FrameFor(type, number, 0.0, /*acceptCreated=*/true));
 }
 
 int32_t kroSessionTriggerDrive(KroSessionId session, uint32_t line, uint32_t polarity, uint32_t source)
@@ -225,11 +231,12 @@ int32_t kroSessionTriggerDrive(KroSessionId session, uint32_t line, uint32_t pol
 int32_t kroSessionTriggerRoute2(KroSessionId session, KRO_SIGNAL_TYPE sourceType, uint32_t sourceNumber,
                                 KRO_SIGNAL_TYPE destinationType, uint32_t destinationNumber)
 {
-    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+    const auto route = [&](VORAAcqUnit& unit, Status& status) {
         const TriggerPinType destination = RequireLine(unit, destinationType, destinationNumber, status);
         const uint32_t source = ToDriveSource(unit, sourceType, sourceNumber, status);
         Drive(unit, destination, destinationNumber, source, Polarity::ActiveHigh, status);
-    });
+    };
+    return WithAcqUnit(session, Access::Write, route, kInAnyState);
 }
 
 int32_t kroSessionTriggerRoute(KroSessionId session, uint32_t sourceLine, uint32_t destinationLine)

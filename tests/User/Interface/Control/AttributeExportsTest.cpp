@@ -172,6 +172,43 @@ TEST_F(AttributeExports, EveryAttributeWritesOnlyItsOwnSizeAndTakesItsValueBack)
     EXPECT_EQ(Get(KRO_ATTR_ACQ_IN_PROGRESS), 1u);
 }
 
+// The board's attributes are the board's in every state of the unit, so a unit stepped down to Created reads
+// and sets them as any other does, and refuses what any other refuses, in the same order.
+TEST_F(AttributeExports, AUnitSteppedDownToCreatedServesEveryAttributeOfTheBoard)
+{
+    using Value = std::vector<uint8_t>;
+    const auto read = [&](uint32_t attribute, Value& value) {
+        value.assign(600, 0xA5);
+        return kroGetAttribute(session, attribute, value.data());
+    };
+    std::map<uint32_t, std::pair<int32_t, Value>> before;
+    for (const KroAttributeKey& key : Keys())
+        before[key.id].first = read(key.id, before[key.id].second);
+
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    const std::vector<KroAttributeKey> ofBoard = Keys();
+    ASSERT_GT(ofBoard.size(), 30u);
+    for (const KroAttributeKey& key : ofBoard) {
+        const char* name = nullptr;
+        ASSERT_EQ(zkvorauGetAttributeName(session, key.id, &name), KRO_SUCCESS);
+        SCOPED_TRACE(name);
+        Value value;
+        EXPECT_EQ(read(key.id, value), before.at(key.id).first);
+        EXPECT_EQ(value, before.at(key.id).second);
+        EXPECT_EQ(kroGetAttribute(session, key.id, nullptr), KRO_ERR_INVALID_ARGUMENT);
+    }
+    uint8_t color = 7;
+    EXPECT_EQ(kroGetAttribute_FD(session, KRO_ATTR_COLOR, &color), KRO_SUCCESS);
+    EXPECT_EQ(color, 0);
+    EXPECT_EQ(kroSetAttribute2(session, KRO_ATTR_PRESERVE_TRIG_DRIVE_IO_STATE, 1u), KRO_SUCCESS);
+    EXPECT_EQ(Get(KRO_ATTR_PRESERVE_TRIG_DRIVE_IO_STATE), 1u);
+    EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_INTERFACE_TYPE, 5), KRO_ERR_ATTRIBUTE_NOT_SETTABLE);
+    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_ROI_WIDTH, nullptr), KRO_ERR_UNKNOWN_ATTRIBUTE);
+    uint32_t state = 0;
+    EXPECT_EQ(zkvorauGetExecutionState(session, &state), KRO_SUCCESS);
+    EXPECT_EQ(state, KRO_STATE_CREATED);
+}
+
 TEST_F(AttributeExports, KeyListsRespectTheirRoom)
 {
     uint32_t total = 0;

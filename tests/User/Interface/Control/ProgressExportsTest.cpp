@@ -1,8 +1,11 @@
 #include "support/OpenCamera.h"
 
+#include "support/Eventually.h"
+
 #include <zkvora/host.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -99,7 +102,8 @@ TEST_F(ProgressExports, ACreatedSessionRefusesWorkAndCanBeSteppedUpAgain)
     ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
     EXPECT_EQ(State(), KRO_STATE_CREATED);
     uint32_t word = 0;
-    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_GETSERIAL, &word), KRO_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_GETSERIAL, &word), KRO_SUCCESS);
+    EXPECT_NE(word, 0u);
     EXPECT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
                                           0, KRO_TRIGGER_ACTION_BUFFER),
               KRO_ERR_NOT_INITIALIZED);
@@ -279,6 +283,181 @@ TEST_F(ProgressExports, ACreatedSessionAnswersWhatNeedsNothingItLacks)
     EXPECT_GT(word, count);
 }
 
+// A start drives the unit up to Running from wherever it is, so a unit stepped down to Created takes the
+// same road as one that is Preinitialized, one step further. Without a list, the road ends where the list is
+// needed.
+TEST_F(ProgressExports, AStartStepsAUnitSteppedDownToCreatedUpAsAnyOther)
+{
+    const struct {
+        const char* call;
+        std::function<int32_t()> run;
+    } starts[] = {
+        {"start", [&] { return kroSessionStartAcquisition(session); }},
+        {"acquire", [&] { return kroSessionAcquire(session, true, nullptr); }},
+        {"acquire and wait", [&] { return kroSessionAcquire(session, false, nullptr); }},
+        {"acquire and call back",
+         [&] {
+             return kroSessionAcquire(session, true, [](uint32_t, int32_t, uint32_t, void*) { return 0u; });
+         }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.call);
+        ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_PREINITIALIZED), KRO_SUCCESS);
+        const int32_t fromPreinitialized = start.run();
+        const uint32_t reached = State();
+        ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+        EXPECT_EQ(start.run(), fromPreinitialized);
+        EXPECT_EQ(State(), reached);
+        EXPECT_GT(State(), KRO_STATE_PREINITIALIZED);
+    }
+}
+
+// On a unit stepped down to Created, the waits, drives, pulses, triggers and set-ups make the checks that
+// come before the unit's state first: the signal's type, its line, the drive's source, the pulse's clock, the
+// trigger's action, the list.
+TEST_F(ProgressExports, AUnitSteppedDownToCreatedChecksWhatComesBeforeItsState)
+{
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    constexpr auto kRising = KRO_SIGNAL_STATE_RISING;
+    std::atomic<int32_t> calledWith = KRO_SUCCESS;
+    const KroSignalCallback2 callback = [](uint32_t, int32_t status, KRO_SIGNAL_TYPE, uint32_t, void* seen) {
+        static_cast<std::atomic<int32_t>*>(seen)->store(status);
+        return 1u;
+    };
+    const KroSignalCallback olderCallback = [](uint32_t, int32_t, uint32_t, void*) { return 0u; };
+    const KroOccurrence occurrence = 1;
+    void* ring[2] = {};
+    const uint32_t skips[2] = {};
+    const auto makePulse = [](uint32_t outputLine, uint32_t timebase = KRO_PULSE_TIMEBASE_50MHZ) {
+        KroPulseId pulse = 0;
+        EXPECT_EQ(kroPulseCreate2(timebase, 1, 1, KRO_SIGNAL_ISO_IN, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                  KRO_SIGNAL_ISO_OUT, outputLine, KRO_POLARITY_ACTIVE_HIGH,
+                                  KRO_PULSE_MODE_TRAIN, &pulse),
+                  KRO_SUCCESS);
+        return pulse;
+    };
+    const KroPulseId pulse = makePulse(0);
+    const KroPulseId pulseOnNoLine = makePulse(99);
+    const KroPulseId pulseOfNoCounterClock = makePulse(0, KRO_PULSE_TIMEBASE_100KHZ);
+    const KroPulseId pulseOfTheEncoder = makePulse(0, KRO_PULSE_TIMEBASE_SCALED_ENCODER);
+    constexpr auto kHigh = KRO_POLARITY_ACTIVE_HIGH;
+    const struct {
+        const char* call;
+        std::function<int32_t()> run;
+        int32_t expected;
+    } rows[] = {
+        {"wait on no type of line", [&] { return kroSessionWaitSignal2(session, 99, 0, kRising, 0); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"wait on a line that the camera lacks",
+         [&] { return kroSessionWaitSignal2(session, KRO_SIGNAL_ISO_IN, 99, kRising, 0); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"wait on a line", [&] { return kroSessionWaitSignal2(session, KRO_SIGNAL_ISO_IN, 0, kRising, 0); },
+         KRO_ERR_NOT_INITIALIZED},
+        {"wait on no internal signal",
+         [&] { return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, 99, kRising, 0); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"wait for the end",
+         [&] {
+             return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE,
+                                          kRising, 0);
+         },
+         KRO_ERR_NOT_INITIALIZED},
+        {"wait for a frame",
+         [&] {
+             return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_START, kRising, 0);
+         },
+         KRO_ERR_NOT_INITIALIZED},
+        {"wait for a buffer",
+         [&] {
+             return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_BUFFER_COMPLETE, kRising,
+                                          0);
+         },
+         KRO_ERR_NOT_INITIALIZED},
+        {"older wait on no signal", [&] { return kroSessionWaitSignal(session, 17, kRising, 0); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"older wait on a line that the camera lacks",
+         [&] { return kroSessionWaitSignal(session, KRO_LINE_EXTERNAL_3, kRising, 0); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"end of acquisition", [&] { return kroSessionWaitAqdone(session); }, KRO_ERR_NOT_INITIALIZED},
+        {"queued wait on the encoder",
+         [&] {
+             return kroSessionWaitSignalAsync2(session, KRO_SIGNAL_SCALED_ENCODER, 0, kRising, callback,
+                                               &calledWith);
+         },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"older queued wait on no signal",
+         [&] { return kroSessionWaitSignalAsync(session, 17, kRising, olderCallback, nullptr); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"queued wait on a line",
+         [&] {
+             return kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 0, kRising, callback, &calledWith);
+         },
+         KRO_SUCCESS},
+        {"wait of the host on no type of line",
+         [&] { return kroSessionWaitSignalWithOccur2(session, 99, 0, kRising, 0, false, true, &occurrence); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"trigger that does nothing a trigger does",
+         [&] { return kroSessionTriggerConfigure2(session, KRO_SIGNAL_ISO_IN, 0, kHigh, 0, 9); },
+         KRO_ERR_INVALID_TRIGGER_ACTION},
+        {"ring without an array", [&] { return kroRingSetup(session, 2, nullptr, 0, true); },
+         KRO_ERR_INVALID_ARGUMENT},
+        {"ring of no buffer", [&] { return kroRingSetup(session, 0, ring, 0, true); },
+         KRO_ERR_EMPTY_BUFFER_LIST},
+        {"sequence of no buffer", [&] { return kroSequenceSetup(session, 0, ring, skips, true, false); },
+         KRO_ERR_EMPTY_BUFFER_LIST},
+        {"sequence without skip counts",
+         [&] { return kroSequenceSetup(session, 2, ring, nullptr, true, true); }, KRO_ERR_INVALID_ARGUMENT},
+        {"drive of no type of line", [&] { return kroSessionTriggerDrive2(session, 99, 0, kHigh, 5); },
+         KRO_ERR_INVALID_SIGNAL_TYPE},
+        {"drive of a line that the camera lacks",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 99, kHigh, KRO_DRIVE_ASSERTED); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"drive of a line that cannot be driven",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_IN, 0, kHigh, KRO_DRIVE_ASSERTED); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"drive from no source",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, 3); },
+         KRO_ERR_INVALID_DRIVE_SOURCE},
+        {"drive from the encoder that the unit has left",
+         [&] {
+             return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_SCALED_ENCODER);
+         },
+         KRO_ERR_NO_ENCODER},
+        {"drive of a line",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_ASSERTED); },
+         KRO_ERR_NOT_INITIALIZED},
+        {"end of a drive",
+         [&] { return kroSessionTriggerDrive2(session, KRO_SIGNAL_ISO_OUT, 0, kHigh, KRO_DRIVE_DISABLED); },
+         KRO_SUCCESS},
+        {"route from a line that the camera lacks",
+         [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 99, KRO_SIGNAL_ISO_OUT, 1); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"route onto a line that cannot be driven",
+         [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 1, KRO_SIGNAL_ISO_IN, 0); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"route",
+         [&] { return kroSessionTriggerRoute2(session, KRO_SIGNAL_ISO_IN, 1, KRO_SIGNAL_ISO_OUT, 1); },
+         KRO_ERR_NOT_INITIALIZED},
+        {"pulse onto a line that the camera lacks", [&] { return kroPulseStart(pulseOnNoLine, session); },
+         KRO_ERR_INVALID_TRIGGER_LINE},
+        {"pulse at a rate that no counter has", [&] { return kroPulseStart(pulseOfNoCounterClock, session); },
+         KRO_ERR_INVALID_TIMEBASE},
+        {"pulse counted by the encoder that the unit has left",
+         [&] { return kroPulseStart(pulseOfTheEncoder, session); }, KRO_ERR_NO_ENCODER},
+        {"pulse", [&] { return kroPulseStart(pulse, session); }, KRO_ERR_NOT_INITIALIZED},
+        {"ring of buffers", [&] { return kroRingSetup(session, 2, ring, 0, true); }, KRO_ERR_NOT_INITIALIZED},
+        {"sequence of buffers", [&] { return kroSequenceSetup(session, 2, ring, skips, true, false); },
+         KRO_ERR_NOT_INITIALIZED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(row.run(), row.expected);
+        EXPECT_EQ(State(), KRO_STATE_CREATED);
+    }
+    EXPECT_TRUE(Eventually([&] { return calledWith == KRO_ERR_NOT_INITIALIZED; })) << std::hex << calledWith;
+    EXPECT_EQ(ring[0], nullptr);
+}
+
 // Another thread may take the unit down to Created and set it up again between any two calls, and each call
 // then answers for the one state or the other, never for a unit half set up.
 TEST_F(ProgressExports, ACallAnswersForTheStateThatAnotherThreadLeavesTheUnitIn)
@@ -304,6 +483,10 @@ TEST_F(ProgressExports, ACallAnswersForTheStateThatAnotherThreadLeavesTheUnitIn)
         EXPECT_EQ(zkvorauGetAttributeKeys(session, nullptr, &count), KRO_SUCCESS);
         EXPECT_EQ(zkvorauWriteAttributes(session, "/c/stepping.txt"), KRO_SUCCESS);
         EXPECT_EQ(kroSessionExamineBuffer2(session, 0, &word, &examined), KRO_ERR_BUFFER_NOT_AVAILABLE);
+        EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_GETSERIAL, &word), KRO_SUCCESS);
+        EXPECT_EQ(kroSessionWaitSignal2(session, 99, 0, KRO_SIGNAL_STATE_RISING, 0),
+                  KRO_ERR_INVALID_SIGNAL_TYPE);
+        EXPECT_EQ(kroRingSetup(session, 0, &examined, 0, true), KRO_ERR_EMPTY_BUFFER_LIST);
     }
     steps.join();
 }

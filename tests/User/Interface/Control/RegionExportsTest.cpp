@@ -1,6 +1,7 @@
 #include "support/OpenCamera.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace zkvora::test {
@@ -122,6 +123,27 @@ TEST_F(RegionExports, FittingAWindowLeavesTheSessionAsItWas)
     EXPECT_EQ(proposal, outside);
     EXPECT_EQ(Window(), window);
     EXPECT_EQ(Region(), (Area{200, 320, 100, 64}));
+}
+
+// What a read that fails would have stored is not known, so the caller's values stay; only a fit that finds
+// no region says so with zeros.
+TEST_F(RegionExports, AReadThatFailsLeavesTheCallersValuesAsTheyWere)
+{
+    constexpr Area kCallers = {1, 2, 3, 4};
+    Area a = kCallers;
+    const auto unwritten = [&](int32_t result, int32_t expected) {
+        EXPECT_EQ(result, expected);
+        return std::exchange(a, kCallers) == kCallers;
+    };
+    ASSERT_EQ(kroSessionConfigureROI(session, 0, 0, 481, 640), KRO_SUCCESS);
+    EXPECT_TRUE(unwritten(kroSessionGetBufferSize(session, &a[0]), KRO_ERR_INVALID_ROI));
+
+    ASSERT_EQ(zkvorauChangeExecutionState(session, KRO_STATE_CREATED), KRO_SUCCESS);
+    constexpr int32_t kLacked = KRO_ERR_UNKNOWN_ATTRIBUTE;
+    EXPECT_TRUE(unwritten(zkvorauSessionGetROIInternal(session, &a[0], &a[1], &a[2], &a[3]), kLacked));
+    EXPECT_TRUE(unwritten(kroSessionGetROI(session, &a[0], &a[1], &a[2], &a[3]), kLacked));
+    EXPECT_TRUE(unwritten(FitWindow(a), kLacked));
+    EXPECT_TRUE(unwritten(kroSessionGetBufferSize(session, &a[0]), KRO_ERR_NOT_INITIALIZED));
 }
 
 } // namespace
