@@ -52,14 +52,17 @@ bool WriteJoined(std::span<char> place, std::initializer_list<std::string_view> 
 }
 
 /// RootDirectory() followed by `path`. False when it does not fit: a root that no path can hold is refused,
-/// and never taken for an empty one, which would put the camera's files in this machine's own "/c/".
+/// and never taken for an empty one, which would put the camera's files in this machine's own "/c/". So is a
+/// home that is not an absolute path, unset or empty as it is for a service, which would put the root at the
+/// machine's "/", or under whatever directory the program runs in.
 bool WriteUnderRoot(std::string_view path, std::span<char> place)
 {
     if (const std::string_view root = Variable("ZKVORA_ROOT"); !root.empty())
         return WriteJoined(place, {root, path});
     if (const std::string_view data = Variable("XDG_DATA_HOME"); data.starts_with('/'))
         return WriteJoined(place, {data, "/zkvora", path});
-    return WriteJoined(place, {Variable("HOME"), "/.local/share/zkvora", path});
+    const std::string_view home = Variable("HOME");
+    return home.starts_with('/') && WriteJoined(place, {home, "/.local/share/zkvora", path});
 }
 
 /// Where a path of the camera's lies on this machine, as HostPath gives it.
