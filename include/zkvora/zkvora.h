@@ -624,7 +624,12 @@ KRO_API int32_t kroSetCameraAttributeString(KroSessionId session, const char* na
  * named as the library that comes with the simulator reads them.
  */
 
-/** Writes one of the session's images, KRO_ATTR_ROWPIXELS wide, to a ".png" or ".bmp" file. Blocks. */
+/**
+ * Writes one of the session's images, KRO_ATTR_ROWPIXELS wide, to a ".png" or ".bmp" file. Blocks. The file
+ * is made as the driver's own files are: whole or not at all, so that the earlier picture stays when the disk
+ * is full; only a regular file, or the one that a link names, is replaced, and a pipe, a device or a
+ * directory in its place gives KRO_ERR_FILE_ACCESS at once.
+ */
 KRO_API int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer, const char* fileName);
 
 /* The colours of a mosaic's top left four pixels, row by row. */
