@@ -332,6 +332,20 @@ bool fileReplace(const char* path, std::string_view content)
            WriteBesideAndRename(resolved.data(), content, info.st_mode & ALLPERMS);
 }
 
+bool fileRenameIfFree(const char* from, const char* to)
+{
+    const std::optional<std::string> source = HostPath(from);
+    const std::optional<std::string> target = HostPath(to);
+    if (!source || !target)
+        return false;
+    if (renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second name, which only a free place takes, then the first goes.
+    return link(source->c_str(), target->c_str()) == 0 && unlink(source->c_str()) == 0;
+}
+
 std::string fileCreateTemporary(const char* directory, std::string_view suffix)
 {
     const std::optional<std::string> host = HostPath(directory);

@@ -19,6 +19,9 @@ bool fileExists(const char* path);
 bool fileRemove(const char* path);
 /// As `rename`: replaces `to`, and moves a link itself rather than the file it names.
 bool fileRename(const char* from, const char* to);
+/// As `fileRename`, but only onto a name where nothing is, not even a link that leads nowhere: whatever is at
+/// `to` stays, and two writers that take the same name at once cannot both have it.
+bool fileRenameIfFree(const char* from, const char* to);
 /// Gives the file this content, or fails and leaves the earlier file whole. Once it succeeds, the content
 /// survives a power cut. Only a regular file is replaced, or the one that a link names; anything else at the
 /// path, a directory, a pipe or a device, fails at once and stays as it was. A flush after the rename that

@@ -5,10 +5,10 @@
 #include "PlatformHost/Paths.h"
 #include "Shared/File.h"
 #include "Shared/Text.h"
+#include "support/FullDisk.h"
 #include "support/OpenCamera.h"
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +79,15 @@ void MakeHugeFile(const std::string& name)
     ASSERT_EQ(truncate(HostData(name).c_str(), off_t(kMaxReadableFileSize) + 1), 0);
 }
 
+/// Every name that a file set aside from beside `name` may take, in the order in which they are taken.
+std::vector<std::string> RefusedNames(const std::string& name)
+{
+    std::vector<std::string> names = {name + ".refused"};
+    for (int copy = 1; copy < 10; ++copy)
+        names.push_back(name + ".refused." + std::to_string(copy));
+    return names;
+}
+
 std::string CameraFileOf(const char* interfaceFile)
 {
     std::array<char, 256> name{};
@@ -101,10 +109,10 @@ protected:
 
     /// Stores under "kro0" settings that are not the defaults from a unit without a camera, which names no
     /// serial number, and gives the camera file that holds them.
-    std::string StoreWithoutACamera()
+    std::string StoreWithoutACamera(uint32_t gain = 10)
     {
         Open(byType.c_str());
-        EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 10), KRO_SUCCESS);
+        EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, gain), KRO_SUCCESS);
         EXPECT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
         EXPECT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
         return ReadData("kro0.zcd");
@@ -151,7 +159,8 @@ protected:
 };
 
 // The open first deploys, which refuses an unreadable "kro0.zid"; then its fallback refuses an unreadable
-// "kro0.zcd". Either way the defaults take the name, and what was there is kept beside it.
+// "kro0.zcd". Either way the defaults take the name, and what was there is kept beside it, under the first
+// name beside that no earlier one holds.
 TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFiles)
 {
     struct Case {
@@ -201,7 +210,8 @@ TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFil
         });
 
         ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
-        test.check(refused);
+        EXPECT_EQ(ReadData(refused), "an older refused file");
+        test.check(refused + ".1");
         EXPECT_EQ(TypeAt("kro0.zid"), S_IFREG);
         EXPECT_EQ(TypeAt("kro0.zcd"), S_IFREG);
         EXPECT_PRED2(Contains, ReadData("kro0.zid"), "[PORT0]");
@@ -209,23 +219,31 @@ TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFil
     }
 }
 
-// A refused file that cannot be moved aside, here because a full directory holds its ".refused" name, stays
-// as it was: the open fails rather than write the defaults over it.
+// A refused file that cannot be moved aside, here because full directories hold every name that it may take
+// beside, stays as it was: the open fails rather than write the defaults over it.
 TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
 {
-    for (const char* name : {"kro0.zid", "kro0.zcd"}) {
-        SCOPED_TRACE(name);
-        const std::string refused = std::string(name) + ".refused";
-        Restart([&] {
-            std::filesystem::remove_all(HostData(""));
+    const auto fillEveryNameBeside = [](const std::string& name) {
+        for (const std::string& refused : RefusedNames(name)) {
             directoryCreate(DataPath(refused).c_str());
             WriteData(refused + "/kept", "in the way");
+        }
+    };
+    const auto everyNameBesideIsAsItWas = [](const std::string& name) {
+        for (const std::string& refused : RefusedNames(name))
+            EXPECT_EQ(ReadData(refused + "/kept"), "in the way") << refused;
+    };
+    for (const char* name : {"kro0.zid", "kro0.zcd"}) {
+        SCOPED_TRACE(name);
+        Restart([&] {
+            std::filesystem::remove_all(HostData(""));
+            fillEveryNameBeside(name);
             WriteData(name, "[ZKVORA_HEADER\nVersion = 15\n");
         });
 
         EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
         EXPECT_EQ(ReadData(name), "[ZKVORA_HEADER\nVersion = 15\n");
-        EXPECT_EQ(ReadData(refused + "/kept"), "in the way");
+        everyNameBesideIsAsItWas(name);
     }
 
     // So do settings that a unit without a camera stored, when their copy cannot be kept beside.
@@ -233,7 +251,53 @@ TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
     const std::string stored = StoreWithoutACamera();
     EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
     EXPECT_EQ(ReadData("kro0.zcd"), stored);
-    EXPECT_EQ(ReadData("kro0.zcd.refused/kept"), "in the way");
+    everyNameBesideIsAsItWas("kro0.zcd");
+}
+
+// Each road that sets a file aside takes the first name beside it that is free, or one that holds the same
+// content already, which loses nothing: a camera file that an interface file's store sets aside, then the
+// interface text that the next open sets aside from under the same name, then settings that the open's
+// defaults replace, and a file that a store of a camera file cannot load. A copy that holds other content is
+// never replaced, and opens that come again make no new one.
+TEST_F(HostileFiles, ASetAsideNeverReplacesACopyThatHoldsOtherContent)
+{
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string stored = StoreWithoutACamera();
+
+    Open(byType.c_str());
+    ASSERT_EQ(zkvorauStoreInterfaceConfig(interfaceId, "kro0.zcd"), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string interfaceText = ReadData("kro0.zcd");
+    ASSERT_PRED2(Contains, interfaceText, "[PORT0]");
+    EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.1"), interfaceText);
+        EXPECT_FALSE(fileExists(DataPath("kro0.zcd.refused.2").c_str()));
+    }
+
+    const std::string storedAgain = StoreWithoutACamera(20);
+    ASSERT_NE(storedAgain, stored);
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.1"), interfaceText);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.2"), storedAgain);
+        EXPECT_FALSE(fileExists(DataPath("kro0.zcd.refused.3").c_str()));
+    }
+
+    Open();
+    WriteData("typed.zcd", "CameraFile (6.64) {");
+    WriteData("typed.zcd.refused", "an earlier copy");
+    EXPECT_EQ(zkvorauStoreCameraConfig(session, "typed.zcd"), KRO_SUCCESS);
+    EXPECT_EQ(ReadData("typed.zcd.refused"), "an earlier copy");
+    EXPECT_EQ(ReadData("typed.zcd.refused.1"), "CameraFile (6.64) {");
 }
 
 TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
@@ -310,14 +374,10 @@ TEST_F(HostileFiles, AttributeFilesAreWrittenWholeAndOnlyAsRegularFiles)
     EXPECT_EQ(TypeAt("pipe"), S_IFIFO);
 
     WriteData("attributes.txt", "earlier");
-    rlimit original{};
-    getrlimit(RLIMIT_FSIZE, &original);
-    const rlimit tiny{.rlim_cur = 64, .rlim_max = original.rlim_max};
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    const int32_t result = zkvorauWriteAttributes(session, "attributes.txt");
-    setrlimit(RLIMIT_FSIZE, &original);
-    EXPECT_EQ(result, KRO_ERR_FILE_WRITE);
+    {
+        const FullDisk full(64);
+        EXPECT_EQ(zkvorauWriteAttributes(session, "attributes.txt"), KRO_ERR_FILE_WRITE);
+    }
     EXPECT_EQ(ReadData("attributes.txt"), "earlier");
 
     ASSERT_EQ(zkvorauWriteAttributes(session, "attributes.txt"), KRO_SUCCESS);
@@ -357,6 +417,8 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
     for (const bool atTheStart : {false, true}) {
         for (const std::string& file : {another, flat}) {
             SCOPED_TRACE((atTheStart ? "at the start: " : "after it: ") + file);
+            for (const std::string& refused : RefusedNames("kro0.zid"))
+                std::filesystem::remove(HostData(refused));
             std::string text = file;
             const std::string ownType = "InterfaceTypeEx = 131072";
             if (atTheStart && Contains(text, ownType))
@@ -375,8 +437,8 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
 
 // When "kro0" does not open the camera that its file names, the open falls back on the first camera and
 // writes its defaults into the camera file that "kro0.zid" names. Whoever stored settings there, a unit
-// without a camera or another camera, finds them kept beside; a link that holds the name beside is replaced,
-// and what it names stays as it was.
+// without a camera or another camera, finds them kept beside; a link that holds the first name beside, which
+// may be a file set aside before, stays, and what it names stays as it was.
 TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
 {
     const uint32_t another = sim::Camera().SerialNumber() + 1;
@@ -403,8 +465,9 @@ TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
 
         Open("kro0");
         EXPECT_NE(Get(KRO_ATTR_SENSOR_GAIN), 10U);
-        EXPECT_EQ(TypeAt("kro0.zcd.refused"), S_IFREG);
-        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_EQ(LinkTarget("kro0.zcd.refused"), outside);
+        EXPECT_EQ(TypeAt("kro0.zcd.refused.1"), S_IFREG);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.1"), stored);
         EXPECT_EQ(ReadTextFile(outside), kNotes);
         EXPECT_NE(ReadData("kro0.zcd"), stored);
         // The file of another camera is kept too; one of no camera still names the same camera file.
@@ -506,6 +569,7 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
             EXPECT_PRED2(Contains, ReadData("kro0.zcd"), "CameraFile (6.64)");
         }
     }
+
 }
 
 // A camera file is never stored in the place of an interface file: neither one that a caller names, in any
