@@ -36,8 +36,10 @@ typedef uint32_t KroPulseId;
  * Opens a camera. The name is that of an interface file ("kro0"), or "serial:", "boardIndex:" or
  * "interfaceType:" with a hexadecimal number; "::" and a decimal acquisition unit may follow either.
  * "interfaceType:" opens a board without a device, for editing its files. When the files of "kro0" cannot be
- * loaded, the first camera is opened and they are written anew, with its defaults; a file that could not be
- * read is kept beside, under its name with ".refused".
+ * loaded, the first camera is opened and they are written anew, with its defaults, in the data directory
+ * only; what they held is kept beside, under its name with ".refused", or with ".refused.1" to ".refused.9"
+ * where an earlier copy of other content is.
+ *
  * KRO_ERR_INVALID_INTERFACE when nothing has that name, KRO_ERR_DEVICE_IN_USE, KRO_ERR_INVALID_ACQ_UNIT, and
  * the errors of the camera and its files; the id is then 0.
  */

@@ -346,6 +346,37 @@ bool fileRenameIfFree(const char* from, const char* to)
     return link(source->c_str(), target->c_str()) == 0 && unlink(source->c_str()) == 0;
 }
 
+bool fileLiesWithin(const char* path, const char* directory)
+{
+    const std::optional<std::string> host = HostPath(path);
+    const std::optional<std::string> folder = HostPath(directory);
+    std::array<char, PATH_MAX> within{};
+    std::array<char, PATH_MAX> resolved{};
+    if (!host || !folder || !realpath(folder->c_str(), within.data()))
+        return false;
+    std::string where;
+    if (realpath(host->c_str(), resolved.data())) {
+        where = resolved.data();
+    } else if (errno == ENOENT) {
+        // Where nothing is, or a link that leads nowhere, a replace writes the name itself in its folder.
+        const std::size_t slash = host->rfind('/');
+        const std::string name = host->substr(slash + 1);
+        const std::string parent = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : host->substr(0, slash);
+        if (name.empty() || name == "." || name == ".." || !realpath(parent.c_str(), resolved.data()))
+            return false;
+        where = std::string(resolved.data());
+        where += where.ends_with('/') ? name : '/' + name;
+    } else {
+        return false;
+    }
+    std::string base = within.data();
+    if (!base.ends_with('/'))
+        base += '/';
+    return where.size() > base.size() && where.starts_with(base);
+}
+
 std::string fileCreateTemporary(const char* directory, std::string_view suffix)
 {
     const std::optional<std::string> host = HostPath(directory);

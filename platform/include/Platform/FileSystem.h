@@ -33,6 +33,10 @@ bool fileReplace(const char* path, std::string_view content);
 /// can be made. It is its maker's to remove; one whose process has ended goes with the drafts, and those of
 /// the directory go first as for `fileReplace`.
 std::string fileCreateTemporary(const char* directory, std::string_view suffix);
+/// Whether what `fileReplace` of the path would write, once every link on the way is followed, lies in the
+/// directory or in a folder below it. False where that cannot be told, as for a path in a folder that is
+/// missing, and for the directory itself.
+bool fileLiesWithin(const char* path, const char* directory);
 /// What lies at the path itself, not through a link.
 enum class FileKind { None, Regular, Link, Pipe, Directory, Device, Other };
 FileKind fileKind(const char* path);

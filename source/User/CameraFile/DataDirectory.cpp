@@ -113,6 +113,13 @@ std::string ResolveDataFilePath(std::string_view name)
     return ResolveDataFilePath(name, dropped);
 }
 
+bool LiesInDataDirectory(std::string_view name)
+{
+    Status status = 0;
+    const std::string directory = GetInterfaceFileDirectory(status);
+    return !IsError(status) && fileLiesWithin(ResolveDataFilePath(name).c_str(), directory.c_str());
+}
+
 bool IsInterfaceFileName(std::string_view name)
 {
     const std::string_view extension = Globals::InterfaceFileExt;

@@ -27,6 +27,11 @@ void CreateDataPath();
 std::string ResolveDataFilePath(std::string_view name, Status& status);
 std::string ResolveDataFilePath(std::string_view name);
 
+/// Whether what a write of the named file replaces lies in that directory or a folder below it, every link
+/// on the way followed: not by an absolute path elsewhere, a name that goes up out of it, a linked folder or
+/// a link to a file elsewhere. False when the directory cannot be named.
+bool LiesInDataDirectory(std::string_view name);
+
 /// Whether the name has the interface files' extension, in any case, as an open lowers the name of the
 /// interface file that it reads. A camera file never takes the place of a file under such a name.
 bool IsInterfaceFileName(std::string_view name);

@@ -496,9 +496,10 @@ TEST_F(HostileFiles, AFallbackThatComesAgainKeepsTheCopyOfTheStoredSettings)
     }
 }
 
-// A camera file that "kro0.zid" names and that no file can take the place of, or that is an interface file's,
-// gives way to the initial "kro0.zcd" when the open falls back on the first camera, so that "kro0" opens
-// again and again. What the name stood for stays as it was, and the file typed by hand is kept whole beside.
+// A camera file that "kro0.zid" names and that no file can take the place of, that lies outside the data
+// directory, or that is an interface file's, gives way to the initial "kro0.zcd" when the open falls back on
+// the first camera, so that "kro0" opens again and again. What the name stood for stays as it was, and the
+// file typed by hand is kept whole beside.
 TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
 {
     ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
@@ -528,6 +529,12 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
     const auto isAnotherAsItWas = [&] {
         return ReadData("kro1.zid") == another && isMissing(DataPath("kro1.zid.refused"));
     };
+    // Outside the data directory, by its path, by going up, through a linked folder or a link to a file.
+    MakeLink("linked", HostPath("/c").value());
+    MakeLink("notes.zcd", outside);
+    const auto isOutsideAsItWas = [&] {
+        return ReadTextFile(outside) == kNotes && isMissing(outside + ".refused");
+    };
     const std::pair<std::string, std::function<bool()>> cases[] = {
         {"folder",
          [&] { return isFolder(DataPath("folder")) && ReadData("folder/kept") == "in the folder"; }},
@@ -535,6 +542,10 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
         {"/dev/null", [] { return fileKind("/dev/null") == FileKind::Device; }},
         {"missing/kro0.zcd", [&] { return isMissing(DataPath("missing")); }},
         {"../../elsewhere/kro0.zcd", [&] { return isMissing("/c/elsewhere"); }},
+        {"/c/notes.txt", isOutsideAsItWas},
+        {"../../notes.txt", isOutsideAsItWas},
+        {"linked/notes.txt", isOutsideAsItWas},
+        {"notes.zcd", [&] { return TypeAt("notes.zcd") == S_IFLNK && isOutsideAsItWas(); }},
         // An interface file's name is no camera file's, this one's or another camera's, in any case: an open
         // of "KRO1.ZID" opens "kro1.zid".
         {"kro0.zid", [] { return true; }},
@@ -550,6 +561,8 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
             named.replace(named.find(ownChannel), ownChannel.size(), "Channel0 = \"" + cameraFile + "\"\n");
             std::filesystem::remove(HostData("kro0.zid.refused"));
             std::filesystem::remove(HostData("kro1.zid.refused"));
+            std::filesystem::remove(outside + ".refused");
+            WriteTextFile(outside, kNotes);
             const auto write = [&] {
                 WriteData("kro0.zid", named);
                 WriteData("kro1.zid", another);
@@ -570,6 +583,50 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
         }
     }
 
+    // "kro0.zcd" itself, a link to a camera file elsewhere that another camera's interface file names, is set
+    // aside as a link, and the defaults take its name; the file that it names stays as it was.
+    const std::string shared = HostPath("/c/shared.zcd").value();
+    std::string sharedText = ReadData("kro0.zcd");
+    const std::string maker = "Manufacturer (Zerkon)";
+    ASSERT_PRED2(Contains, sharedText, maker);
+    sharedText.replace(sharedText.find(maker), maker.size(), "Manufacturer (Elsewhere)");
+    WriteTextFile(shared, sharedText);
+    std::filesystem::remove(HostData("kro0.zcd"));
+    for (const std::string& refused : RefusedNames("kro0.zcd"))
+        std::filesystem::remove(HostData(refused));
+    MakeLink("kro0.zcd", shared);
+    ASSERT_EQ(zkvorauSetSerialNumberInInterfaceFile("kro0.zid", 12345), KRO_SUCCESS);
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    EXPECT_EQ(ReadTextFile(shared), sharedText);
+    EXPECT_EQ(LinkTarget("kro0.zcd.refused"), shared);
+    EXPECT_EQ(TypeAt("kro0.zcd"), S_IFREG);
+    EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+}
+
+// On a full disk the open of "kro0" that falls back fails, and leaves "kro0.zid" in place for the opens that
+// come once there is room again; the copy that it keeps of the file is made then.
+TEST_F(HostileFiles, AFallbackOnAFullDiskLeavesTheInterfaceFileInPlace)
+{
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    std::string named = ReadData("kro0.zid");
+    const std::string ownChannel = "Channel0 = \"kro0.zcd\"\n";
+    ASSERT_PRED2(Contains, named, ownChannel);
+    named.replace(named.find(ownChannel), ownChannel.size(), "Channel0 = \"folder\"\n");
+    directoryCreate(DataPath("folder").c_str());
+    WriteData("kro0.zid", named);
+
+    {
+        const FullDisk full;
+        for (int open = 0; open < 2; ++open) {
+            EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
+            EXPECT_EQ(ReadData("kro0.zid"), named);
+        }
+    }
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    EXPECT_EQ(ReadData("kro0.zid.refused"), named);
+    EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
 }
 
 // A camera file is never stored in the place of an interface file: neither one that a caller names, in any
