@@ -8,8 +8,12 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,17 +61,29 @@ void Append(void* encoded, void* data, int size)
     static_cast<std::string*>(encoded)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-/// Whether a file could be made at the path: there is one that a replace takes, or nothing, in a folder.
-bool CanHoldFile(const char* fileName)
+/// Whether this process may write a file at the path: replace a regular file there, or the one that a link
+/// there names, or make one where there is none, in a folder that takes a new file beside it. A write that
+/// fails there failed for want of room.
+bool MayWriteAt(const char* fileName)
 {
-    const FileKind kind = fileKind(fileName);
-    if (kind == FileKind::Regular || kind == FileKind::Link)
-        return true;
     const std::optional<std::string> path = zkvora::host::HostPath(fileName);
-    const std::string folder = path ? path->substr(0, path->rfind('/') + 1) : "";
+    if (!path)
+        return false;
     struct stat info {};
-    return kind == FileKind::None && !folder.empty() && stat(folder.c_str(), &info) == 0 &&
-           S_ISDIR(info.st_mode);
+    std::array<char, PATH_MAX> resolved{};
+    std::string target = *path;
+    if (stat(path->c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || access(path->c_str(), W_OK) != 0 ||
+            !realpath(path->c_str(), resolved.data()))
+            return false;
+        target = resolved.data();
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // Made in memory, then written as the driver writes its own files, whole or not at all: the earlier picture
@@ -82,7 +98,7 @@ int32_t Write(const char* fileName, const Picture& p, bool png)
         return KRO_ERR_FILE_WRITE;
     if (fileReplace(fileName, encoded))
         return KRO_SUCCESS;
-    return CanHoldFile(fileName) ? KRO_ERR_FILE_WRITE : KRO_ERR_FILE_ACCESS;
+    return MayWriteAt(fileName) ? KRO_ERR_FILE_WRITE : KRO_ERR_FILE_ACCESS;
 }
 
 bool HasExtension(const char* fileName, const char* extension)
