@@ -258,7 +258,7 @@ TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
 // content already, which loses nothing: a camera file that an interface file's store sets aside, then the
 // interface text that the next open sets aside from under the same name, then settings that the open's
 // defaults replace, and a file that a store of a camera file cannot load. A copy that holds other content is
-// never replaced, and opens that come again make no new one.
+// never replaced, and the same content set aside again makes no new one.
 TEST_F(HostileFiles, ASetAsideNeverReplacesACopyThatHoldsOtherContent)
 {
     ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
@@ -293,11 +293,14 @@ TEST_F(HostileFiles, ASetAsideNeverReplacesACopyThatHoldsOtherContent)
     }
 
     Open();
-    WriteData("typed.zcd", "CameraFile (6.64) {");
     WriteData("typed.zcd.refused", "an earlier copy");
-    EXPECT_EQ(zkvorauStoreCameraConfig(session, "typed.zcd"), KRO_SUCCESS);
-    EXPECT_EQ(ReadData("typed.zcd.refused"), "an earlier copy");
-    EXPECT_EQ(ReadData("typed.zcd.refused.1"), "CameraFile (6.64) {");
+    for (int store = 0; store < 2; ++store) {
+        WriteData("typed.zcd", "CameraFile (6.64) {");
+        EXPECT_EQ(zkvorauStoreCameraConfig(session, "typed.zcd"), KRO_SUCCESS);
+        EXPECT_EQ(ReadData("typed.zcd.refused"), "an earlier copy");
+        EXPECT_EQ(ReadData("typed.zcd.refused.1"), "CameraFile (6.64) {");
+        EXPECT_FALSE(fileExists(DataPath("typed.zcd.refused.2").c_str()));
+    }
 }
 
 TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
