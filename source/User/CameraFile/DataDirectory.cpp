@@ -50,6 +50,26 @@ std::optional<std::string> ContentOf(const std::string& name)
     return IsError(unreadable) ? std::nullopt : std::optional<std::string>(std::move(content));
 }
 
+/// Takes `source` out of the way when it holds `content`, which `copy` holds already. It is first moved to a
+/// name of this process's own, so that what is compared is what was moved: another process may write in
+/// its place at any moment, and what it writes goes back, never over the copy. True when nothing is left to
+/// set aside.
+bool DropBeside(const std::string& source, const std::string& copy, const std::string& content)
+{
+    const std::string taken = fileCreateTemporary(copy.substr(0, copy.rfind('/')).c_str(), "");
+    if (taken.empty())
+        return false;
+    if (!fileRename(source.c_str(), taken.c_str())) {
+        fileRemove(taken.c_str());
+        return false;
+    }
+    if (ContentOf(taken) != content && fileRenameIfFree(taken.c_str(), source.c_str()))
+        return true;
+    // The copy holds what was moved; or a writer that came later still has the place, and its file stands.
+    fileRemove(taken.c_str());
+    return true;
+}
+
 /// The one rule of every file that is set aside: `source` takes the first name beside `path` where nothing
 /// is, or one whose file holds what `source` holds, which loses nothing when it goes. What holds any other
 /// content, whatever it is, stays. False when no name is left.
@@ -68,7 +88,7 @@ bool MoveBeside(const std::string& source, const std::string& path)
             continue;
         if (!sourceContent)
             sourceContent = ContentOf(source);
-        if (*sourceContent == there && fileRename(source.c_str(), refused.c_str()))
+        if (*sourceContent == there && DropBeside(source, refused, *there))
             return true;
     }
     return false;

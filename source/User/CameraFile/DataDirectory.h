@@ -45,7 +45,9 @@ std::string ReadDataFile(const std::string& path, Status readFailure, Status& st
 // names NAME.refused, NAME.refused.1 to NAME.refused.9 where nothing is, or one that holds the same content
 // already. It never replaces what holds other content there, whatever that is (a link is neither followed nor
 // replaced); when every name is taken, the file stays where it is and the set-aside fails with
-// KRO_ERR_FILE_ACCESS, which keeps it from being written over.
+// KRO_ERR_FILE_ACCESS, which keeps it from being written over. Other processes may set aside or write at the
+// same names at once: a free name is taken only while it is free, and a file is dropped for a copy of the
+// same content only once it is out of their reach, so what one of them writes meanwhile is never lost.
 
 /// Moves a file that did not load out of the way of the defaults that replace it, to a name beside it, so
 /// that they neither destroy it nor go through a link in its place. A directory or a device only ever stays

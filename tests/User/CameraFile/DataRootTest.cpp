@@ -1,7 +1,6 @@
 // A data root that leaves no room for the camera's paths, or that no home starts from: every call that
 // reaches a file or the registry refuses it, and nothing is written, neither under the root nor in the
-// machine's own
-// "/c/" or "/registry".
+// machine's own "/c/" or "/registry".
 
 #include "DataFiles.h"
 #include "PlatformHost/Paths.h"

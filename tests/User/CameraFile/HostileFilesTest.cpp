@@ -8,6 +8,7 @@
 #include "support/FullDisk.h"
 #include "support/OpenCamera.h"
 
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,6 +21,31 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+
+namespace zkvora::test {
+namespace {
+
+/// What another process writes at a path at the very moment that this one renames it, once.
+struct WriteAtRename {
+    std::string path;
+    std::string content;
+};
+std::optional<WriteAtRename> writeAtRename;
+
+} // namespace
+} // namespace zkvora::test
+
+// It stands in front of the C library's, for the whole program.
+extern "C" int rename(const char* from, const char* to)
+{
+    static auto* const real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    if (auto& writer = zkvora::test::writeAtRename; writer && writer->path == from) {
+        std::ofstream(from) << writer->content;
+        writer.reset();
+    }
+    return real(from, to);
+}
 
 namespace zkvora::test {
 namespace {
@@ -274,8 +300,16 @@ TEST_F(HostileFiles, ASetAsideNeverReplacesACopyThatHoldsOtherContent)
     EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
 
     for (int open = 0; open < 2; ++open) {
+        // The second time, another process that falls back at once writes its defaults in the file's place
+        // just as this one sets the file aside again: what it wrote must not take the place of the copy.
+        if (open == 1) {
+            WriteData("kro0.zcd", interfaceText);
+            writeAtRename = WriteAtRename{HostData("kro0.zcd"), "the defaults of another process"};
+        }
         ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
         ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        EXPECT_FALSE(writeAtRename);
+        writeAtRename.reset();
         EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
         EXPECT_EQ(ReadData("kro0.zcd.refused.1"), interfaceText);
         EXPECT_FALSE(fileExists(DataPath("kro0.zcd.refused.2").c_str()));
