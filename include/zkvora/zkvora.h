@@ -41,7 +41,8 @@ typedef uint32_t KroPulseId;
  * where an earlier copy of other content is.
  *
  * KRO_ERR_INVALID_INTERFACE when nothing has that name, KRO_ERR_DEVICE_IN_USE, KRO_ERR_INVALID_ACQ_UNIT, and
- * the errors of the camera and its files; the id is then 0.
+ * the errors of the camera and its files; KRO_ERR_FILE_ACCESS also when all ten names beside a file that is
+ * to be kept hold copies of other content, which are never written over: move them away. The id is then 0.
  */
 KRO_API int32_t kroInterfaceOpen(const char* name, KroInterfaceId* interfaceId);
 

@@ -278,6 +278,19 @@ TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
     EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
     EXPECT_EQ(ReadData("kro0.zcd"), stored);
     everyNameBesideIsAsItWas("kro0.zcd");
+
+    // And the stores of a file that they cannot load, a camera file's and an interface file's.
+    Open();
+    for (const char* name : {"typed.zcd", "typed.zid"}) {
+        SCOPED_TRACE(name);
+        fillEveryNameBeside(name);
+        WriteData(name, "typed by hand");
+        EXPECT_EQ(std::string_view(name).ends_with(".zid") ? zkvorauStoreInterfaceConfig(interfaceId, name)
+                                                           : zkvorauStoreCameraConfig(session, name),
+                  KRO_ERR_FILE_ACCESS);
+        EXPECT_EQ(ReadData(name), "typed by hand");
+        everyNameBesideIsAsItWas(name);
+    }
 }
 
 // Each road that sets a file aside takes the first name beside it that is free, or one that holds the same
