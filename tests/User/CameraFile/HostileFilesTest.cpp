@@ -633,24 +633,26 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
         }
     }
 
-    // "kro0.zcd" itself, a link to a camera file elsewhere that another camera's interface file names, is set
-    // aside as a link, and the defaults take its name; the file that it names stays as it was.
-    const std::string shared = HostPath("/c/shared.zcd").value();
-    std::string sharedText = ReadData("kro0.zcd");
-    const std::string maker = "Manufacturer (Zerkon)";
-    ASSERT_PRED2(Contains, sharedText, maker);
-    sharedText.replace(sharedText.find(maker), maker.size(), "Manufacturer (Elsewhere)");
-    WriteTextFile(shared, sharedText);
-    std::filesystem::remove(HostData("kro0.zcd"));
-    for (const std::string& refused : RefusedNames("kro0.zcd"))
-        std::filesystem::remove(HostData(refused));
-    MakeLink("kro0.zcd", shared);
-    ASSERT_EQ(zkvorauSetSerialNumberInInterfaceFile("kro0.zid", 12345), KRO_SUCCESS);
-    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
-    EXPECT_EQ(ReadTextFile(shared), sharedText);
-    EXPECT_EQ(LinkTarget("kro0.zcd.refused"), shared);
-    EXPECT_EQ(TypeAt("kro0.zcd"), S_IFREG);
-    EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+    // "kro0.zcd" itself, or "kro0.zid", a link to a file elsewhere while the interface file names another
+    // camera, is set aside as a link, and the defaults take its name; the file that it names stays as it was.
+    for (const std::string name : {"kro0.zcd", "kro0.zid"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(zkvorauSetSerialNumberInInterfaceFile("kro0.zid", 12345), KRO_SUCCESS);
+        const std::string shared = HostPath("/c/shared-" + name).value();
+        std::string sharedText = ReadData(name);
+        sharedText += name == "kro0.zcd" ? "// kept elsewhere\n" : "; kept elsewhere\n";
+        WriteTextFile(shared, sharedText);
+        std::filesystem::remove(HostData(name));
+        for (const std::string& refused : RefusedNames(name))
+            std::filesystem::remove(HostData(refused));
+        MakeLink(name, shared);
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        EXPECT_EQ(ReadTextFile(shared), sharedText);
+        EXPECT_EQ(LinkTarget(name + ".refused"), shared);
+        EXPECT_EQ(TypeAt(name), S_IFREG);
+        EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    }
 }
 
 // On a full disk the open of "kro0" that falls back fails, and leaves "kro0.zid" in place for the opens that

@@ -43,6 +43,15 @@ void NameCameraFile(VORAAcqUnit& unit, const std::string& cameraFile, Status& st
     unit.ChangeExecutionState(ExecutionState::Initialized, status);
 }
 
+/// A link in the place of a file that the defaults are written to, which leads out of the data directory, is
+/// set aside, so that the file takes its name and what the link names stays as it was.
+void SetAsideLinkLeadingOut(std::string_view name, Status& status)
+{
+    const std::string path = ResolveDataFilePath(name);
+    if (fileKind(path.c_str()) == FileKind::Link && !LiesInDataDirectory(name))
+        SetAsideRefusedFile(path, status);
+}
+
 /// The camera file that took the unit's defaults: the one that the unit names or, when that one cannot be
 /// written (a directory, a device, a name in a folder that is missing, an interface file's name) or lies
 /// outside the data directory, the initial one. The defaults are written only in the data directory.
@@ -62,10 +71,7 @@ std::string StoreDefaultCameraFile(VORAAcqUnit& unit, Status& status)
         status = KRO_SUCCESS;
     }
     NameCameraFile(unit, Globals::DefaultCameraFile, status);
-    // A link in the initial file's place that leads elsewhere is set aside, and the defaults take its name.
-    const std::string initial = ResolveDataFilePath(Globals::DefaultCameraFile);
-    if (fileKind(initial.c_str()) == FileKind::Link && !LiesInDataDirectory(Globals::DefaultCameraFile))
-        SetAsideRefusedFile(initial, status);
+    SetAsideLinkLeadingOut(Globals::DefaultCameraFile, status);
     CameraFileManager::ReplaceCameraConfig(unit, Globals::DefaultCameraFile, status);
     return Globals::DefaultCameraFile;
 }
@@ -168,6 +174,7 @@ void StoreDefaultConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Sta
         const std::string cameraFile = StoreDefaultCameraFile(unit, cameraStatus);
         if (IsOutOfMemory(cameraStatus))
             return SetError(status, cameraStatus);
+        SetAsideLinkLeadingOut(interfaceFile, status);
         InterfaceFileManager::ReplaceInterfaceConfig(unit, interfaceFile, cameraFile, status);
         MergeStatus(status, cameraStatus);
     });
