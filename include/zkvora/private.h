@@ -244,7 +244,9 @@ KRO_API int32_t zkvorauDumpQUOLL(KroInterfaceId id);
  * An interface file ("kro0.zid") ties a name to a camera and names its camera file. The three loads need a
  * session that was stepped down to its preinitialised state, or give KRO_ERR_NOT_PREINITIALIZED. A file that
  * cannot be used gives KRO_ERR_FILE_ACCESS or KRO_ERR_INVALID_FILE. A load that is refused leaves every
- * setting as it was, and a store that fails leaves the earlier file whole.
+ * setting as it was, and a store that fails leaves the earlier file whole. A store that replaces a file that
+ * it cannot load keeps that file beside first, as kroInterfaceOpen does, and gives KRO_ERR_FILE_ACCESS
+ * without writing when every name beside holds a copy of other content.
  */
 
 /** Resets every setting, then loads the interface file and the camera file that it names. */

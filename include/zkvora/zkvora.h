@@ -39,10 +39,13 @@ typedef uint32_t KroPulseId;
  * Opens a camera. The name is that of an interface file ("kro0"), or "serial:", "boardIndex:" or
  * "interfaceType:" with a hexadecimal number; "::" and a decimal acquisition unit may follow either.
  * "interfaceType:" opens a board without a device, for editing its files. When the files of "kro0" cannot be
- * loaded, the first camera is opened and they are written anew, with its defaults; a file that could not be
- * read is kept beside, under its name with ".refused".
+ * loaded, the first camera is opened and they are written anew, with its defaults, in the data directory
+ * only; what they held is kept beside, under its name with ".refused", or with ".refused.1" to ".refused.9"
+ * where an earlier copy of other content is.
+ *
  * KRO_ERR_INVALID_INTERFACE when nothing has that name, KRO_ERR_DEVICE_IN_USE, KRO_ERR_INVALID_ACQ_UNIT, and
- * the errors of the camera and its files; the id is then 0.
+ * the errors of the camera and its files; KRO_ERR_FILE_ACCESS also when all ten names beside a file that is
+ * to be kept hold copies of other content, which are never written over: move them away. The id is then 0.
  */
 KRO_API int32_t kroInterfaceOpen(const char* name, KroInterfaceId* interfaceId);
 
@@ -633,7 +636,12 @@ KRO_API int32_t kroSetCameraAttributeString(KroSessionId session, const char* na
  * named as the library that comes with the simulator reads them.
  */
 
-/** Writes one of the session's images, KRO_ATTR_ROWPIXELS wide, to a ".png" or ".bmp" file. Blocks. */
+/**
+ * Writes one of the session's images, KRO_ATTR_ROWPIXELS wide, to a ".png" or ".bmp" file. Blocks. The file
+ * is made as the driver's own files are: whole or not at all, so that the earlier picture stays when the disk
+ * is full; only a regular file, or the one that a link names, is replaced, and a pipe, a device or a
+ * directory in its place gives KRO_ERR_FILE_ACCESS at once.
+ */
 KRO_API int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer, const char* fileName);
 
 /* The colours of a mosaic's top left four pixels, row by row. */

@@ -52,14 +52,17 @@ bool WriteJoined(std::span<char> place, std::initializer_list<std::string_view> 
 }
 
 /// RootDirectory() followed by `path`. False when it does not fit: a root that no path can hold is refused,
-/// and never taken for an empty one, which would put the camera's files in this machine's own "/c/".
+/// and never taken for an empty one, which would put the camera's files in this machine's own "/c/". So is a
+/// home that is not an absolute path, unset or empty as it is for a service, which would put the root at the
+/// machine's "/", or under whatever directory the program runs in.
 bool WriteUnderRoot(std::string_view path, std::span<char> place)
 {
     if (const std::string_view root = Variable("ZKVORA_ROOT"); !root.empty())
         return WriteJoined(place, {root, path});
     if (const std::string_view data = Variable("XDG_DATA_HOME"); data.starts_with('/'))
         return WriteJoined(place, {data, "/zkvora", path});
-    return WriteJoined(place, {Variable("HOME"), "/.local/share/zkvora", path});
+    const std::string_view home = Variable("HOME");
+    return home.starts_with('/') && WriteJoined(place, {home, "/.local/share/zkvora", path});
 }
 
 /// Where a path of the camera's lies on this machine, as HostPath gives it.
@@ -327,6 +330,51 @@ bool fileReplace(const char* path, std::string_view content)
     std::array<char, PATH_MAX> resolved{};
     return access(target.c_str(), W_OK) == 0 && realpath(target.c_str(), resolved.data()) &&
            WriteBesideAndRename(resolved.data(), content, info.st_mode & ALLPERMS);
+}
+
+bool fileRenameIfFree(const char* from, const char* to)
+{
+    const std::optional<std::string> source = HostPath(from);
+    const std::optional<std::string> target = HostPath(to);
+    if (!source || !target)
+        return false;
+    if (renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second name, which only a free place takes, then the first goes.
+    return link(source->c_str(), target->c_str()) == 0 && unlink(source->c_str()) == 0;
+}
+
+bool fileLiesWithin(const char* path, const char* directory)
+{
+    const std::optional<std::string> host = HostPath(path);
+    const std::optional<std::string> folder = HostPath(directory);
+    std::array<char, PATH_MAX> within{};
+    std::array<char, PATH_MAX> resolved{};
+    if (!host || !folder || !realpath(folder->c_str(), within.data()))
+        return false;
+    std::string where;
+    if (realpath(host->c_str(), resolved.data())) {
+        where = resolved.data();
+    } else if (errno == ENOENT) {
+        // Where nothing is, or a link that leads nowhere, a replace writes the name itself in its folder.
+        const std::size_t slash = host->rfind('/');
+        const std::string name = host->substr(slash + 1);
+        const std::string parent = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : host->substr(0, slash);
+        if (name.empty() || name == "." || name == ".." || !realpath(parent.c_str(), resolved.data()))
+            return false;
+        where = std::string(resolved.data());
+        where += where.ends_with('/') ? name : '/' + name;
+    } else {
+        return false;
+    }
+    std::string base = within.data();
+    if (!base.ends_with('/'))
+        base += '/';
+    return where.size() > base.size() && where.starts_with(base);
 }
 
 std::string fileCreateTemporary(const char* directory, std::string_view suffix)

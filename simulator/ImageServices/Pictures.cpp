@@ -1,15 +1,21 @@
 // Saving and showing buffers.
 
+#include "Platform/FileSystem.h"
 #include "Platform/ImageServicesLibrary.h"
 #include "PlatformHost/Paths.h"
 
 #include <zkvora/status.h>
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -50,22 +56,49 @@ std::vector<uint8_t> ToEightBits(const void* buffer, uint32_t bits, size_t count
     return bytes;
 }
 
-void Append(void* file, void* data, int size)
+void Append(void* encoded, void* data, int size)
 {
-    std::fwrite(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(file));
+    static_cast<std::string*>(encoded)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-// Through a stream of our own, because the encoder does not notice a write that fails.
-int32_t Write(const std::string& path, const Picture& p, bool png)
+/// Whether this process may write a file at the path: replace a regular file there, or the one that a link
+/// there names, or make one where there is none, in a folder that takes a new file beside it. A write that
+/// fails there failed for want of room.
+bool MayWriteAt(const char* fileName)
 {
-    std::FILE* const file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return KRO_ERR_FILE_ACCESS;
-    const bool encoded =
-        png ? stbi_write_png_to_func(Append, file, p.width, p.height, p.channels, p.bytes.data(), 0)
-            : stbi_write_bmp_to_func(Append, file, p.width, p.height, p.channels, p.bytes.data());
-    const bool written = encoded && !std::ferror(file);
-    return std::fclose(file) == 0 && written ? KRO_SUCCESS : KRO_ERR_FILE_WRITE;
+    const std::optional<std::string> path = zkvora::host::HostPath(fileName);
+    if (!path)
+        return false;
+    struct stat info {};
+    std::array<char, PATH_MAX> resolved{};
+    std::string target = *path;
+    if (stat(path->c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || access(path->c_str(), W_OK) != 0 ||
+            !realpath(path->c_str(), resolved.data()))
+            return false;
+        target = resolved.data();
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Made in memory, then written as the driver writes its own files, whole or not at all: the earlier picture
+// stays until the new one has reached the disk, and a pipe or a device in its place is refused at once.
+int32_t Write(const char* fileName, const Picture& p, bool png)
+{
+    std::string encoded;
+    const bool made =
+        png ? stbi_write_png_to_func(Append, &encoded, p.width, p.height, p.channels, p.bytes.data(), 0)
+            : stbi_write_bmp_to_func(Append, &encoded, p.width, p.height, p.channels, p.bytes.data());
+    if (!made)
+        return KRO_ERR_FILE_WRITE;
+    if (fileReplace(fileName, encoded))
+        return KRO_SUCCESS;
+    return MayWriteAt(fileName) ? KRO_ERR_FILE_WRITE : KRO_ERR_FILE_ACCESS;
 }
 
 bool HasExtension(const char* fileName, const char* extension)
@@ -89,8 +122,7 @@ try {
 
     const Picture picture{static_cast<int>(rowPixels), static_cast<int>(height), bitsPerPixel == 32 ? 3 : 1,
                           ToEightBits(buffer, bitsPerPixel, static_cast<size_t>(count))};
-    const std::optional<std::string> path = zkvora::host::HostPath(fileName);
-    return path ? Write(*path, picture, png) : KRO_ERR_FILE_ACCESS;
+    return zkvora::host::HostPath(fileName) ? Write(fileName, picture, png) : KRO_ERR_FILE_ACCESS;
 } catch (const std::bad_alloc&) {
     return KRO_ERR_OUT_OF_MEMORY;
 }

@@ -27,6 +27,8 @@ std::atomic<bool> failDirectoryFlushes{false};
 /// While not -1, a flush of a file writes a byte to this descriptor and waits for ever, as a process that is
 /// killed in the middle of a store would.
 std::atomic<int> stallFileFlushes{-1};
+/// While set, a rename that must not replace fails as on a file system that cannot do it.
+std::atomic<bool> withoutRenameIfFree{false};
 
 bool IsDirectory(int descriptor)
 {
@@ -73,6 +75,16 @@ extern "C" int rename(const char* from, const char* to)
     if (std::vector<std::string>* journal = diskJournal)
         journal->push_back(std::string("rename ") + from + " to " + to);
     return real(from, to);
+}
+
+extern "C" int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned flags)
+{
+    static auto* const real = Real<int(int, const char*, int, const char*, unsigned)>("renameat2");
+    if (withoutRenameIfFree && (flags & RENAME_NOREPLACE)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(fromDirectory, from, toDirectory, to, flags);
 }
 
 namespace zkvora::host {
@@ -158,6 +170,36 @@ TEST(FileSystem, ReplaceRefusesAtOnceWhatIsNoRegularFile)
     }
     EXPECT_EQ(test::ReadTextFile("/c/directory/kept"), "kept");
     EXPECT_EQ(directoryList("/c/directory"), std::vector<std::string>{"kept"});
+}
+
+// A name is taken only where nothing is, not even a link that leads nowhere, also on a file system that has
+// no such rename, where a second name stands in for it.
+TEST(FileSystem, RenameIfFreeTakesOnlyAFreeNameAndLeavesWhatIsThere)
+{
+    const std::string root = RootDirectory().value() + "/c/";
+    for (const bool without : {false, true}) {
+        SCOPED_TRACE(without ? "without the rename" : "with the rename");
+        withoutRenameIfFree = without;
+        ASSERT_TRUE(fileReplace("/c/moved", "moved"));
+        ASSERT_TRUE(fileReplace("/c/file", "file"));
+        ASSERT_EQ(symlink((root + "nowhere").c_str(), (root + "dangling").c_str()), 0);
+        for (const char* taken : {"/c/file", "/c/dangling"}) {
+            SCOPED_TRACE(taken);
+            EXPECT_FALSE(fileRenameIfFree("/c/moved", taken));
+            EXPECT_EQ(test::ReadTextFile("/c/moved"), "moved");
+        }
+        EXPECT_EQ(test::ReadTextFile("/c/file"), "file");
+        EXPECT_EQ(fileKind("/c/dangling"), FileKind::Link);
+        EXPECT_FALSE(fileExists("/c/nowhere"));
+
+        EXPECT_TRUE(fileRenameIfFree("/c/moved", "/c/free"));
+        EXPECT_FALSE(fileExists("/c/moved"));
+        EXPECT_EQ(test::ReadTextFile("/c/free"), "moved");
+        EXPECT_FALSE(fileRenameIfFree("/c/missing", "/c/elsewhere"));
+        for (const char* name : {"/c/file", "/c/dangling", "/c/free"})
+            fileRemove(name);
+    }
+    withoutRenameIfFree = false;
 }
 
 // A process of the same number may have left its files, under the names that this one's come to.

@@ -19,6 +19,9 @@ bool fileExists(const char* path);
 bool fileRemove(const char* path);
 /// As `rename`: replaces `to`, and moves a link itself rather than the file it names.
 bool fileRename(const char* from, const char* to);
+/// As `fileRename`, but only onto a name where nothing is, not even a link that leads nowhere: whatever is at
+/// `to` stays, and two writers that take the same name at once cannot both have it.
+bool fileRenameIfFree(const char* from, const char* to);
 /// Gives the file this content, or fails and leaves the earlier file whole. Once it succeeds, the content
 /// survives a power cut. Only a regular file is replaced, or the one that a link names; anything else at the
 /// path, a directory, a pipe or a device, fails at once and stays as it was. A flush after the rename that
@@ -30,6 +33,10 @@ bool fileReplace(const char* path, std::string_view content);
 /// can be made. It is its maker's to remove; one whose process has ended goes with the drafts, and those of
 /// the directory go first as for `fileReplace`.
 std::string fileCreateTemporary(const char* directory, std::string_view suffix);
+/// Whether what `fileReplace` of the path would write, once every link on the way is followed, lies in the
+/// directory or in a folder below it. False where that cannot be told, as for a path in a folder that is
+/// missing, and for the directory itself.
+bool fileLiesWithin(const char* path, const char* directory);
 /// What lies at the path itself, not through a link.
 enum class FileKind { None, Regular, Link, Pipe, Directory, Device, Other };
 FileKind fileKind(const char* path);

@@ -20,7 +20,7 @@ public:
 
     const std::string& GetPath() const { return path_; }
     /// For settings that take the place of those that someone stored: the save first copies what the file
-    /// holds beside it, to its ".refused" name, unless it writes just that again.
+    /// holds beside it, as KeepCopyAside does, unless it writes just that again.
     void KeepCopyOfWhatSavingReplaces() { keepsCopy_ = true; }
 
     /// Reads the file and checks that it serves the unit's board. A header-only read may skip the settings.

@@ -23,7 +23,7 @@ public:
     /// interface file's name, where the store fails with KRO_ERR_INVALID_FILE and leaves it as it was.
     static void StoreCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// The same, for settings that take the place of those that someone stored, such as the defaults of a
-    /// fallback: a file that loads is first copied beside it, to its ".refused" name, unless it holds those
+    /// fallback: a file that loads is first copied beside it, as KeepCopyAside copies, unless it holds those
     /// very settings already.
     static void ReplaceCameraConfig(VORAAcqUnit& unit, const char* name, Status& status);
     /// Writes a file from the unit alone, without reading what the name holds.

@@ -16,6 +16,10 @@ namespace {
 
 constexpr uint32_t kParameterSize = 256;
 constexpr std::string_view kRefusedSuffix = ".refused";
+/// NAME.refused, then NAME.refused.1 to NAME.refused.9. Enough for each distinct file that someone put in
+/// the way to be found beside it, and few enough that a folder full of them tells that something keeps doing
+/// so; the next one then stays where it is.
+constexpr int kRefusedNames = 10;
 
 std::atomic<bool> draftsSwept{false};
 
@@ -28,6 +32,66 @@ void SweepAbandonedDrafts(const std::string& directory)
     CatchOutOfMemory(own, [&] { directoryRemoveAbandonedDrafts(directory.c_str()); });
     if (!IsError(own))
         draftsSwept = true;
+}
+
+std::string RefusedName(const std::string& path, int copy)
+{
+    std::string name = path + std::string(kRefusedSuffix);
+    return copy == 0 ? name : name + '.' + std::to_string(copy);
+}
+
+/// What a regular file holds, read as every file of the module is; nothing for any other file.
+std::optional<std::string> ContentOf(const std::string& name)
+{
+    if (fileKind(name.c_str()) != FileKind::Regular)
+        return std::nullopt;
+    Status unreadable = 0;
+    std::string content = ReadDataFile(name, KRO_ERR_FILE_ACCESS, unreadable);
+    return IsError(unreadable) ? std::nullopt : std::optional<std::string>(std::move(content));
+}
+
+/// Takes `source` out of the way when it holds `content`, which `copy` holds already. It is first moved to a
+/// name of this process's own, so that what is compared is what was moved: another process may write in
+/// its place at any moment, and what it writes goes back, never over the copy. True when nothing is left to
+/// set aside.
+bool DropBeside(const std::string& source, const std::string& copy, const std::string& content)
+{
+    const std::string taken = fileCreateTemporary(copy.substr(0, copy.rfind('/')).c_str(), "");
+    if (taken.empty())
+        return false;
+    if (!fileRename(source.c_str(), taken.c_str())) {
+        fileRemove(taken.c_str());
+        return false;
+    }
+    if (ContentOf(taken) != content && fileRenameIfFree(taken.c_str(), source.c_str()))
+        return true;
+    // The copy holds what was moved; or a writer that came later still has the place, and its file stands.
+    fileRemove(taken.c_str());
+    return true;
+}
+
+/// The one rule of every file that is set aside: `source` takes the first name beside `path` where nothing
+/// is, or one whose file holds what `source` holds, which loses nothing when it goes. What holds any other
+/// content, whatever it is, stays. False when no name is left.
+bool MoveBeside(const std::string& source, const std::string& path)
+{
+    // Read once, when a name is first found to hold a regular file.
+    std::optional<std::optional<std::string>> sourceContent;
+    for (int copy = 0; copy < kRefusedNames; ++copy) {
+        const std::string refused = RefusedName(path, copy);
+        if (refused.size() > kMaxPathLength)
+            return false;
+        if (fileRenameIfFree(source.c_str(), refused.c_str()))
+            return true;
+        const std::optional<std::string> there = ContentOf(refused);
+        if (!there)
+            continue;
+        if (!sourceContent)
+            sourceContent = ContentOf(source);
+        if (*sourceContent == there && DropBeside(source, refused, *there))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -69,6 +133,13 @@ std::string ResolveDataFilePath(std::string_view name)
     return ResolveDataFilePath(name, dropped);
 }
 
+bool LiesInDataDirectory(std::string_view name)
+{
+    Status status = 0;
+    const std::string directory = GetInterfaceFileDirectory(status);
+    return !IsError(status) && fileLiesWithin(ResolveDataFilePath(name).c_str(), directory.c_str());
+}
+
 bool IsInterfaceFileName(std::string_view name)
 {
     const std::string_view extension = Globals::InterfaceFileExt;
@@ -101,29 +172,25 @@ void SetAsideRefusedFile(const std::string& path, Status& status)
     const FileKind kind = fileKind(path.c_str());
     if (kind == FileKind::Directory || kind == FileKind::Device || kind == FileKind::Other)
         return;
-    const std::string refused = path + std::string(kRefusedSuffix);
-    const bool moved = refused.size() <= kMaxPathLength && fileRename(path.c_str(), refused.c_str());
-    if (!moved && fileExists(path.c_str()))
+    if (!MoveBeside(path, path) && fileExists(path.c_str()))
         SetError(status, KRO_ERR_FILE_ACCESS);
 }
 
 // The file may hold what the same defaults wrote there before, by an earlier open or at once by another
-// process; its copy would then take the place of the one that kept what someone stored. The copy is written
-// as a draft beside the file and then takes the ".refused" name itself, as a file that is set aside does: a
-// link there is replaced, never followed, so that the copy cannot go over what it names.
-void KeepCopyAside(const std::string& path, std::string_view replacement, Status& status)
+// process; its copy would then stand beside the one that kept what someone stored, for nothing. The copy is
+// written as a draft beside the file and then takes its name beside, as a file that is set aside does: a
+// link there stays, never followed, so that the copy cannot go over what it names.
+void KeepCopyAside(const std::string& path, std::optional<std::string_view> replacement, Status& status)
 {
     const std::string content = ReadDataFile(path, KRO_ERR_FILE_ACCESS, status);
     if (IsError(status) || content == replacement)
         return;
-    const std::string refused = path + std::string(kRefusedSuffix);
     const std::string draft = fileCreateTemporary(path.substr(0, path.rfind('/')).c_str(), "");
     ScopeExit removeDraft([&] {
         if (!draft.empty())
             fileRemove(draft.c_str());
     });
-    const bool kept = !draft.empty() && refused.size() <= kMaxPathLength &&
-                      fileReplace(draft.c_str(), content) && fileRename(draft.c_str(), refused.c_str());
+    const bool kept = !draft.empty() && fileReplace(draft.c_str(), content) && MoveBeside(draft, path);
     if (kept)
         removeDraft.Dismiss();
     else

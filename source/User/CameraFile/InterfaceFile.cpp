@@ -104,11 +104,13 @@ void InterfaceFile::SetAsideUnlessItLoads(std::string_view name, Status& status)
 // one that this camera may complete: a unit without a camera stores serial number 0, and a new file holds
 // neither until its ports are filled. A file of the flat layout is a legacy board's, whatever it names: its
 // values are plain ones that no unit fills, and none of them would outlast a file written in its place.
-void InterfaceFile::SetAsideUnlessItNames(std::string_view name, uint32_t serialNumber,
+// It is copied rather than moved, so that where the new file cannot be written, for want of room, it is still
+// there to be opened.
+bool InterfaceFile::KeepCopyUnlessItNames(std::string_view name, uint32_t serialNumber,
                                           std::optional<PortCameraFile> cameraFile, Status& status)
 {
     if (IsError(status))
-        return;
+        return false;
     Status probe = 0;
     const std::unique_ptr<InterfaceFile> file = Open(name, probe);
     const bool isFlat = file && file->GetInterfaceTypeEx(probe) == kInterfaceTypeEx9533;
@@ -120,7 +122,8 @@ void InterfaceFile::SetAsideUnlessItNames(std::string_view name, uint32_t serial
     if (IsOutOfMemory(probe))
         SetError(status, probe);
     else if (file && isOfAnother)
-        SetAsideRefusedFile(file->ini_.GetPath(), status);
+        KeepCopyAside(file->ini_.GetPath(), std::nullopt, status);
+    return file && isOfAnother && !IsError(status);
 }
 
 std::optional<std::string> InterfaceFile::NumberedCameraFile(std::string_view interfaceFile)

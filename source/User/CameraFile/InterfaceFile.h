@@ -30,11 +30,12 @@ public:
         int32_t port;
         std::string_view name;
     };
-    /// Before a file is written anew for the camera of that serial number, and for that camera file when
-    /// one is given: when the named file loads and names another camera, or another camera file for the
-    /// port, or is of the flat layout, it is kept beside, as SetAsideRefusedFile keeps a file that does not
-    /// load.
-    static void SetAsideUnlessItNames(std::string_view name, uint32_t serialNumber,
+    /// Before a file is written for the camera of that serial number, and for that camera file when one is
+    /// given: when the named file loads and names another camera, or another camera file for the port, or
+    /// is of the flat layout, a copy is kept beside it, as KeepCopyAside keeps one, and the file stays until
+    /// the new one takes its place whole. True when it did: the file is then to be written anew, not
+    /// updated.
+    static bool KeepCopyUnlessItNames(std::string_view name, uint32_t serialNumber,
                                       std::optional<PortCameraFile> cameraFile, Status& status);
 
     /// "kroN.zcd" for an interface file "kroN.zid", in any directory: the camera file that the camera of that

@@ -141,7 +141,8 @@ void InterfaceFileDeployment::CreateFile(const DeploymentRecord& board)
     // The new file names the camera file of its number, so a file that names the same loses nothing to it.
     const std::string cameraFile =
         InterfaceFile::NumberedCameraFile(FileName(board.fileNumber)).value_or(Globals::DefaultCameraFile);
-    InterfaceFile::SetAsideUnlessItNames(FileName(board.fileNumber), board.serialNumber,
+    // The file that is created is written anew in any case.
+    InterfaceFile::KeepCopyUnlessItNames(FileName(board.fileNumber), board.serialNumber,
                                          InterfaceFile::PortCameraFile{0, cameraFile}, status_);
     const auto file = InterfaceFile::Create(FileName(board.fileNumber), board.oldStyle, status_, is9533);
     if (!file)

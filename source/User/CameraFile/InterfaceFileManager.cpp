@@ -70,6 +70,22 @@ std::unique_ptr<InterfaceFile> CreateFileFor(const VORABoard& board, const char*
     return file;
 }
 
+/// `anew` for a file whose content is not to outlast the store.
+void StoreInto(VORAAcqUnit& unit, const char* name, bool anew, Status& status)
+{
+    Status openStatus = 0;
+    std::unique_ptr<InterfaceFile> file = anew ? nullptr : InterfaceFile::Open(name, openStatus);
+    if (IsOutOfMemory(openStatus))
+        return SetError(status, openStatus);
+    if (!file)
+        file = CreateFileFor(unit.GetBoard(), name, status);
+    if (!file)
+        return;
+    // The file names the unit's own camera file, which is where the unit's settings are stored.
+    file->ReadFromUnit(unit, status);
+    file->Save(status);
+}
+
 } // namespace
 
 void InterfaceFileManager::DeployInterfaceFiles(Status& status)
@@ -114,17 +130,7 @@ std::string InterfaceFileManager::QueryNames(uint32_t index, Status& status)
 
 void InterfaceFileManager::StoreInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status)
 {
-    Status openStatus = 0;
-    std::unique_ptr<InterfaceFile> file = InterfaceFile::Open(name, openStatus);
-    if (IsOutOfMemory(openStatus))
-        return SetError(status, openStatus);
-    if (!file)
-        file = CreateFileFor(unit.GetBoard(), name, status);
-    if (!file)
-        return;
-    // The file names the unit's own camera file, which is where the unit's settings are stored.
-    file->ReadFromUnit(unit, status);
-    file->Save(status);
+    StoreInto(unit, name, false, status);
 }
 
 void InterfaceFileManager::LoadInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status)
@@ -133,13 +139,15 @@ void InterfaceFileManager::LoadInterfaceConfig(VORAAcqUnit& unit, const char* na
         file->ApplyToUnit(unit, status);
 }
 
-void InterfaceFileManager::SetAsideUnlessItNames(const char* name, const VORAAcqUnit& unit,
-                                                 const std::string& cameraFile, Status& status)
+void InterfaceFileManager::ReplaceInterfaceConfig(VORAAcqUnit& unit, const char* name,
+                                                  const std::string& cameraFile, Status& status)
 {
     const auto serialNumber = unit.GetBoard().GetAttributeValue<uint32_t>(KRO_ATTR_GETSERIAL, status);
     const auto port = static_cast<int32_t>(unit.GetNumber());
-    InterfaceFile::SetAsideUnlessItNames(name, serialNumber, InterfaceFile::PortCameraFile{port, cameraFile},
-                                         status);
+    const bool anew = InterfaceFile::KeepCopyUnlessItNames(
+        name, serialNumber, InterfaceFile::PortCameraFile{port, cameraFile}, status);
+    if (!IsError(status))
+        StoreInto(unit, name, anew, status);
 }
 
 uint32_t InterfaceFileManager::GetInterfaceTypeEx(const char* name, Status& status)

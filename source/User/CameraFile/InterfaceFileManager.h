@@ -30,10 +30,11 @@ public:
     /// anew.
     static void StoreInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
     static void LoadInterfaceConfig(VORAAcqUnit& unit, const char* name, Status& status);
-    /// Before the named file is written anew from the unit, which stores into that camera file: one that
-    /// names another camera, or another camera file for the unit's port, is kept beside it.
-    static void SetAsideUnlessItNames(const char* name, const VORAAcqUnit& unit,
-                                      const std::string& cameraFile, Status& status);
+    /// As StoreInterfaceConfig, for a unit that stores into that camera file; but a file that names another
+    /// camera, or another camera file for the unit's port, is first copied beside it and then written anew.
+    /// Until the new file is whole, the old one stays.
+    static void ReplaceInterfaceConfig(VORAAcqUnit& unit, const char* name, const std::string& cameraFile,
+                                       Status& status);
 
     /// Both return 0 on failure.
     static uint32_t GetInterfaceTypeEx(const char* name, Status& status);

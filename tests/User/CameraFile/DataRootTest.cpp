@@ -1,5 +1,6 @@
-// A data root that leaves no room for the camera's paths: every call that reaches a file or the registry
-// refuses it, and nothing is written, neither under the root nor in the machine's own "/c/" or "/registry".
+// A data root that leaves no room for the camera's paths, or that no home starts from: every call that
+// reaches a file or the registry refuses it, and nothing is written, neither under the root nor in the
+// machine's own "/c/" or "/registry".
 
 #include "DataFiles.h"
 #include "PlatformHost/Paths.h"
@@ -15,7 +16,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <tuple>
 
 namespace zkvora::test {
 namespace {
@@ -39,6 +39,21 @@ std::map<std::string, std::string> FilesBelow(const std::string& directory)
     return files;
 }
 
+/// Sets the variable, or unsets it for null.
+void SetVariable(const char* name, const char* value)
+{
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+std::optional<std::string> Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 class UnusableRoot : public OpenCamera {
 protected:
     void SetUp() override
@@ -53,7 +68,20 @@ protected:
         OpenCamera::TearDown();
     }
 
-    static void UseRoot(const std::string& root) { setenv("ZKVORA_ROOT", root.c_str(), 1); }
+    void UseRoot(const std::string& root) const
+    {
+        setenv("ZKVORA_ROOT", root.c_str(), 1);
+        SetVariable("HOME", userHome ? userHome->c_str() : nullptr);
+        SetVariable("XDG_DATA_HOME", dataHome ? dataHome->c_str() : nullptr);
+    }
+
+    /// No root of its own: the root lies in the data home, or else in the home.
+    static void UseHome(const char* homeDirectory, const char* dataHomeDirectory)
+    {
+        unsetenv("ZKVORA_ROOT");
+        SetVariable("HOME", homeDirectory);
+        SetVariable("XDG_DATA_HOME", dataHomeDirectory);
+    }
 
     /// Directories that exist, below the test's own root, `length` characters in all.
     std::string MakeRootOfLength(std::size_t length) const
@@ -67,6 +95,8 @@ protected:
     }
 
     std::string home;
+    const std::optional<std::string> userHome = Variable("HOME");
+    const std::optional<std::string> dataHome = Variable("XDG_DATA_HOME");
 };
 
 TEST_F(UnusableRoot, EveryCallThatReachesAFileRefusesItAndNothingIsWritten)
@@ -76,10 +106,20 @@ TEST_F(UnusableRoot, EveryCallThatReachesAFileRefusesItAndNothingIsWritten)
     while (longer.size() <= PATH_MAX)
         longer += '/' + std::string(200, 'r');
     const std::string shorter = MakeRootOfLength(PATH_MAX - dataDirectory.size() - 2);
-    const std::tuple<const char*, std::string, std::optional<std::string>> roots[] = {
-        {"longer than a path", longer, std::nullopt},
+    struct Root {
+        const char* what;
+        std::function<void()> use;
+        std::optional<std::string> usable;
+    };
+    const Root roots[] = {
+        {"longer than a path", [&] { UseRoot(longer); }, std::nullopt},
         // The data directory fits beneath it, its files do not.
-        {"no room for a file", shorter, shorter},
+        {"no room for a file", [&] { UseRoot(shorter); }, shorter},
+        // Without a home or a data home that a path can start from, the root would lie at this machine's "/"
+        // or under the working directory, wherever the program was started.
+        {"no home", [] { UseHome(nullptr, nullptr); }, std::nullopt},
+        {"an empty home", [] { UseHome("", ""); }, std::nullopt},
+        {"a relative home", [] { UseHome("home", "home/.data"); }, std::nullopt},
     };
 
     char* text = nullptr;
@@ -114,13 +154,13 @@ TEST_F(UnusableRoot, EveryCallThatReachesAFileRefusesItAndNothingIsWritten)
          [&] { return zkvorauGetActiveInterfaceFile(7, name); }},
     };
 
-    for (const auto& [what, root, usable] : roots) {
+    for (const auto& [what, use, usable] : roots) {
         SCOPED_TRACE(what);
         // Files for the loads to find, had they reached the test's own root.
         ASSERT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
         const auto before = FilesBelow(home);
 
-        UseRoot(root);
+        use();
         // Taken for an empty one, it would put the camera's files in this machine's "/": nothing below may
         // run then.
         ASSERT_EQ(host::RootDirectory(), usable);

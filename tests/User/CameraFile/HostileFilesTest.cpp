@@ -5,10 +5,11 @@
 #include "PlatformHost/Paths.h"
 #include "Shared/File.h"
 #include "Shared/Text.h"
+#include "support/FullDisk.h"
 #include "support/OpenCamera.h"
 
+#include <dlfcn.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -16,11 +17,35 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+
+namespace zkvora::test {
+namespace {
+
+/// What another process writes at a path at the very moment that this one renames it, once.
+struct WriteAtRename {
+    std::string path;
+    std::string content;
+};
+std::optional<WriteAtRename> writeAtRename;
+
+} // namespace
+} // namespace zkvora::test
+
+// It stands in front of the C library's, for the whole program.
+extern "C" int rename(const char* from, const char* to)
+{
+    static auto* const real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    if (auto& writer = zkvora::test::writeAtRename; writer && writer->path == from) {
+        std::ofstream(from) << writer->content;
+        writer.reset();
+    }
+    return real(from, to);
+}
 
 namespace zkvora::test {
 namespace {
@@ -80,6 +105,15 @@ void MakeHugeFile(const std::string& name)
     ASSERT_EQ(truncate(HostData(name).c_str(), off_t(kMaxReadableFileSize) + 1), 0);
 }
 
+/// Every name that a file set aside from beside `name` may take, in the order in which they are taken.
+std::vector<std::string> RefusedNames(const std::string& name)
+{
+    std::vector<std::string> names = {name + ".refused"};
+    for (int copy = 1; copy < 10; ++copy)
+        names.push_back(name + ".refused." + std::to_string(copy));
+    return names;
+}
+
 std::string CameraFileOf(const char* interfaceFile)
 {
     std::array<char, 256> name{};
@@ -101,10 +135,10 @@ protected:
 
     /// Stores under "kro0" settings that are not the defaults from a unit without a camera, which names no
     /// serial number, and gives the camera file that holds them.
-    std::string StoreWithoutACamera()
+    std::string StoreWithoutACamera(uint32_t gain = 10)
     {
         Open(byType.c_str());
-        EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, 10), KRO_SUCCESS);
+        EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_SENSOR_GAIN, gain), KRO_SUCCESS);
         EXPECT_EQ(zkvorauStoreConfiguration(interfaceId, "kro0.zid"), KRO_SUCCESS);
         EXPECT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
         return ReadData("kro0.zcd");
@@ -151,7 +185,8 @@ protected:
 };
 
 // The open first deploys, which refuses an unreadable "kro0.zid"; then its fallback refuses an unreadable
-// "kro0.zcd". Either way the defaults take the name, and what was there is kept beside it.
+// "kro0.zcd". Either way the defaults take the name, and what was there is kept beside it, under the first
+// name beside that no earlier one holds.
 TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFiles)
 {
     struct Case {
@@ -201,7 +236,8 @@ TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFil
         });
 
         ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
-        test.check(refused);
+        EXPECT_EQ(ReadData(refused), "an older refused file");
+        test.check(refused + ".1");
         EXPECT_EQ(TypeAt("kro0.zid"), S_IFREG);
         EXPECT_EQ(TypeAt("kro0.zcd"), S_IFREG);
         EXPECT_PRED2(Contains, ReadData("kro0.zid"), "[PORT0]");
@@ -209,23 +245,31 @@ TEST_F(HostileFiles, OpenOfTheDefaultCameraSetsWhatItRefusesAsideAndWritesNewFil
     }
 }
 
-// A refused file that cannot be moved aside, here because a full directory holds its ".refused" name, stays
-// as it was: the open fails rather than write the defaults over it.
+// A refused file that cannot be moved aside, here because full directories hold every name that it may take
+// beside, stays as it was: the open fails rather than write the defaults over it.
 TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
 {
-    for (const char* name : {"kro0.zid", "kro0.zcd"}) {
-        SCOPED_TRACE(name);
-        const std::string refused = std::string(name) + ".refused";
-        Restart([&] {
-            std::filesystem::remove_all(HostData(""));
+    const auto fillEveryNameBeside = [](const std::string& name) {
+        for (const std::string& refused : RefusedNames(name)) {
             directoryCreate(DataPath(refused).c_str());
             WriteData(refused + "/kept", "in the way");
+        }
+    };
+    const auto everyNameBesideIsAsItWas = [](const std::string& name) {
+        for (const std::string& refused : RefusedNames(name))
+            EXPECT_EQ(ReadData(refused + "/kept"), "in the way") << refused;
+    };
+    for (const char* name : {"kro0.zid", "kro0.zcd"}) {
+        SCOPED_TRACE(name);
+        Restart([&] {
+            std::filesystem::remove_all(HostData(""));
+            fillEveryNameBeside(name);
             WriteData(name, "[ZKVORA_HEADER\nVersion = 15\n");
         });
 
         EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
         EXPECT_EQ(ReadData(name), "[ZKVORA_HEADER\nVersion = 15\n");
-        EXPECT_EQ(ReadData(refused + "/kept"), "in the way");
+        everyNameBesideIsAsItWas(name);
     }
 
     // So do settings that a unit without a camera stored, when their copy cannot be kept beside.
@@ -233,7 +277,77 @@ TEST_F(HostileFiles, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
     const std::string stored = StoreWithoutACamera();
     EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
     EXPECT_EQ(ReadData("kro0.zcd"), stored);
-    EXPECT_EQ(ReadData("kro0.zcd.refused/kept"), "in the way");
+    everyNameBesideIsAsItWas("kro0.zcd");
+
+    // And the stores of a file that they cannot load, a camera file's and an interface file's.
+    Open();
+    for (const char* name : {"typed.zcd", "typed.zid"}) {
+        SCOPED_TRACE(name);
+        fillEveryNameBeside(name);
+        WriteData(name, "typed by hand");
+        EXPECT_EQ(std::string_view(name).ends_with(".zid") ? zkvorauStoreInterfaceConfig(interfaceId, name)
+                                                           : zkvorauStoreCameraConfig(session, name),
+                  KRO_ERR_FILE_ACCESS);
+        EXPECT_EQ(ReadData(name), "typed by hand");
+        everyNameBesideIsAsItWas(name);
+    }
+}
+
+// Each road that sets a file aside takes the first name beside it that is free, or one that holds the same
+// content already, which loses nothing: a camera file that an interface file's store sets aside, then the
+// interface text that the next open sets aside from under the same name, then settings that the open's
+// defaults replace, and a file that a store of a camera file cannot load. A copy that holds other content is
+// never replaced, and the same content set aside again makes no new one.
+TEST_F(HostileFiles, ASetAsideNeverReplacesACopyThatHoldsOtherContent)
+{
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string stored = StoreWithoutACamera();
+
+    Open(byType.c_str());
+    ASSERT_EQ(zkvorauStoreInterfaceConfig(interfaceId, "kro0.zcd"), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    const std::string interfaceText = ReadData("kro0.zcd");
+    ASSERT_PRED2(Contains, interfaceText, "[PORT0]");
+    EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+
+    for (int open = 0; open < 2; ++open) {
+        // The second time, another process that falls back at once writes its defaults in the file's place
+        // just as this one sets the file aside again: what it wrote must not take the place of the copy.
+        if (open == 1) {
+            WriteData("kro0.zcd", interfaceText);
+            writeAtRename = WriteAtRename{HostData("kro0.zcd"), "the defaults of another process"};
+        }
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        EXPECT_FALSE(writeAtRename);
+        writeAtRename.reset();
+        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.1"), interfaceText);
+        EXPECT_FALSE(fileExists(DataPath("kro0.zcd.refused.2").c_str()));
+    }
+
+    const std::string storedAgain = StoreWithoutACamera(20);
+    ASSERT_NE(storedAgain, stored);
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.1"), interfaceText);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.2"), storedAgain);
+        EXPECT_FALSE(fileExists(DataPath("kro0.zcd.refused.3").c_str()));
+    }
+
+    Open();
+    WriteData("typed.zcd.refused", "an earlier copy");
+    for (int store = 0; store < 2; ++store) {
+        WriteData("typed.zcd", "CameraFile (6.64) {");
+        EXPECT_EQ(zkvorauStoreCameraConfig(session, "typed.zcd"), KRO_SUCCESS);
+        EXPECT_EQ(ReadData("typed.zcd.refused"), "an earlier copy");
+        EXPECT_EQ(ReadData("typed.zcd.refused.1"), "CameraFile (6.64) {");
+        EXPECT_FALSE(fileExists(DataPath("typed.zcd.refused.2").c_str()));
+    }
 }
 
 TEST_F(HostileFiles, ReadersOpenOnlyRegularFilesOfAReasonableSize)
@@ -310,14 +424,10 @@ TEST_F(HostileFiles, AttributeFilesAreWrittenWholeAndOnlyAsRegularFiles)
     EXPECT_EQ(TypeAt("pipe"), S_IFIFO);
 
     WriteData("attributes.txt", "earlier");
-    rlimit original{};
-    getrlimit(RLIMIT_FSIZE, &original);
-    const rlimit tiny{.rlim_cur = 64, .rlim_max = original.rlim_max};
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    const int32_t result = zkvorauWriteAttributes(session, "attributes.txt");
-    setrlimit(RLIMIT_FSIZE, &original);
-    EXPECT_EQ(result, KRO_ERR_FILE_WRITE);
+    {
+        const FullDisk full(64);
+        EXPECT_EQ(zkvorauWriteAttributes(session, "attributes.txt"), KRO_ERR_FILE_WRITE);
+    }
     EXPECT_EQ(ReadData("attributes.txt"), "earlier");
 
     ASSERT_EQ(zkvorauWriteAttributes(session, "attributes.txt"), KRO_SUCCESS);
@@ -357,6 +467,8 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
     for (const bool atTheStart : {false, true}) {
         for (const std::string& file : {another, flat}) {
             SCOPED_TRACE((atTheStart ? "at the start: " : "after it: ") + file);
+            for (const std::string& refused : RefusedNames("kro0.zid"))
+                std::filesystem::remove(HostData(refused));
             std::string text = file;
             const std::string ownType = "InterfaceTypeEx = 131072";
             if (atTheStart && Contains(text, ownType))
@@ -375,8 +487,8 @@ TEST_F(HostileFiles, AnInterfaceFileOfAnotherCameraThatOpeningRewritesIsKeptBesi
 
 // When "kro0" does not open the camera that its file names, the open falls back on the first camera and
 // writes its defaults into the camera file that "kro0.zid" names. Whoever stored settings there, a unit
-// without a camera or another camera, finds them kept beside; a link that holds the name beside is replaced,
-// and what it names stays as it was.
+// without a camera or another camera, finds them kept beside; a link that holds the first name beside, which
+// may be a file set aside before, stays, and what it names stays as it was.
 TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
 {
     const uint32_t another = sim::Camera().SerialNumber() + 1;
@@ -403,8 +515,9 @@ TEST_F(HostileFiles, SettingsThatTheDefaultsOfAnOpenReplaceAreKeptBeside)
 
         Open("kro0");
         EXPECT_NE(Get(KRO_ATTR_SENSOR_GAIN), 10U);
-        EXPECT_EQ(TypeAt("kro0.zcd.refused"), S_IFREG);
-        EXPECT_EQ(ReadData("kro0.zcd.refused"), stored);
+        EXPECT_EQ(LinkTarget("kro0.zcd.refused"), outside);
+        EXPECT_EQ(TypeAt("kro0.zcd.refused.1"), S_IFREG);
+        EXPECT_EQ(ReadData("kro0.zcd.refused.1"), stored);
         EXPECT_EQ(ReadTextFile(outside), kNotes);
         EXPECT_NE(ReadData("kro0.zcd"), stored);
         // The file of another camera is kept too; one of no camera still names the same camera file.
@@ -433,9 +546,10 @@ TEST_F(HostileFiles, AFallbackThatComesAgainKeepsTheCopyOfTheStoredSettings)
     }
 }
 
-// A camera file that "kro0.zid" names and that no file can take the place of, or that is an interface file's,
-// gives way to the initial "kro0.zcd" when the open falls back on the first camera, so that "kro0" opens
-// again and again. What the name stood for stays as it was, and the file typed by hand is kept whole beside.
+// A camera file that "kro0.zid" names and that no file can take the place of, that lies outside the data
+// directory, or that is an interface file's, gives way to the initial "kro0.zcd" when the open falls back on
+// the first camera, so that "kro0" opens again and again. What the name stood for stays as it was, and the
+// file typed by hand is kept whole beside.
 TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
 {
     ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
@@ -465,6 +579,12 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
     const auto isAnotherAsItWas = [&] {
         return ReadData("kro1.zid") == another && isMissing(DataPath("kro1.zid.refused"));
     };
+    // Outside the data directory, by its path, by going up, through a linked folder or a link to a file.
+    MakeLink("linked", HostPath("/c").value());
+    MakeLink("notes.zcd", outside);
+    const auto isOutsideAsItWas = [&] {
+        return ReadTextFile(outside) == kNotes && isMissing(outside + ".refused");
+    };
     const std::pair<std::string, std::function<bool()>> cases[] = {
         {"folder",
          [&] { return isFolder(DataPath("folder")) && ReadData("folder/kept") == "in the folder"; }},
@@ -472,6 +592,10 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
         {"/dev/null", [] { return fileKind("/dev/null") == FileKind::Device; }},
         {"missing/kro0.zcd", [&] { return isMissing(DataPath("missing")); }},
         {"../../elsewhere/kro0.zcd", [&] { return isMissing("/c/elsewhere"); }},
+        {"/c/notes.txt", isOutsideAsItWas},
+        {"../../notes.txt", isOutsideAsItWas},
+        {"linked/notes.txt", isOutsideAsItWas},
+        {"notes.zcd", [&] { return TypeAt("notes.zcd") == S_IFLNK && isOutsideAsItWas(); }},
         // An interface file's name is no camera file's, this one's or another camera's, in any case: an open
         // of "KRO1.ZID" opens "kro1.zid".
         {"kro0.zid", [] { return true; }},
@@ -487,6 +611,8 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
             named.replace(named.find(ownChannel), ownChannel.size(), "Channel0 = \"" + cameraFile + "\"\n");
             std::filesystem::remove(HostData("kro0.zid.refused"));
             std::filesystem::remove(HostData("kro1.zid.refused"));
+            std::filesystem::remove(outside + ".refused");
+            WriteTextFile(outside, kNotes);
             const auto write = [&] {
                 WriteData("kro0.zid", named);
                 WriteData("kro1.zid", another);
@@ -506,6 +632,53 @@ TEST_F(HostileFiles, TheDefaultInterfaceOpensWhereItsCameraFileCannotBeWritten)
             EXPECT_PRED2(Contains, ReadData("kro0.zcd"), "CameraFile (6.64)");
         }
     }
+
+    // "kro0.zcd" itself, or "kro0.zid", a link to a file elsewhere while the interface file names another
+    // camera, is set aside as a link, and the defaults take its name; the file that it names stays as it was.
+    for (const std::string name : {"kro0.zcd", "kro0.zid"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(zkvorauSetSerialNumberInInterfaceFile("kro0.zid", 12345), KRO_SUCCESS);
+        const std::string shared = HostPath("/c/shared-" + name).value();
+        std::string sharedText = ReadData(name);
+        sharedText += name == "kro0.zcd" ? "// kept elsewhere\n" : "; kept elsewhere\n";
+        WriteTextFile(shared, sharedText);
+        std::filesystem::remove(HostData(name));
+        for (const std::string& refused : RefusedNames(name))
+            std::filesystem::remove(HostData(refused));
+        MakeLink(name, shared);
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        EXPECT_EQ(ReadTextFile(shared), sharedText);
+        EXPECT_EQ(LinkTarget(name + ".refused"), shared);
+        EXPECT_EQ(TypeAt(name), S_IFREG);
+        EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
+        ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    }
+}
+
+// On a full disk the open of "kro0" that falls back fails, and leaves "kro0.zid" in place for the opens that
+// come once there is room again; the copy that it keeps of the file is made then.
+TEST_F(HostileFiles, AFallbackOnAFullDiskLeavesTheInterfaceFileInPlace)
+{
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    ASSERT_EQ(kroClose(interfaceId, 1), KRO_SUCCESS);
+    std::string named = ReadData("kro0.zid");
+    const std::string ownChannel = "Channel0 = \"kro0.zcd\"\n";
+    ASSERT_PRED2(Contains, named, ownChannel);
+    named.replace(named.find(ownChannel), ownChannel.size(), "Channel0 = \"folder\"\n");
+    directoryCreate(DataPath("folder").c_str());
+    WriteData("kro0.zid", named);
+
+    {
+        const FullDisk full;
+        for (int open = 0; open < 2; ++open) {
+            EXPECT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_ERR_FILE_ACCESS);
+            EXPECT_EQ(ReadData("kro0.zid"), named);
+        }
+    }
+    ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    EXPECT_EQ(ReadData("kro0.zid.refused"), named);
+    EXPECT_EQ(CameraFileOf("kro0.zid"), "kro0.zcd");
 }
 
 // A camera file is never stored in the place of an interface file: neither one that a caller names, in any

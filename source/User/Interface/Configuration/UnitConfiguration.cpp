@@ -1,5 +1,6 @@
 #include "User/Interface/Configuration/UnitConfiguration.h"
 
+#include "Platform/FileSystem.h"
 #include "Shared/Allocation.h"
 #include "Shared/Globals.h"
 #include "User/Board/VORAAcqUnit.h"
@@ -44,23 +45,35 @@ void NameCameraFile(VORAAcqUnit& unit, const std::string& cameraFile, Status& st
     unit.ChangeExecutionState(ExecutionState::Initialized, status);
 }
 
+/// A link in the place of a file that the defaults are written to, which leads out of the data directory, is
+/// set aside, so that the file takes its name and what the link names stays as it was.
+void SetAsideLinkLeadingOut(std::string_view name, Status& status)
+{
+    const std::string path = ResolveDataFilePath(name);
+    if (fileKind(path.c_str()) == FileKind::Link && !LiesInDataDirectory(name))
+        SetAsideRefusedFile(path, status);
+}
+
 /// The camera file that took the unit's defaults: the one that the unit names or, when that one cannot be
-/// written (a directory, a device, a name in a folder that is missing, an interface file's name), the initial
-/// one.
+/// written (a directory, a device, a name in a folder that is missing, an interface file's name) or lies
+/// outside the data directory, the initial one. The defaults are written only in the data directory.
 std::string StoreDefaultCameraFile(VORAAcqUnit& unit, Status& status)
 {
     const std::string named = GetCameraFileName(unit, status);
     if (IsError(status))
         return named;
     // Under an interface file's name, the defaults would take the place of the very interface file that is
-    // written next, or of another camera's, whether or not one is there yet.
-    if (!IsInterfaceFileName(named)) {
+    // written next, or of another camera's, whether or not one is there yet. A file elsewhere, which an
+    // interface file may name by any path, is another's: a copy of it or the defaults in its place would
+    // be written where the module keeps nothing.
+    if (!IsInterfaceFileName(named) && LiesInDataDirectory(named)) {
         CameraFileManager::ReplaceCameraConfig(unit, named.c_str(), status);
         if (!IsError(status) || IsOutOfMemory(status) || named == Globals::DefaultCameraFile)
             return named;
         status = KRO_SUCCESS;
     }
     NameCameraFile(unit, Globals::DefaultCameraFile, status);
+    SetAsideLinkLeadingOut(Globals::DefaultCameraFile, status);
     CameraFileManager::ReplaceCameraConfig(unit, Globals::DefaultCameraFile, status);
     return Globals::DefaultCameraFile;
 }
@@ -202,9 +215,8 @@ void StoreDefaultConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Sta
         const std::string cameraFile = StoreDefaultCameraFile(unit, cameraStatus);
         if (IsOutOfMemory(cameraStatus))
             return SetError(status, cameraStatus);
-        InterfaceFileManager::SetAsideUnlessItNames(interfaceFile, unit, cameraFile, status);
-        if (!IsError(status))
-            InterfaceFileManager::StoreInterfaceConfig(unit, interfaceFile, status);
+        SetAsideLinkLeadingOut(interfaceFile, status);
+        InterfaceFileManager::ReplaceInterfaceConfig(unit, interfaceFile, cameraFile, status);
         MergeStatus(status, cameraStatus);
     });
 }

@@ -36,8 +36,10 @@ void ReloadConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& s
 void ResetConfiguration(VORAAcqUnit& unit, Status& status);
 void StoreConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
 /// Stores a unit that has only its defaults, in place of files that did not open it, as StoreConfiguration
-/// does; what the files held is kept beside them as ".refused". A camera file that cannot be written gives
-/// way to the initial one, which the interface file then names.
+/// does; what the files held is kept beside them as ".refused". It writes only in the data directory: a
+/// camera file that cannot be written, or that lies elsewhere, gives way to the initial one, which the
+/// interface file then names, and what lies elsewhere stays as it was, also where a link in the place of the
+/// initial camera file or of the interface file leads.
 void StoreDefaultConfiguration(VORAAcqUnit& unit, const char* interfaceFile, Status& status);
 
 } // namespace zkvora

@@ -2,9 +2,16 @@
 #include "PlatformHost/Paths.h"
 #include "User/Interface/Bridges/HostProgram.h"
 #include "User/Interface/Bridges/ReferenceLevels.h"
+#include "support/FullDisk.h"
+#include "support/Paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -34,6 +41,57 @@ TEST_F(Pictures, SavedBufferOpensWithItsPixels)
     }
     EXPECT_EQ(kroSessionSaveBufferEx(session, buffer, "/nowhere/snap.png"), KRO_ERR_FILE_ACCESS);
     EXPECT_EQ(kroSessionSaveBufferEx(0, buffer, "snap.png"), KRO_ERR_INVALID_INTERFACE);
+}
+
+// A picture is made as every file of the driver's is: whole or not at all, so that a full disk or a crash
+// leaves the earlier picture, and only as a regular file. A named pipe is refused at once, also while a
+// reader holds it open, and a link that leads nowhere is replaced, never followed to make what it names. A
+// link to a picture has that picture replaced whole.
+TEST_F(Pictures, APictureIsSavedWholeAndOnlyAsARegularFile)
+{
+    void* buffer = nullptr;
+    ASSERT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+    const std::string root = host::RootDirectory().value() + "/pictures";
+    std::filesystem::create_directories(root);
+    const auto save = [&](const std::string& name) {
+        return kroSessionSaveBufferEx(session, buffer, (root + "/" + name).c_str());
+    };
+    const auto kind = [&](const std::string& name) {
+        struct stat info {};
+        return lstat((root + "/" + name).c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+    };
+
+    ASSERT_EQ(save("earlier.png"), KRO_SUCCESS);
+    const std::string earlier = ReadTextFile(root + "/earlier.png");
+    ASSERT_FALSE(earlier.empty());
+    {
+        const FullDisk full;
+        EXPECT_EQ(save("earlier.png"), KRO_ERR_FILE_WRITE);
+    }
+    EXPECT_EQ(ReadTextFile(root + "/earlier.png"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 1) << "no draft stays";
+
+    ASSERT_EQ(mkfifo((root + "/pipe.png").c_str(), 0666), 0);
+    const int reader = open((root + "/pipe.png").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 1 << 20);
+    EXPECT_EQ(save("pipe.png"), KRO_ERR_FILE_ACCESS);
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "nothing went into the pipe";
+    close(reader);
+    EXPECT_EQ(kind("pipe.png"), S_IFIFO);
+
+    ASSERT_EQ(symlink((root + "/made-by-the-link.png").c_str(), (root + "/nowhere.png").c_str()), 0);
+    EXPECT_EQ(save("nowhere.png"), KRO_SUCCESS);
+    EXPECT_EQ(kind("nowhere.png"), S_IFREG);
+    EXPECT_EQ(kind("made-by-the-link.png"), 0);
+    EXPECT_EQ(ReadTextFile(root + "/nowhere.png"), earlier);
+
+    WriteTextFile(root + "/target.png", "an older picture");
+    ASSERT_EQ(symlink((root + "/target.png").c_str(), (root + "/link.png").c_str()), 0);
+    EXPECT_EQ(save("link.png"), KRO_SUCCESS);
+    EXPECT_EQ(kind("link.png"), S_IFLNK);
+    EXPECT_EQ(ReadTextFile(root + "/target.png"), earlier);
 }
 
 TEST_F(Pictures, MosaicOfOneColourDecodesToThatColour)
