@@ -132,8 +132,9 @@ KRO_API int32_t kroSequenceSetup(KroSessionId session, uint32_t count, void* buf
 /**
  * Checks the settings and prepares an acquisition into the list. The session drops the list again when a
  * setting, a trigger or the list itself changes. KRO_ERR_INVALID_BUFFER_LIST, KRO_ERR_BUFFER_TOO_SMALL (also
- * for an element in a buffer of the driver's that the image does not fit), KRO_ERR_BUFFER_NOT_ALIGNED and the
- * errors of the settings. A running acquisition is stopped, and the call
+ * for an element in a buffer of the driver's that the image does not fit), KRO_ERR_INVALID_ARGUMENT for an
+ * element in a buffer of the driver's that has been freed, KRO_ERR_BUFFER_NOT_ALIGNED and the errors of the
+ * settings. A running acquisition is stopped, and the call
  * gives KRO_ERR_ACQUIRING.
  */
 KRO_API int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list);

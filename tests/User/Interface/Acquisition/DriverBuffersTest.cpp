@@ -435,6 +435,40 @@ TEST_F(DriverBuffers, AFreshArrayIsNeverGivenTheBuffersOfAnother)
     }
 }
 
+// Before, such an address named memory that the driver kept for ever, or had freed; now it is no one's.
+TEST_F(DriverBuffers, AnAddressThatTheDriverFreedStandsForTheNullPointerThatItReplaced)
+{
+    Array buffers = {};
+    ASSERT_EQ(kroRingSetup(session, kCount, buffers, 0, false), KRO_SUCCESS);
+    void* snapped = nullptr;
+    ASSERT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+    void* const freed = buffers[0];
+
+    void* target = freed;
+    ASSERT_EQ(kroSnap(session, &target), KRO_SUCCESS);
+    EXPECT_EQ(target, snapped);
+    EXPECT_EQ(kroSessionCopyBuffer(session, 0, freed, false), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroSessionCopyArea(session, 0, 0, 0, 2, 8, freed, 8, false), KRO_ERR_INVALID_ARGUMENT);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    uint32_t size = 0;
+    ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, freed), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionConfigure(session, list), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+
+    void* grabbed = freed;
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    ASSERT_EQ(kroGrab(session, &grabbed, false), KRO_SUCCESS);
+    EXPECT_NE(grabbed, freed);
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    // And a set-up gives the entry a buffer again, here the very one that it had.
+    ExpectFilled(session, Forms()[0], buffers, list = 0);
+    EXPECT_EQ(buffers[0], freed);
+}
+
 // An array that the caller made read-only, or shares with another thread, is left alone where it is kept.
 TEST_F(DriverBuffers, ASetUpWritesBackOnlyTheEntriesThatItFills)
 {
