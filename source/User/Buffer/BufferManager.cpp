@@ -217,10 +217,18 @@ std::shared_ptr<BufferManager::Buffer> BufferManager::Record(uint32_t size, VORA
         return nullptr;
     const uint32_t owner = unit ? unit->GetInterfaceId() : 0;
     const uint32_t capacity = CapacityFor(std::max(size, 1u));
+    // A range taken from the vacant ones is still found under the lock, so its fields change only under it.
+    const auto claim = [&](Extent& taken) {
+        taken.use = use;
+        taken.place = place;
+        taken.freed = false;
+    };
     std::unique_ptr<Extent> extent;
     if (owner != 0) {
         const SyncLock guard(lock_);
         extent = TakeVacancy(owner, use, capacity, place, wanted);
+        if (extent)
+            claim(*extent);
     }
     const bool reused = extent != nullptr;
     std::shared_ptr<Buffer> buffer;
@@ -230,10 +238,8 @@ std::shared_ptr<BufferManager::Buffer> BufferManager::Record(uint32_t size, VORA
                 std::make_unique<Extent>(owner, capacity, unit ? PlacementFor(*unit) : Placement(), status);
             if (IsError(status))
                 return extent.reset();
+            claim(*extent);
         }
-        extent->use = use;
-        extent->place = place;
-        extent->freed = false;
         buffer = std::make_shared<Buffer>(std::move(extent), size);
     });
     if (!buffer) {
