@@ -120,6 +120,8 @@ public:
     }
 
     bool Contains(uintptr_t where) const { return where - address < capacity; }
+    /// Whether the kernel half's physical memory holds it, pinned for the engine.
+    bool IsPhysical() const { return physical_.size != 0; }
 
     const uint32_t owner;
     const uint32_t capacity;
@@ -296,8 +298,9 @@ void BufferManager::Retire(std::unique_ptr<Extent> extent)
     BufferManager* const manager = Instance();
     if (!extent || !manager)
         return;
-    // A range that goes back after all loses nothing by it.
-    _memDiscard(reinterpret_cast<void*>(extent->address), extent->capacity);
+    // A range that goes back after all loses nothing by it. Pinned pages are the engine's mapping, and stay.
+    if (!extent->IsPhysical())
+        _memDiscard(reinterpret_cast<void*>(extent->address), extent->capacity);
     std::unique_ptr<Extent> gone;
     const SyncLock guard(manager->lock_);
     const auto range = manager->ranges_.find(extent->address);
