@@ -58,8 +58,10 @@ KRO_API int32_t kroInterfaceFromSession(KroSessionId session, KroInterfaceId* in
 
 /**
  * Closes a session, which changes nothing else, or an interface, which stops its acquisition, ends its waits
- * and closes its sessions. With `freeResources`, the buffers that the driver allocated for the interface are
- * freed too.
+ * and closes its sessions. Its buffer list goes, and with it the buffers that its set-ups allocated, unless
+ * another session's list names them. With `freeResources`, the other buffers that the driver allocated for
+ * the interface are freed too. From then on, an address that the driver handed out for the interface may be
+ * memory of anybody's: do not hand it to the driver again.
  */
 KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
 
@@ -72,10 +74,10 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
  * the image must start at a multiple of 8.
  *
  * Where `*buffer` is null, these functions use a buffer of the session and store its address; so do they
- * where `*buffer` is that buffer, handed back, and the image has outgrown it. A larger one replaces it when
- * needed, and the one replaced stays valid for whoever kept its address, until it is disposed of with
- * kroDisposeBuffer or the interface is closed with its resources freed. Any other buffer of the driver's
- * that does not hold the image gives KRO_ERR_BUFFER_TOO_SMALL, here and in the copies.
+ * where `*buffer` is that buffer, handed back, and the image has outgrown it, or an address of the driver's
+ * that has been freed. A larger one replaces it when needed, and the one replaced is freed at once. Any
+ * other buffer of the driver's that does not hold the image gives KRO_ERR_BUFFER_TOO_SMALL, here and in the
+ * copies; a freed one, as a destination, KRO_ERR_INVALID_ARGUMENT, as a null one does.
  */
 
 /**
@@ -103,16 +105,19 @@ KRO_API int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitFo
 /* ---- Rings and sequences ---- */
 
 /*
- * A null entry of `buffers` is replaced by a buffer of the driver's, whose address is written into the array.
- * The address stays valid until the caller disposes of it with kroDisposeBuffer, or until the last session
- * that was set up with it is closed with its resources freed: whatever happens to the session's buffer list
- * meanwhile (a setting or trigger that changes, a snap or grab, kroSessionAbort, a reset, another set-up),
- * the memory stays. So the array that a set-up filled may be handed to any later set-up, of this session or
- * another, as often as wanted. An entry in such a buffer that no longer holds an image of the session is
- * treated as a null entry, and its replacement written into the array. A null entry is given, before any
- * new buffer, one of these that only this session was set up with and that no buffer list names now: a loop
- * that nulls its entries each time uses no more memory, but an array of the session's that was set aside
- * meanwhile may find its buffers in the new one. Do not use the buffers of a failed set-up.
+ * A null entry of `buffers` is replaced by a buffer of the driver's, whose address is written into the array;
+ * no other entry is written. Such a buffer belongs to the lists that name it, and goes when the last of them
+ * goes: when the session takes another list (a set-up, snap or grab, kroSessionAbort, a reset, a setting of
+ * the region), when it is closed, or when a list of yours that names it is disposed of with its buffers and
+ * let go of. Until the interface closes, an address that the driver handed out and has freed is never memory
+ * of anybody else's: handed to a set-up, a snap or a copy, it stands for the null entry or pointer that it
+ * replaced. So the array that a set-up filled may be handed to every later set-up: the buffers that a list
+ * still names are kept, also by another session (a second camera that is given the array keeps them until
+ * its own list goes), and those that have gone are replaced, often by the same addresses. A buffer counts
+ * only in the entry that it was written into: copied into another entry or array it stands for a null entry
+ * there, so two arrays never name one buffer unless the caller writes it into both after the set-up. An entry
+ * in such a buffer that no longer holds an image of the session is replaced as well. Do not use the buffers
+ * of a failed set-up.
  * Errors: KRO_ERR_ACQUIRING, KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, KRO_ERR_BUFFER_TOO_SMALL for an
  * entry in a buffer of kroCreateBuffer that does not hold an image, and those of kroSessionConfigure.
  */
@@ -133,8 +138,9 @@ KRO_API int32_t kroSequenceSetup(KroSessionId session, uint32_t count, void* buf
 /**
  * Checks the settings and prepares an acquisition into the list. The session drops the list again when a
  * setting, a trigger or the list itself changes. KRO_ERR_INVALID_BUFFER_LIST, KRO_ERR_BUFFER_TOO_SMALL (also
- * for an element in a buffer of the driver's that the image does not fit), KRO_ERR_BUFFER_NOT_ALIGNED and the
- * errors of the settings. A running acquisition is stopped, and the call
+ * for an element in a buffer of the driver's that the image does not fit), KRO_ERR_INVALID_ARGUMENT for an
+ * element in a buffer of the driver's that has been freed, KRO_ERR_BUFFER_NOT_ALIGNED and the errors of the
+ * settings. A running acquisition is stopped, and the call
  * gives KRO_ERR_ACQUIRING.
  */
 KRO_API int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list);
@@ -227,8 +233,9 @@ KRO_API int32_t kroSessionGetLostFramesList(KroSessionId session, uint32_t numbe
 KRO_API int32_t kroCreateBuffer(KroSessionId session, uint32_t where, uint32_t size, void** buffer);
 /**
  * Frees a buffer of the driver's, also one that a ring or sequence set-up put into an array; null is
- * accepted. KRO_ERR_UNKNOWN_BUFFER for any other address. A buffer that a list still names is freed when the
- * last such list lets go of it.
+ * accepted. KRO_ERR_UNKNOWN_BUFFER for any other address, also one that has been freed already. A buffer that
+ * a list still names keeps its memory until the last such list lets go of it, but stands for a null entry
+ * in every later set-up.
  */
 KRO_API int32_t kroDisposeBuffer(void* buffer);
 

@@ -9,6 +9,7 @@
 #include "Platform/Process.h"
 #include "Shared/Allocation.h"
 #include "Shared/ImageServices.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/Unloading.h"
 #include "User/Board/SerialConnection.h"
 #include "User/Board/VORABoard.h"
@@ -73,6 +74,7 @@ void Stop()
 Status Start()
 {
     Status status = qslCompareVersion(kPlatformBuiltWith, kOldestPlatform);
+    MergeStatus(status, LoadStatus());
     if (IsError(status))
         return status;
 

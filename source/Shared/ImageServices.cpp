@@ -1,6 +1,7 @@
 #include "Shared/ImageServices.h"
 
 #include "Platform/Library.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/Sync.h"
 
@@ -9,7 +10,7 @@
 namespace zkvora {
 namespace {
 
-ZKVORA_MODULE_STATIC Mutex loadLock;
+ZKVORA_MODULE_STATIC Mutex loadLock{LoadStatus()};
 
 // The library is written once, under the lock, before the count says that a load was tried.
 iLib* zkmrwsvcLib = nullptr;

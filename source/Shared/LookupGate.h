@@ -19,9 +19,8 @@ namespace zkvora {
 /// leaves. A lookup must not wait for anything, nor run inside a change on its own thread.
 class LookupGate {
 public:
-    /// Throws std::bad_alloc when a lock cannot be opened.
-    LookupGate() = default;
-    /// Reports a lock that cannot be opened; the gate must then not be used.
+    /// Reports a lock that cannot be opened; the gate must then not be used. It throws nothing, so that a
+    /// gate can be built at load.
     explicit LookupGate(Status& status);
 
     /// Runs `lookUp()` beside the lookups of other threads, and returns its result.

@@ -1,6 +1,7 @@
 #include "Module/ModuleEntry.h"
 #include "Kernel/Interface/KernelCalls.h"
 #include "PlatformHost/Overrides.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/Records/PhysMemBlock.h"
 #include "Shared/Unloading.h"
 #include "support/Allocations.h"
@@ -39,6 +40,16 @@ TEST_F(ModuleEntry, TooOldAPlatformFailsTheLoad)
     host::OverridePlatformVersion(1);
     EXPECT_FALSE(ModuleRun().IsAttached());
     EXPECT_EQ(host::LastLoadStatus(), kStatusVersionTooOld);
+}
+
+// A lock of the board registry, say, that could not be opened at load, where nothing may be thrown.
+TEST_F(ModuleEntry, AnObjectThatCouldNotBeBuiltAtLoadFailsTheLoad)
+{
+    StopModule();
+    LoadStatus() = kStatusOutOfMemory;
+    EXPECT_FALSE(ModuleRun().IsAttached());
+    EXPECT_EQ(host::LastLoadStatus(), kStatusOutOfMemory);
+    LoadStatus() = 0;
 }
 
 TEST_F(ModuleEntry, UnloadTakesBackWhatTheProcessLeftBehind)

@@ -20,7 +20,8 @@ constexpr auto kPatience = std::chrono::seconds(10);
 // lookup, the second once the first is inside.
 TEST(LookupGate, LookupsOfTwoThreadsRunSideBySide)
 {
-    const LookupGate gate;
+    Status status = 0;
+    const LookupGate gate(status);
     std::promise<void> firstInside;
     std::promise<void> secondInside;
 
@@ -58,7 +59,8 @@ bool YieldUntilBlockedOnAMutex(uint32_t thread)
 // change must wait on a lock that the lookup holds, here for a lookup that yields until the change does so.
 TEST(LookupGate, AChangeWaitsForARunningLookupOnALockThatTheLookupHolds)
 {
-    LookupGate gate;
+    Status status = 0;
+    LookupGate gate(status);
     int table = 1;
     const uint32_t changer = tThreadUtility::getCurrentThreadId();
     std::promise<void> inside;

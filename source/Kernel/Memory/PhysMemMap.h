@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kernel/Memory/MemBlockReferenceEx.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/Records/PhysMemBlock.h"
 #include "Shared/Sync.h"
 
@@ -48,7 +49,7 @@ private:
 
     static PhysMemMap singleton;
 
-    Mutex lock_;
+    Mutex lock_{LoadStatus()};
     std::vector<PhysMemRecord> records_;
     bool open_ = false;
     bool failed_ = false; ///< The records once could not grow; nothing is allocated until the next Create.

@@ -2,6 +2,7 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/Timer.h"
 #include "User/CameraAttributes/SerialText.h"
@@ -19,7 +20,7 @@ using ConnectionMap = std::map<uint32_t, Ref<SerialConnection>>;
 constexpr uint32_t kConnectionIdFlags = 0x80000001;
 constexpr uint32_t kConnectionIdShift = 2;
 
-ZKVORA_MODULE_STATIC Mutex serialConnectionsMutex;
+ZKVORA_MODULE_STATIC Mutex serialConnectionsMutex{LoadStatus()};
 ZKVORA_MODULE_STATIC ConnectionMap serialConnections;
 std::atomic<uint32_t> serialCount{0};
 

@@ -36,6 +36,8 @@ VORAAcqUnit::~VORAAcqUnit()
     DropBufferList();
     if (closing_)
         FreeAcqUnitBuffers(GetInterfaceId());
+    // Whatever the close frees, no address of this session's can come back to it.
+    EndSessionBuffers(GetInterfaceId());
     if (const SerialConnectionRef connection = SerialConnection::FindAndAcquire(serialConnectionId_))
         connection->Remove();
 }

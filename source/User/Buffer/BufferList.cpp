@@ -115,7 +115,7 @@ BufferList::~BufferList()
     // The elements' own pins go only after this, so no address can have been handed out again meanwhile.
     for (const BufferData& element : elements_) {
         if (element.driverFrees)
-            ReleaseBuffer(element.freeAddress);
+            (freesAll_ ? FreeBuffer : ReleaseBuffer)(element.freeAddress);
     }
 }
 
@@ -294,6 +294,7 @@ uint32_t BufferList::GetActualHeight(uint32_t index, Status& status) const
 void BufferList::Dispose(bool freeBuffers)
 {
     if (freeBuffers) {
+        freesAll_ = true;
         const SyncLock guard(lock_);
         for (BufferData& element : elements_) {
             element.driverFrees = true;

@@ -36,8 +36,9 @@ class BufferList : public RefCounted<BufferList> {
 public:
     /// Throws when the elements find no room.
     BufferList(uint32_t count, Status& status);
-    /// Frees the buffers marked DriverFrees but those that a set-up handed to a caller, for which it takes
-    /// their board: drop no reference under a lock.
+    /// Frees the buffers marked DriverFrees, for which it takes their board: drop no reference under a lock.
+    /// A set-up's buffer goes by itself once no list names it, unless the list was disposed of with its
+    /// buffers.
     ~BufferList();
 
     uint32_t GetPublicId() const { return publicId_; }
@@ -108,6 +109,7 @@ private:
     bool loop_ = false;
     bool channelsVary_ = false;
     bool skipOnExtract_ = false;
+    std::atomic<bool> freesAll_{false}; ///< disposed of with its buffers
 };
 
 using BufferListRef = Ref<BufferList>;

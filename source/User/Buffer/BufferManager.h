@@ -22,11 +22,18 @@ enum class GrabSnapBuffer : uint32_t {
 };
 
 /// Owns every image buffer that the module allocates itself; callers know one only by its address. There is
-/// one from the module's start to its stop. Its lock is never held while it waits for a board or frees
-/// memory. A buffer that is freed while something pins it is forgotten at once, but its memory stays, and can
-/// be pinned again, until the last pin goes. A buffer that a set-up handed to a caller outlives its lists:
-/// it goes only when the caller disposes of it or the last session that was set up with it closes. A snap or
-/// grab buffer that a larger one replaces likewise stays until it is disposed of or its unit closes.
+/// one from the module's start to its stop, and its lock guards the ranges; it is never held while the
+/// manager waits for a board, frees or gives back memory, or drops the last hold of a buffer.
+///
+/// A buffer's memory lasts while anything pins it, whoever frees the buffer. A set-up's buffer goes when no
+/// list names it any more; every other one goes when it is freed and unpinned. The memory of a buffer of a
+/// session's that has gone is given back, but its addresses stay the session's, vacant, until the session
+/// closes: an address that the driver handed out can so never become the caller's or anybody's memory while
+/// a caller may still hand it back, and such an address stands for the null entry or pointer that it
+/// replaced. Later buffers of the same session and use reuse vacant ranges of their size class, so what
+/// stays reserved is bounded by what the session ever held at once in each class. A vacant range goes back
+/// to the entry it was handed to first; any other entry gets it only once the session keeps several others
+/// of that class, and a set-up's buffer counts as named only by the entry it was handed to.
 class BufferManager {
 public:
     /// One buffer, from the platform or from the kernel half's physical memory.
@@ -50,13 +57,22 @@ public:
     /// Frees the buffers allocated for the unit with this interface id; false when there were none.
     bool FreeAcqUnitBuffers(uint32_t owner);
 
-    /// The unit's snap or grab buffer, replaced first if it is smaller than `size`; the one replaced stays
-    /// until it is freed or the unit closes. The caller holds the board.
+    /// At the close of the session with this interface id, whatever it frees: its vacant ranges are given
+    /// back, and those of its buffers that other lists still name go back when they go.
+    void EndSession(uint32_t owner);
+
+    /// The unit's snap or grab buffer, replaced first if it is smaller than `size`; the one replaced goes at
+    /// once, its memory when nothing pins it. The caller holds the board.
     uintptr_t EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
 
-    /// Whether `bytes` from the address may be written: false only where the address lies in a buffer of the
-    /// manager's that ends before them.
-    bool HasRoom(uintptr_t address, uint64_t bytes);
+    /// What a driver's operation may do with `bytes` from an address that it is handed.
+    enum class Room {
+        Caller,   ///< memory of the caller's own
+        Fits,     ///< in a buffer of the manager's that holds them
+        TooSmall, ///< in a buffer of the manager's that ends before them
+        Freed,    ///< a buffer of the manager's that has been freed: it stands for the null pointer
+    };
+    Room Examine(uintptr_t address, uint64_t bytes);
 
     /// What a set-up puts into an entry of the caller's array. The pin holds the memory until a list does.
     struct SetupBuffer {
@@ -65,47 +81,57 @@ public:
         std::shared_ptr<const Buffer> pin;
     };
 
-    /// For a set-up of the unit whose images take `size` bytes: the buffer that an entry of the caller's
-    /// array stands for. A null entry, or one in a set-up's buffer that is too small for the image, is
-    /// provided with a buffer that only this unit keeps and nothing pins, or else with a new one (address 0
-    /// when it cannot be had). An entry in a set-up's buffer that holds the image is kept for the unit from
-    /// now on; one in another buffer of the driver's that is too small gives KRO_ERR_BUFFER_TOO_SMALL.
-    SetupBuffer ProvideSetupBuffer(uintptr_t entry, uint32_t size, VORAAcqUnit& unit, Status& status);
+    /// For a set-up of the unit whose images take `size` bytes: the buffer for the entry that lies at
+    /// `place`. A null entry, a freed buffer, a set-up's buffer that was handed to another entry, or one too
+    /// small for the image is replaced by a set-up buffer of this unit (address 0 when none can be had). A
+    /// set-up's buffer handed to this entry that holds the image is kept, also by another session; any other
+    /// buffer of the driver's that is too small gives KRO_ERR_BUFFER_TOO_SMALL.
+    SetupBuffer ProvideSetupBuffer(uintptr_t entry, const void* place, uint32_t size, VORAAcqUnit& unit,
+                                   Status& status);
 
-    /// What the end of a list does with a buffer that it was to free: a buffer that a set-up handed to a
-    /// caller stays. False for an unknown address.
+    /// What the end of a list does with a buffer that it was to free: a set-up's buffer goes by itself once
+    /// no list names it. False for an unknown address.
     bool Release(uintptr_t address);
 
     /// Keeps the memory around this address valid, even if its buffer is freed, until the result is dropped.
-    /// Null for memory that is not the manager's.
+    /// Null for memory that is not a buffer's.
     std::shared_ptr<const Buffer> Pin(uintptr_t address);
 
 private:
-    using Records = std::map<uintptr_t, std::shared_ptr<Buffer>>;
-    using Survivors = std::map<uintptr_t, std::weak_ptr<Buffer>>;
+    /// The memory and the addresses of one buffer, which stay reserved while it is vacant.
+    class Extent;
+    enum class Use : uint8_t;
+    /// A range of addresses of the manager's, live or vacant.
+    struct Range;
+    using Ranges = std::map<uintptr_t, Range>;
 
-    /// Allocates a buffer for the unit, if any, and records it; one handed out is kept for the unit.
-    std::shared_ptr<Buffer> Record(uint32_t size, VORAAcqUnit* unit, bool handOut, Status& status);
-    std::shared_ptr<Buffer> MarkDisposed(uintptr_t address);
-    /// Under the lock. Keeps a freed buffer findable for as long as a pin holds its memory.
-    void KeepFindable(const std::shared_ptr<Buffer>& buffer);
-    std::shared_ptr<Buffer> FindSurvivor(uintptr_t address);
-    /// Under the lock. The recorded buffer that holds the address, or else the survivor.
-    std::shared_ptr<Buffer> Find(uintptr_t address);
-    /// Under the lock. A buffer of at least `size` bytes that only this session keeps and nothing pins.
-    std::shared_ptr<Buffer> FindIdleSetupBuffer(uint32_t session, uint32_t size) const;
+    std::shared_ptr<Buffer> Record(uint32_t size, VORAAcqUnit* unit, Use use, uintptr_t place,
+                                   uintptr_t wanted, Status& status);
+    /// Under the lock. A vacant range of the session's for that use and capacity, taken out, or null.
+    std::unique_ptr<Extent> TakeVacancy(uint32_t owner, Use use, uint32_t capacity, uintptr_t place,
+                                        uintptr_t wanted);
+    /// Under the lock. The range that holds the address, or null.
+    Range* Find(uintptr_t address);
+    /// Under the lock. The range's buffer unless it is vacant or has been freed; drop it after the lock.
+    static std::shared_ptr<Buffer> LiveBuffer(const Range& range);
+    /// What the last hold of a buffer does with its memory. Never under the lock.
+    static void Retire(std::unique_ptr<Extent> extent);
 
     Mutex lock_;
-    Records records_;
-    Survivors survivors_; ///< freed buffers whose memory pins still hold; expired entries go at the next free
+    Ranges ranges_;
+    uint64_t vacated_ = 0; ///< orders the vacant ranges, oldest first
 };
 
 /// True when the address was the onboard placeholder or one of the manager's buffers.
 bool FreeBuffer(uintptr_t address);
-/// The same for the end of a list, which leaves the buffers that a set-up handed to a caller.
+/// The same for the end of a list, which leaves a set-up's buffers to the lists that still name them.
 bool ReleaseBuffer(uintptr_t address);
 bool FreeAcqUnitBuffers(uint32_t owner);
-/// KRO_ERR_BUFFER_TOO_SMALL where the destination is in a buffer of the manager's that ends before `bytes`.
+void EndSessionBuffers(uint32_t owner);
+/// KRO_ERR_BUFFER_TOO_SMALL where the destination is in a buffer of the manager's that ends before `bytes`;
+/// KRO_ERR_INVALID_ARGUMENT, as for a null one, where it is in a buffer that has been freed.
 void RequireRoom(const void* destination, uint64_t bytes, Status& status);
+/// Whether an address that the caller hands over stands for no buffer: null, or a buffer that was freed.
+bool StandsForNull(const void* address);
 
 } // namespace zkvora

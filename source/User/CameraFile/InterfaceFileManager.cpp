@@ -3,6 +3,7 @@
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/Allocation.h"
 #include "Shared/Globals.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/ScopeExit.h"
 #include "Shared/Sync.h"
@@ -19,7 +20,7 @@ namespace zkvora {
 namespace {
 
 struct ManagerState {
-    ReentrantMutex lock;
+    ReentrantMutex lock{LoadStatus()};
     /// Of the usable files, as the last refresh found them.
     std::vector<std::string> names;
     bool deployingInterfaceFiles = false;

@@ -1,6 +1,7 @@
 #include "User/TriggerDrive/PulseList.h"
 
 #include "Shared/Allocation.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/ModuleStatic.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 namespace zkvora {
 namespace {
 
-ZKVORA_MODULE_STATIC Mutex pulseListLock;
+ZKVORA_MODULE_STATIC Mutex pulseListLock{LoadStatus()};
 ZKVORA_MODULE_STATIC std::vector<PulseRef> pulseList;
 
 void NotifyAll(void (Pulse::*notify)(VORAAcqUnit&, Status&), VORAAcqUnit& unit, Status& status)

@@ -65,10 +65,10 @@ TEST_F(Buffers, TheSnapAndGrabBuffersOnlyGrowAndAreForgottenWhenFreed)
     const uintptr_t small = Ensure(100);
     EXPECT_EQ(Ensure(100), small);
 
-    // The one replaced was handed out, so it stays until it is freed.
+    // The one replaced goes at once.
     const uintptr_t large = Ensure(101);
     EXPECT_EQ(Get<tUPtr>(KRO_ATTR_SNAP_BUFFER), large);
-    EXPECT_TRUE(FreeBuffer(small));
+    EXPECT_FALSE(FreeBuffer(small));
     EXPECT_EQ(Get<tUPtr>(KRO_ATTR_SNAP_BUFFER), large);
     EXPECT_EQ(Get(KRO_ATTR_SNAP_BUFFER_SIZE), 101u);
 
@@ -100,15 +100,15 @@ TEST_F(Buffers, AFreedBufferThatIsPinnedCanBePinnedAgainUntilItsLastPinGoes)
         [&](uintptr_t) { return FreeAcqUnitBuffers(Unit().GetInterfaceId()); },
     };
     for (const auto& free : frees) {
-        const uintptr_t buffer = Manager().Allocate(100, false, &Unit(), status);
+        const uintptr_t buffer = Manager().Allocate(4096, false, &Unit(), status);
         auto first = Manager().Pin(buffer + 8);
         EXPECT_TRUE(free(buffer));
         EXPECT_FALSE(FreeBuffer(buffer));
         const std::weak_ptr memory = first;
 
-        auto second = Manager().Pin(buffer + 99);
+        auto second = Manager().Pin(buffer + 4095);
         EXPECT_EQ(second, first);
-        EXPECT_FALSE(Manager().Pin(buffer + 100));
+        EXPECT_FALSE(Manager().Pin(buffer + 4096));
         first = nullptr;
         EXPECT_FALSE(memory.expired());
         second = nullptr;
@@ -131,14 +131,16 @@ TEST_F(Buffers, DisposalRacesAnAcquisitionSafely)
         }
     });
 
-    for (int round = 0; round < 30 && !IsError(status); ++round) {
+    // A list that names the buffer once it has gone is refused, as for a null one.
+    for (int round = 0; round < 30; ++round) {
+        status = 0;
         victim = RunOnSnapBuffer();
         AwaitFrame();
         Unit().ChangeExecutionState(ExecutionState::Initialized, status);
+        EXPECT_TRUE(status == KRO_SUCCESS || status == KRO_ERR_INVALID_ARGUMENT) << std::hex << status;
     }
     disposer.request_stop();
     WithoutBoard([&] { disposer.join(); });
-    EXPECT_EQ(status, KRO_SUCCESS);
 }
 
 } // namespace

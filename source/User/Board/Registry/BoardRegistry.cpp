@@ -1,6 +1,7 @@
 #include "User/Board/Registry/BoardRegistry.h"
 
 #include "Shared/Allocation.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/LookupGate.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/Sync.h"
@@ -15,10 +16,10 @@ namespace {
 // Lists, because moving a board from one to the other must not need memory.
 using BoardList = std::list<std::unique_ptr<VORABoard>>;
 
-ZKVORA_MODULE_STATIC ReentrantMutex mapMutex;
+ZKVORA_MODULE_STATIC ReentrantMutex mapMutex{LoadStatus()};
 // The live list changes behind it too, so that finding the board of a call takes only one of the gate's
 // locks.
-ZKVORA_MODULE_STATIC LookupGate lookups;
+ZKVORA_MODULE_STATIC LookupGate lookups{LoadStatus()};
 ZKVORA_MODULE_STATIC BoardList livePublicIdMap;
 ZKVORA_MODULE_STATIC BoardList deadPublicIdMap;
 

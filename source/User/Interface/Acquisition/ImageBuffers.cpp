@@ -50,12 +50,12 @@ void ScopedBufferList::GiveTo(VORAAcqUnit& unit, Status& status)
 
 namespace {
 
-BufferManager::SetupBuffer ProvideBuffer(const BufferChain& chain, void* entry, uint32_t imageSize,
+BufferManager::SetupBuffer ProvideBuffer(const BufferChain& chain, void* const& entry, uint32_t imageSize,
                                          VORAAcqUnit& unit, Status& status)
 {
     const auto address = reinterpret_cast<uintptr_t>(entry);
     if (chain.forCaller)
-        return BufferManager::Instance()->ProvideSetupBuffer(address, imageSize, unit, status);
+        return BufferManager::Instance()->ProvideSetupBuffer(address, &entry, imageSize, unit, status);
     if (entry)
         return {.address = address};
     return {.address = AllocateImageBuffer(unit, imageSize, false, status), .provided = true};
@@ -77,7 +77,9 @@ void FillBufferList(const BufferListRef& list, VORAAcqUnit& unit, const BufferCh
         void*& entry = chain.buffers[index];
         const BufferManager::SetupBuffer provided = ProvideBuffer(chain, entry, imageSize, unit, status);
         const uintptr_t buffer = provided.address;
-        entry = reinterpret_cast<void*>(buffer);
+        // An entry that is kept is not written: the array may be read-only, or shared by other threads.
+        if (provided.provided)
+            entry = reinterpret_cast<void*>(buffer);
 
         const auto set = [&](BufferKey key, uintptr_t value) { list->SetElement(index, key, value, status); };
         set(BufferKey::Address, buffer + layout.ImageOffset());

@@ -81,18 +81,24 @@ bool IsStandingBuffer(const VORAAcqUnit& unit, AttributeId attribute, const void
     return buffer && unit.GetOptionalAttributeValue<tUPtr>(attribute) == reinterpret_cast<uintptr_t>(buffer);
 }
 
-/// Whether the image goes into the session's own snap buffer: where the caller names none, or hands back the
-/// session's one that no longer holds the image, which is replaced as for a null one. Any other buffer of the
-/// driver's that is too small is refused.
+/// Whether the image goes into the session's own snap buffer: where the caller names none, or a buffer of the
+/// driver's that has been freed, or hands back the session's one that no longer holds the image, which is
+/// replaced as for a null one. Any other buffer of the driver's that is too small is refused.
 bool SnapsIntoOwnBuffer(VORAAcqUnit& unit, const void* buffer, uint32_t imageSize, Status& status)
 {
-    if (!buffer || IsError(status) ||
-        BufferManager::Instance()->HasRoom(reinterpret_cast<uintptr_t>(buffer), imageSize))
+    if (!buffer || IsError(status))
         return !buffer;
-    if (IsStandingBuffer(unit, KRO_ATTR_SNAP_BUFFER, buffer))
+    switch (BufferManager::Instance()->Examine(reinterpret_cast<uintptr_t>(buffer), imageSize)) {
+    case BufferManager::Room::Freed:
         return PrepareSetup(unit, true, status);
-    SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
-    return false;
+    case BufferManager::Room::TooSmall:
+        if (IsStandingBuffer(unit, KRO_ATTR_SNAP_BUFFER, buffer))
+            return PrepareSetup(unit, true, status);
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+        return false;
+    default:
+        return false;
+    }
 }
 
 void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)
@@ -271,7 +277,7 @@ int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
         return KRO_ERR_INVALID_ARGUMENT;
     const auto grab = [&](VORAAcqUnit& unit, Status& status) {
         // The session's own grab buffer, handed back, grows as for a null one.
-        if (!*buffer || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer))
+        if (StandsForNull(*buffer) || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer))
             KeepProvided(*buffer, ProvideGrabBuffer(unit, unit.ReadImageLayout(status), status));
         BufferNumber actual;
         uint32_t index = 0;
@@ -290,7 +296,7 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
         if (rowPixels == 0)
             rowPixels = unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS, status);
         // As in a grab.
-        if (!*buffer || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer)) {
+        if (StandsForNull(*buffer) || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer)) {
             ImageLayout layout = unit.ReadImageLayout(status);
             layout.width = width;
             layout.height = height;

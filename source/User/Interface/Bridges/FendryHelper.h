@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/FunctionRef.h"
+#include "Shared/LoadStatus.h"
 #include "Shared/Sync.h"
 #include "User/Interface/Bridges/HostImageRecord.h"
 #include "User/ThreadPool/OccurrenceRequest.h"
@@ -84,7 +85,7 @@ private:
     void WithInterface(uint32_t interfaceId, Status& status, FunctionRef<void(InterfaceTracking&)> action);
     void WithList(uint32_t listId, Status& status, FunctionRef<void(TrackedList&)> action);
 
-    Mutex lock_;
+    Mutex lock_{LoadStatus()};
     std::vector<InterfaceTracking> interfaces_;
     std::vector<Occurrence> occurrences_;
 };

@@ -6,6 +6,9 @@
 
 #include <zkvora/host.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <functional>
 #include <set>
 
@@ -295,6 +298,194 @@ TEST_F(DriverBuffers, AListThatNamesABufferOfTheDriversThatTheImageHasOutgrownIs
     EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
 }
 
+/// One loop of a caller's that follows the rules: what it repeats, and how many rounds make one cycle of it.
+struct Loop {
+    const char* name;
+    std::function<void(int round)> round;
+    int cycle = 1;
+    /// Whether the image grows with every round. Its buffers then grow too, but they are not kept: a buffer
+    /// that has been outgrown is reused for the same size again, never one more for each round.
+    bool grows = false;
+};
+
+/// Live allocations are compared at rounds alike, once the loop has settled.
+void ExpectFlat(const Loop& loop)
+{
+    SCOPED_TRACE(loop.name);
+    int64_t settled = 0;
+    const int first = 4 * loop.cycle;
+    for (int round = 0; round <= 3 * first; ++round) {
+        ASSERT_NO_FATAL_FAILURE(loop.round(round));
+        if (round == first)
+            settled = LiveAllocations();
+    }
+    if (loop.grows)
+        EXPECT_LT(LiveAllocations() - settled, 2 * first);
+    else
+        EXPECT_EQ(LiveAllocations(), settled);
+}
+
+// Under the rule before, each of these kept the buffers of every round until the session closed, or for ever.
+TEST_F(DriverBuffers, ASetUpsBuffersGoWithItsListHoweverTheListGoes)
+{
+    constexpr uint32_t kRing = 4;
+    Array kept = {};
+    void* ring[kRing] = {};
+    const Loop loops[] = {
+        {"open, ring on nulls, start, close without freeing",
+         [&](int) {
+             void* buffers[kRing] = {};
+             ASSERT_EQ(kroRingSetup(session, kRing, buffers, 0, true), KRO_SUCCESS);
+             ASSERT_EQ(kroClose(interfaceId, false), KRO_SUCCESS);
+             ASSERT_NO_FATAL_FAILURE(Open());
+             Use({});
+         }},
+        {"ring on nulls, close with freeing",
+         [&](int) {
+             void* buffers[kRing] = {};
+             ASSERT_EQ(kroRingSetup(session, kRing, buffers, 0, false), KRO_SUCCESS);
+             ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+             ASSERT_NO_FATAL_FAILURE(Open());
+             Use({});
+         }},
+        {"abort, rows wider, ring with the entries kept",
+         [&](int round) {
+             ASSERT_EQ(kroRingSetup(session, kRing, ring, 0, true), KRO_SUCCESS);
+             uint32_t index = 0;
+             ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+             Set(KRO_ATTR_ROWPIXELS, 64 + 64 * round);
+         },
+         10, true},
+        {"snap areas into null, rows wider by 8",
+         [&](int round) {
+             void* snapped = nullptr;
+             ASSERT_EQ(kroSnapArea(session, &snapped, placement.top, placement.left, placement.height,
+                                   placement.width, 64 + 8 * round),
+                       KRO_SUCCESS);
+         },
+         10, true},
+        {"grab areas into the grab buffer, rows wider by 8",
+         [&](int round) {
+             void* grabbed = nullptr;
+             ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+             ASSERT_EQ(kroGrabArea(session, &grabbed, false, 0, 0, placement.height, placement.width,
+                                   64 + 8 * round),
+                       KRO_SUCCESS);
+             ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+         },
+         10, true},
+        {"sequence into a caller's list disposed of with its buffers",
+         [&](int) {
+             static constexpr uint32_t kSkips[kCount] = {};
+             KroBufferListId list = 0;
+             ASSERT_EQ(kroCreateBufList(kCount, &list), KRO_SUCCESS);
+             Array buffers = {};
+             ASSERT_EQ(kroSequenceSetup_dotNET(session, kCount, buffers, kSkips, true, false, list),
+                       KRO_SUCCESS);
+             ASSERT_EQ(kroDisposeBufList(list, true), KRO_SUCCESS);
+             void* own = nullptr;
+             ASSERT_EQ(kroSnap(session, &own), KRO_SUCCESS);
+         }},
+        {"ring, entries kept, nulled now and then",
+         [&](int round) {
+             kept[round % kCount] = round % 2 ? kept[round % kCount] : nullptr;
+             ASSERT_EQ(kroRingSetup(session, kCount, kept, 0, round % 3 == 0), KRO_SUCCESS);
+             uint32_t index = 0;
+             ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+         },
+         6},
+    };
+    for (const Loop& loop : loops)
+        ExpectFlat(loop);
+}
+
+// Before, y was given x's buffers; disposing of them through x freed what the engine then wrote.
+TEST_F(DriverBuffers, AFreshArrayIsNeverGivenTheBuffersOfAnother)
+{
+    for (const Form& form : Forms()) {
+        for (const bool disposeThroughX : {true, false}) {
+            SCOPED_TRACE(std::string(form.name) + (disposeThroughX ? ", x disposed of" : ""));
+            KroBufferListId list = MakeList(form);
+            Array x = {};
+            ASSERT_EQ(form.prepare(session, x, list), KRO_SUCCESS);
+            EXPECT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+            Array y = {};
+            if (list != 0) {
+                EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+                list = MakeList(form);
+            }
+            ASSERT_EQ(form.prepare(session, y, list), KRO_SUCCESS);
+            for (void* address : x)
+                EXPECT_EQ(std::ranges::count(y, address), 0);
+            if (disposeThroughX) {
+                // x's list has gone, and its buffers with it.
+                for (void* address : x)
+                    EXPECT_EQ(kroDisposeBuffer(address), KRO_ERR_UNKNOWN_BUFFER);
+            }
+            Set(KRO_ATTR_FRAMEWAIT_MSEC, 4000);
+            ExpectFilled(session, form, y, list);
+            // x's entries stand for nulls again, and x gets buffers that y does not hold.
+            ExpectFilled(session, form, x, list);
+            for (void* address : x)
+                EXPECT_EQ(std::ranges::count(y, address), 0);
+            if (list != 0) {
+                EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+            }
+        }
+    }
+}
+
+// Before, such an address named memory that the driver kept for ever, or had freed; now it is no one's.
+TEST_F(DriverBuffers, AnAddressThatTheDriverFreedStandsForTheNullPointerThatItReplaced)
+{
+    Array buffers = {};
+    ASSERT_EQ(kroRingSetup(session, kCount, buffers, 0, false), KRO_SUCCESS);
+    void* snapped = nullptr;
+    ASSERT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+    void* const freed = buffers[0];
+
+    void* target = freed;
+    ASSERT_EQ(kroSnap(session, &target), KRO_SUCCESS);
+    EXPECT_EQ(target, snapped);
+    EXPECT_EQ(kroSessionCopyBuffer(session, 0, freed, false), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroSessionCopyArea(session, 0, 0, 0, 2, 8, freed, 8, false), KRO_ERR_INVALID_ARGUMENT);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    uint32_t size = 0;
+    ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, freed), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionConfigure(session, list), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+
+    void* grabbed = freed;
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    ASSERT_EQ(kroGrab(session, &grabbed, false), KRO_SUCCESS);
+    EXPECT_NE(grabbed, freed);
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    // And a set-up gives the entry a buffer again, here the very one that it had.
+    ExpectFilled(session, Forms()[0], buffers, list = 0);
+    EXPECT_EQ(buffers[0], freed);
+}
+
+// An array that the caller made read-only, or shares with another thread, is left alone where it is kept.
+TEST_F(DriverBuffers, ASetUpWritesBackOnlyTheEntriesThatItFills)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    void* const mapped = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* const entries = static_cast<void**>(mapped);
+    const std::vector<void*> own = Buffers(kCount);
+    std::ranges::copy(own, entries);
+    ASSERT_EQ(mprotect(mapped, page, PROT_READ), 0);
+    const Form ring = Forms()[0];
+    KroBufferListId none = 0;
+    ExpectFilled(session, ring, entries, none);
+    EXPECT_EQ(std::vector(entries, entries + kCount), own);
+    EXPECT_EQ(munmap(mapped, page), 0);
+}
+
 class TwoDriverBuffers : public DriverBuffers {
 protected:
     TwoDriverBuffers() { options.cameras = 2; }
@@ -316,7 +507,8 @@ protected:
     KroSessionId other = 0;
 };
 
-// Each camera keeps the buffers that it was set up with, also once the camera that made them is closed.
+// Each camera keeps the buffers that it was set up with while its list names them, also once the camera that
+// made them is closed.
 TEST_F(TwoDriverBuffers, CamerasThatSwapTheirArraysBothFillThem)
 {
     for (const Form& form : Forms()) {
@@ -333,13 +525,14 @@ TEST_F(TwoDriverBuffers, CamerasThatSwapTheirArraysBothFillThem)
             EXPECT_EQ(kroSetAttribute2(other, KRO_ATTR_FRAMEWAIT_MSEC, 4000 + round), KRO_SUCCESS);
         }
 
+        // The other camera keeps the buffers that its list names, whichever camera made them; the first
+        // camera's array went with its close.
         ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
-        for (void** buffers : {mine, theirs}) {
-            EXPECT_EQ(kroSetAttribute2(other, KRO_ATTR_FRAMEWAIT_MSEC, 4000), KRO_SUCCESS);
-            ExpectFilled(other, form, buffers, lists[1]);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(kroSetAttribute2(other, KRO_ATTR_FRAMEWAIT_MSEC, 4000 + round), KRO_SUCCESS);
+            ExpectFilled(other, form, mine, lists[1]);
         }
         ExpectDisposable(mine);
-        ExpectDisposable(theirs);
     }
 }
 
@@ -369,6 +562,20 @@ TEST_F(DriverBuffers, RoundsOfSetUpsAndSettingsUseNoMoreMemory)
             EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
         }
     }
+}
+
+// Each camera sets up a fresh array of nulls and then the other's; before, every round kept the buffers of
+// both.
+TEST_F(TwoDriverBuffers, CamerasThatSwapFreshArraysUseNoMoreMemory)
+{
+    ExpectFlat({"fresh arrays of nulls, then the other's", [&](int) {
+                    Array mine = {};
+                    Array theirs = {};
+                    ASSERT_EQ(kroRingSetup(session, kCount, mine, 0, false), KRO_SUCCESS);
+                    ASSERT_EQ(kroRingSetup(other, kCount, theirs, 0, false), KRO_SUCCESS);
+                    ASSERT_EQ(kroRingSetup(session, kCount, theirs, 0, false), KRO_SUCCESS);
+                    ASSERT_EQ(kroRingSetup(other, kCount, mine, 0, false), KRO_SUCCESS);
+                }});
 }
 
 } // namespace

@@ -129,8 +129,8 @@ TEST_F(Setups, TheSnapBufferIsKeptUntilItIsTooSmall)
     ASSERT_EQ(kroSnap(session, &buffers[2]), KRO_SUCCESS);
     EXPECT_EQ(PixelsOf(buffers[2]), Image(0));
     EXPECT_NE(buffers[2], buffers[0]);
-    // The smaller one stays for whoever holds it, until it is given back.
-    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_SUCCESS);
+    // The smaller one went when it was replaced.
+    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_ERR_UNKNOWN_BUFFER);
 }
 
 TEST_F(Setups, ARunningSessionRefusesThemAndRunsOn)
@@ -254,8 +254,8 @@ TEST_F(Setups, TheSessionDisposesOfItsOwnListButNotOfTheCallers)
     ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
     EXPECT_EQ(index, KRO_BUFFER_NONE);
     EXPECT_EQ(kroMemLock(own), KRO_ERR_INVALID_BUFFER_LIST);
-    // The buffers that it put into the array outlive it.
-    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_SUCCESS);
+    // The buffers that it put into the array went with it.
+    EXPECT_EQ(kroDisposeBuffer(buffers[0]), KRO_ERR_UNKNOWN_BUFFER);
 
     KroBufferListId callers = 0;
     ASSERT_EQ(kroCreateBufList(2, &callers), KRO_SUCCESS);
@@ -287,10 +287,11 @@ TEST_F(Setups, TheDriversBuffersServeEveryLaterSetUpThatIsGivenThem)
             for (uint32_t index = 0; index < 3; ++index)
                 EXPECT_EQ(PixelsOf(buffers[index]), Image(index)) << index;
         }
+        // The session's list goes with the abort, and its buffers with it.
         uint32_t last = 0;
         ASSERT_EQ(kroSessionAbort(session, &last), KRO_SUCCESS);
         for (void* buffer : buffers)
-            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_ERR_UNKNOWN_BUFFER);
     }
 }
 

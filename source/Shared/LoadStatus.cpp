@@ -1,0 +1,11 @@
+#include "Shared/LoadStatus.h"
+
+namespace zkvora {
+
+Status& LoadStatus()
+{
+    constinit static Status status = 0;
+    return status;
+}
+
+} // namespace zkvora
