@@ -185,7 +185,7 @@ std::string InterfaceFileManager::GetOwnCameraFile(uint32_t serialNumber, uint32
     const bool passOver = active.empty() || EqualsIgnoringCase(active, passedOver);
     const auto file = passOver ? nullptr : InterfaceFile::Open(active, status);
     const bool isOwn = file && file->GetSerialNumber(status) == serialNumber;
-    const std::string named = isOwn ? file->GetCameraFileName(static_cast<int32_t>(port), status) : "";
+    std::string named = isOwn ? file->GetCameraFileName(static_cast<int32_t>(port), status) : "";
     if (IsOutOfMemory(status))
         throw std::bad_alloc();
     if (!IsError(status) && !named.empty())

@@ -59,7 +59,7 @@ void SetAsideLinkLeadingOut(std::string_view name, Status& status)
 /// outside the data directory, the initial one. The defaults are written only in the data directory.
 std::string StoreDefaultCameraFile(VORAAcqUnit& unit, Status& status)
 {
-    const std::string named = GetCameraFileName(unit, status);
+    std::string named = GetCameraFileName(unit, status);
     if (IsError(status))
         return named;
     // Under an interface file's name, the defaults would take the place of the very interface file that is
