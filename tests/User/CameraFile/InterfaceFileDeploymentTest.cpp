@@ -113,6 +113,19 @@ TEST_F(Deployment, FileThatDoesNotOpenIsMadeAnewOncePerStart)
     EXPECT_EQ(ReadData("kro0.zid"), "garbage = 1\n");
 }
 
+// A deployment records the active files anew, and without a camera only the first after the start runs.
+TEST_F(Deployment, WithoutACameraOnlyTheFirstDeploymentRuns)
+{
+    options.cameras = 0;
+    Restart();
+    zkvorauDeployInterfaceFiles();
+    ASSERT_EQ(zkvorauSetActiveInterfaceFile(12345, "kro0.zid"), KRO_SUCCESS);
+    zkvorauDeployInterfaceFiles();
+    std::array<char, KRO_PATH_SIZE> name{};
+    EXPECT_EQ(zkvorauGetActiveInterfaceFile(12345, name.data()), KRO_SUCCESS);
+    EXPECT_STREQ(name.data(), "kro0.zid");
+}
+
 TEST_F(Deployment, ActiveFileStaysOnlyWhileItOpensItsCamera)
 {
     WriteCameraFile();

@@ -231,6 +231,11 @@ TEST_F(Taps, StackedTapsTakeTurnsFromTheTapWithTheFirstLine)
         QuadsOf(At(0, 4, 64, 8)),
         (Quads{
             {mirrored, 0, 3, 0, 1}, {mirrored, 0, 2, 1, 2}, {mirrored, 0, 1, 2, 4}, {mirrored, 0, 0, 3, 8}}));
+    // From the bottom, lines 10 down to 5 come from taps 2, 1, 0, 3, 2 and 1.
+    EXPECT_EQ(QuadsOf(At(0, 5, 64, 6)), (Quads{{At(0, 117, 64, 1), 0, 2, 0, 1},
+                                               {At(0, 117, 64, 2), 0, 1, 1, 2},
+                                               {At(0, 117, 64, 2), 0, 0, 2, 4},
+                                               {At(0, 118, 64, 1), 0, 3, 3, 8}}));
 
     Set(KRO_ATTR_VSCALE, 2);
     EXPECT_EQ(QuadsOf(At(0, 4, 64, 8)), (Quads{{mirrored, 0, 1, 0, 1}, {mirrored, 0, 0, 2, 4}}));

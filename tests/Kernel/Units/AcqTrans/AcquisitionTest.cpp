@@ -1,5 +1,6 @@
 // Images arrive from the simulated camera, through the kernel stubs alone.
 
+#include "Shared/Registers/ThirdGenFPGA.h"
 #include "Shared/TransferCount.h"
 #include "support/Allocations.h"
 #include "support/Eventually.h"
@@ -10,6 +11,7 @@
 namespace zkvora::test {
 namespace {
 
+using namespace Registers::ThirdGenFPGA;
 using Acquisition = KernelAcquisition;
 
 TEST_F(Acquisition, OffsetWindowWithPaddedRowsGivesTheExactRamp)
@@ -142,6 +144,19 @@ TEST_F(Acquisition, StopRestartAndCloseNeverNeedAReset)
     sim::Camera().ClearLog();
     Kernel::ReleaseDevice(device, status);
     EXPECT_FALSE(WasReset());
+}
+
+// An owner that lets go of a running camera, as one that ends without stopping does, has the camera stopped
+// before the release unlocks the buffers that its engine fills.
+TEST_F(Acquisition, ReleaseStopsARunningCamera)
+{
+    Start({});
+    sim::Camera().Step(1);
+    ASSERT_EQ(LastTransferred(), BufferNumber(0));
+    Kernel::ReleaseDevice(device, status);
+    EXPECT_EQ(sim::Camera().Peek(DatapathControl::Offset), DatapathControl::Off);
+    EXPECT_EQ(sim::Camera().Peek(Arming::Offset) & Arming::Busy, 0u);
+    EXPECT_EQ(sim::Camera().Peek(MorvaleDMA::DMAControl::Offset) & MorvaleDMA::DMAControl::Busy, 0u);
 }
 
 TEST_F(Acquisition, StopRacesUnpacedFramesSafely)

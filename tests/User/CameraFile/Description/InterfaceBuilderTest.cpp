@@ -3,6 +3,11 @@
 #include "User/Attribute/AttributeMap.h"
 #include "User/CameraFile/Description/BoardModels.h"
 #include "support/CameraText.h"
+#include "support/RunningModule.h"
+
+#include <zkvora/private.h>
+
+#include <algorithm>
 
 namespace zkvora::test {
 namespace {
@@ -66,6 +71,24 @@ TEST(InterfaceBuilder, ConvertsOrRefusesEachKindOfSection)
         EXPECT_EQ(built.interfaceType, (InterfaceType{each.to, 0xFFFF}));
         EXPECT_EQ(StatementsOf(built), each.expected);
     }
+}
+
+using InterfaceBuilderOnModule = RunningModule;
+
+// The keys of a kind of board come from a board of that kind, made for the purpose and closed again.
+TEST_F(InterfaceBuilderOnModule, KeysOfABoardKindLeaveNoBoardOpen)
+{
+    constexpr uint32_t kSmartCamera = 0x9602;
+    InterfaceBuilder::Keys keys;
+    Status status = 0;
+    InterfaceBuilder::GetAttributeKeys(ExactInterfaceType(kSmartCamera), keys, status);
+    EXPECT_EQ(status, KRO_SUCCESS);
+    EXPECT_EQ(
+        std::ranges::count(keys, InterfaceBuilder::Keys::value_type{AttributeType::U32, KRO_ATTR_ROI_WIDTH}),
+        1);
+    uint32_t open = 9;
+    EXPECT_EQ(zkvorauGetNumOpenedInterfaces(&open), KRO_SUCCESS);
+    EXPECT_EQ(open, 0u);
 }
 
 TEST(InterfaceBuilder, TapLayoutsMapToZones)

@@ -399,17 +399,27 @@ TEST_F(DriverBuffers, ASetUpsBuffersGoWithItsListHoweverTheListGoes)
         ExpectFlat(loop);
 }
 
-// Before, y was given x's buffers; disposing of them through x freed what the engine then wrote.
-TEST_F(DriverBuffers, AFreshArrayIsNeverGivenTheBuffersOfAnother)
+// Before, y was given x's buffers; disposing of them through x freed what the engine then wrote. An address
+// copied from x's entry into y's still belongs to x's entry: y's entry gets a buffer of its own.
+TEST_F(DriverBuffers, AnArrayIsNeverGivenTheBuffersOfAnother)
 {
+    const struct {
+        const char* name;
+        bool copiesX;
+        bool disposeThroughX;
+    } starts[] = {
+        {"fresh", false, false},
+        {"fresh, x disposed of", false, true},
+        {"with x's first entry", true, false},
+    };
     for (const Form& form : Forms()) {
-        for (const bool disposeThroughX : {true, false}) {
-            SCOPED_TRACE(std::string(form.name) + (disposeThroughX ? ", x disposed of" : ""));
+        for (const auto& [name, copiesX, disposeThroughX] : starts) {
+            SCOPED_TRACE(std::string(form.name) + ", y " + name);
             KroBufferListId list = MakeList(form);
             Array x = {};
             ASSERT_EQ(form.prepare(session, x, list), KRO_SUCCESS);
             EXPECT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
-            Array y = {};
+            Array y = {copiesX ? x[0] : nullptr};
             if (list != 0) {
                 EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
                 list = MakeList(form);

@@ -63,6 +63,30 @@ TEST_F(Ring, PastItsWrapEveryOverwriteModeChoosesAlikeRunningAndStopped)
     EXPECT_EQ(index, 1u);
 }
 
+// A ring of one buffer always holds its latest image, and nothing older.
+TEST_F(Ring, ARingOfOneHandsOutItsLatestImageRunningAndStopped)
+{
+    StartTriggeredRing(1);
+    Trigger(3);
+    for (const char* state : {"running", "stopped"}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(Copy(2), 2);
+        EXPECT_EQ(index, 0u);
+        EXPECT_EQ(Copy(KRO_BUFFER_OLDEST), 2);
+        EXPECT_EQ(Copy(1, KRO_OVERWRITE_GET_NEXT_ITERATION), 2);
+        EXPECT_EQ(Copy(1, KRO_OVERWRITE_FAIL), KRO_ERR_BUFFER_OVERWRITTEN);
+
+        uint32_t number = 0;
+        void* image = nullptr;
+        ASSERT_EQ(kroSessionExamineBuffer(session, KRO_BUFFER_LATEST, &number, &image), KRO_SUCCESS);
+        EXPECT_EQ(number, 2u);
+        EXPECT_EQ(image, memory[0].data());
+        EXPECT_EQ(memory[0], Image(2));
+        ASSERT_EQ(kroSessionReleaseBuffer(session), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    }
+}
+
 // An area whose far edge lies past the last coordinate is an area beyond the image like any other: a copy
 // keeps what lies inside, and a snap of it is refused as a region beyond the window.
 TEST_F(Ring, AnAreaThatRunsPastTheLastCoordinateIsCutAsAnyAreaBeyondTheImage)

@@ -43,6 +43,27 @@ TEST_F(Pictures, SavedBufferOpensWithItsPixels)
     EXPECT_EQ(kroSessionSaveBufferEx(0, buffer, "snap.png"), KRO_ERR_INVALID_INTERFACE);
 }
 
+// Each pixel here is 0x81 at the depth that its colour representation stands for, and another at any other.
+TEST_F(Pictures, ABufferIsSavedAtTheDepthOfItsColourRepresentation)
+{
+    const struct {
+        uint32_t colorRep;
+        uint16_t pixel;
+    } cases[] = {{1, 0x8181}, {7, 0x8181}, {8, 0x8100}, {11, 0x8100}, {14, 0x8100}, {18, 0x0204}};
+    const std::string path = host::RootDirectory().value() + "/depth.png";
+    for (const auto& [colorRep, pixel] : cases) {
+        ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_COLOR_IMAGE_REP, colorRep), KRO_SUCCESS);
+        const std::vector<uint16_t> buffer(kWidth * kHeight, pixel);
+        ASSERT_EQ(kroSessionSaveBufferEx(session, buffer.data(), path.c_str()), KRO_SUCCESS) << colorRep;
+        int width = 0, height = 0;
+        const std::unique_ptr<uint8_t, void (*)(void*)> pixels(
+            stbi_load(path.c_str(), &width, &height, nullptr, 1), stbi_image_free);
+        ASSERT_TRUE(pixels && width == kWidth && height == kHeight) << colorRep;
+        EXPECT_EQ(std::count(pixels.get(), pixels.get() + kWidth * kHeight, 0x81), kWidth * kHeight)
+            << colorRep;
+    }
+}
+
 // A picture is made as every file of the driver's is: whole or not at all, so that a full disk or a crash
 // leaves the earlier picture, and only as a regular file. A named pipe is refused at once, also while a
 // reader holds it open, and a link that leads nowhere is replaced, never followed to make what it names. A

@@ -209,6 +209,9 @@ TEST_F(BoardExports, RegistersAreReachedSinglyAndInBlocks)
     EXPECT_EQ(zkvorauReadBlock(Serial(), KRO_CHIP_FPGA, kScratch, 8, 1, &wide), KRO_ERR_INVALID_OPERATION);
     word = pattern;
     EXPECT_EQ(kroRead(Serial(), KRO_CHIP_FPGA, kScratch, 3, &word), KRO_ERR_NOT_SUPPORTED);
+    sim::Camera().ClearLog();
+    EXPECT_EQ(kroWrite(Serial(), KRO_CHIP_FPGA, kScratch, 3, &word), KRO_ERR_NOT_SUPPORTED);
+    EXPECT_TRUE(sim::Camera().WritesTo(kScratch).empty());
     EXPECT_EQ(kroRead(Serial(), KRO_CHIP_TRIGGER_MAP, Registers::ThirdGenTriggerMap::WindowSize, 4, &word),
               KRO_ERR_REGISTER_OUT_OF_RANGE);
     EXPECT_EQ(zkvorauReadBlock(Serial(), KRO_CHIP_FPGA, 0, 4, 0x40000001, &word), KRO_ERR_BUFFER_TOO_SMALL);

@@ -14,11 +14,16 @@ TEST_F(PulseModes, ARearmedPulseAnswersEveryGateEdgeAndASingleOneOnlyTheFirst)
         uint32_t mode;
         uint32_t pulses;
     } cases[] = {{KRO_PULSE_MODE_SINGLE, 1}, {KRO_PULSE_MODE_REARMED, 3}};
+    KroPulseId previous = 0;
     for (const auto& [mode, expected] : cases) {
         KroPulseId pulse = 0;
         ASSERT_EQ(kroPulseCreate2(KRO_PULSE_TIMEBASE_SCALED_ENCODER, 1, 1, KRO_SIGNAL_ISO_IN, 0, kHigh,
                                   KRO_SIGNAL_ISO_OUT, 0, kHigh, mode, &pulse),
                   KRO_SUCCESS);
+        if (previous != 0) {
+            EXPECT_EQ(pulse - previous, 5576u) << "ids of pulses made one after the other";
+        }
+        previous = pulse;
         ASSERT_EQ(kroPulseStart(pulse, session), KRO_SUCCESS);
 
         uint32_t pulses = 0;
