@@ -136,7 +136,9 @@ struct RandomCaller::Call {
     Pixels pixels = Pixels::Untouched;
     uint32_t meanRun = 1; ///< How often it is made in a row while it succeeds, as a consumer of a ring would.
     Reach reach = Reach::One;
-    bool handsBack = false; ///< It hands the driver addresses that the driver handed out.
+    /// It hands the driver addresses that the driver handed out. Those may name live buffers of either
+    /// camera, whose images it may then change, so it has the pixels of both to itself.
+    bool handsBack = false;
 };
 
 RandomCaller::RandomCaller(Arena& arena, uint32_t seed)
@@ -182,15 +184,16 @@ const RandomCaller::Call& RandomCaller::ChooseCall()
         {"pulse", &Self::Pulse, 12},
         {"store and load", &Self::StoreAndLoad, 2},
         {"reset", &Self::Reset, 2},
-        {"snap into kept", &Self::SnapIntoKept, 8, Shared, 1, Reach::One, true},
-        {"copy into kept", &Self::CopyIntoKept, 12, Shared, 3, Reach::One, true},
-        {"set up with kept", &Self::SetUpWithKept, 8, Shared, 1, Reach::One, true},
-        {"list of kept", &Self::ListOfKept, 6, Exclusive, 1, Reach::One, true},
+        {"snap into kept", &Self::SnapIntoKept, 8, Exclusive, 1, Reach::Both, true},
+        {"copy into kept", &Self::CopyIntoKept, 12, Exclusive, 3, Reach::Both, true},
+        {"set up with kept", &Self::SetUpWithKept, 8, Exclusive, 1, Reach::Both, true},
+        {"list of kept", &Self::ListOfKept, 6, Exclusive, 1, Reach::Both, true},
         {"dispose of kept", &Self::DisposeOfKept, 8, Untouched, 1, Reach::One, true},
         {"dispose twice at once", &Self::DisposeTwiceAtOnce, 4, Untouched, 1, Reach::One, true},
         {"dispose while making", &Self::DisposeOfKeptWhileMaking, 4, Untouched, 1, Reach::One, true},
-        {"crossed lists, aborts", &Self::CrossedListsAbortAtOnce, 3, Shared, 1, Reach::Both},
-        {"close while other rings", &Self::CloseWhileTheOtherRingsIntoItsBuffers, 2, Shared, 1, Reach::Both},
+        {"crossed lists, aborts", &Self::CrossedListsAbortAtOnce, 3, Exclusive, 1, Reach::Both},
+        {"close while other rings", &Self::CloseWhileTheOtherRingsIntoItsBuffers, 2, Exclusive, 1,
+         Reach::Both},
         {"stale entries, canaries", &Self::StaleEntriesSpareLiveBuffers, 1, Untouched, 1, Reach::Alone},
     };
     constexpr uint32_t kHeaviest = std::ranges::max(calls, {}, &Call::weight).weight;
