@@ -1,11 +1,15 @@
 #include "Robustness/Threads/RandomCaller.h"
 
+#include "Robustness/Threads/AtOnce.h"
 #include "Simulator/Control.h"
+
+#include <zkvora/host.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -48,16 +52,43 @@ enum class Pixels {
     Exclusive ///< It reads, or starts an acquisition into, buffers that may be another caller's.
 };
 
+/// Which cameras a call reaches, and how.
+enum class Reach {
+    One,  ///< the chosen one, beside other calls
+    Both, ///< both, beside other calls
+    Alone ///< both, with no other call on either
+};
+
+/// What a call holds while it is made; it is made only if all could be had.
+struct Holds {
+    template <class Lock, class Mutex>
+    static bool Try(std::vector<Lock>& held, Mutex& mutex)
+    {
+        Lock lock(mutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
+        held.push_back(std::move(lock));
+        return true;
+    }
+
+    std::vector<std::shared_lock<Gate>> passed;
+    std::vector<std::unique_lock<Gate>> shut;
+    std::vector<std::shared_lock<std::shared_mutex>> shared;
+    std::vector<std::unique_lock<std::shared_mutex>> exclusive;
+};
+
 struct AsyncWait {
     Arena& arena;
+    Arena::Camera& camera;
     uint32_t roundsLeft;
-    int32_t (*reaction)(uint32_t session);
+    int32_t (*reaction)(Arena::Camera& camera, uint32_t session);
 };
 
 uint32_t OnSignal(uint32_t session, int32_t status, KRO_SIGNAL_TYPE, uint32_t, void* userData)
 {
     auto* const wait = static_cast<AsyncWait*>(userData);
-    wait->reaction(session);
+    if (const std::shared_lock passed(wait->camera.gate, std::try_to_lock); passed.owns_lock())
+        wait->reaction(wait->camera, session);
     if (status == KRO_SUCCESS && --wait->roundsLeft != 0)
         return 1;
     --wait->arena.pendingCallbacks;
@@ -72,12 +103,29 @@ int32_t AskStatus(uint32_t session)
     return kroSessionStatus(session, &acquiring, &index);
 }
 
-int32_t CloseInterfaceOf(uint32_t session)
+int32_t AskStatusOf(Arena::Camera&, uint32_t session)
 {
+    return AskStatus(session);
+}
+
+int32_t StopAcquisitionOf(Arena::Camera&, uint32_t session)
+{
+    return kroSessionStopAcquisition(session);
+}
+
+int32_t CloseInterfaceOf(Arena::Camera& camera, uint32_t session)
+{
+    const std::unique_lock alone(camera.lifetime, std::try_to_lock);
+    if (!alone.owns_lock())
+        return KRO_SUCCESS;
     KroInterfaceId id = 0;
     kroInterfaceFromSession(session, &id);
-    return kroClose(id, true);
+    const int32_t status = kroClose(id, true);
+    ++camera.closes;
+    return status;
 }
+
+constexpr uint8_t kCanary = 0xC3;
 
 } // namespace
 
@@ -87,6 +135,10 @@ struct RandomCaller::Call {
     uint32_t weight;
     Pixels pixels = Pixels::Untouched;
     uint32_t meanRun = 1; ///< How often it is made in a row while it succeeds, as a consumer of a ring would.
+    Reach reach = Reach::One;
+    /// It hands the driver addresses that the driver handed out. Those may name live buffers of either
+    /// camera, whose images it may then change, so it has the pixels of both to itself.
+    bool handsBack = false;
 };
 
 RandomCaller::RandomCaller(Arena& arena, uint32_t seed)
@@ -132,6 +184,17 @@ const RandomCaller::Call& RandomCaller::ChooseCall()
         {"pulse", &Self::Pulse, 12},
         {"store and load", &Self::StoreAndLoad, 2},
         {"reset", &Self::Reset, 2},
+        {"snap into kept", &Self::SnapIntoKept, 8, Exclusive, 1, Reach::Both, true},
+        {"copy into kept", &Self::CopyIntoKept, 12, Exclusive, 3, Reach::Both, true},
+        {"set up with kept", &Self::SetUpWithKept, 8, Exclusive, 1, Reach::Both, true},
+        {"list of kept", &Self::ListOfKept, 6, Exclusive, 1, Reach::Both, true},
+        {"dispose of kept", &Self::DisposeOfKept, 8, Untouched, 1, Reach::One, true},
+        {"dispose twice at once", &Self::DisposeTwiceAtOnce, 4, Untouched, 1, Reach::One, true},
+        {"dispose while making", &Self::DisposeOfKeptWhileMaking, 4, Untouched, 1, Reach::One, true},
+        {"crossed lists, aborts", &Self::CrossedListsAbortAtOnce, 3, Exclusive, 1, Reach::Both},
+        {"close while other rings", &Self::CloseWhileTheOtherRingsIntoItsBuffers, 2, Exclusive, 1,
+         Reach::Both},
+        {"stale entries, canaries", &Self::StaleEntriesSpareLiveBuffers, 1, Untouched, 1, Reach::Alone},
     };
     constexpr uint32_t kHeaviest = std::ranges::max(calls, {}, &Call::weight).weight;
     for (;;) {
@@ -146,11 +209,24 @@ void RandomCaller::MakeCall()
     const Call& call = ChooseCall();
     camera_ = Below(Arena::kCameras);
     Arena::Camera& camera = arena_.cameras[camera_];
-    std::shared_lock shared(camera.pixels, std::defer_lock);
-    std::unique_lock exclusive(camera.pixels, std::defer_lock);
-    if ((call.pixels == Pixels::Shared && !shared.try_lock()) ||
-        (call.pixels == Pixels::Exclusive && !exclusive.try_lock()))
-        return;
+    Holds holds;
+    // Always in the order of the cameras, since shutting a gate waits.
+    for (uint32_t index = 0; index < Arena::kCameras; ++index) {
+        Arena::Camera& reached = arena_.cameras[index];
+        if (call.reach == Reach::One && index != camera_)
+            continue;
+        const bool held = (call.reach == Reach::Alone ? Holds::Try(holds.shut, reached.gate)
+                                                      : Holds::Try(holds.passed, reached.gate)) &&
+                          (call.pixels != Pixels::Shared || Holds::Try(holds.shared, reached.pixels)) &&
+                          (call.pixels != Pixels::Exclusive || Holds::Try(holds.exclusive, reached.pixels));
+        if (!held)
+            return;
+    }
+    // Of both cameras, since an address may be either's.
+    for (Arena::Camera& reached : arena_.cameras) {
+        if (call.handsBack && !Holds::Try(holds.shared, reached.lifetime))
+            return;
+    }
 
     id_ = OneIn(50) ? 0 : camera.interfaceId.load();
     while (Make(call) == KRO_SUCCESS && !OneIn(call.meanRun)) {
@@ -161,6 +237,8 @@ int32_t RandomCaller::Make(const Call& call)
 {
     latestCall_ = call.name;
     callStart_ = Clock::now();
+    for (uint32_t index = 0; index < Arena::kCameras; ++index)
+        closesBefore_[index] = arena_.cameras[index].closes;
     if (OneIn(4))
         kroSessionOpen(id_, &id_);
     const int32_t status = (this->*call.make)();
@@ -236,12 +314,57 @@ int32_t RandomCaller::Open()
 
 int32_t RandomCaller::Close()
 {
-    return kroClose(id_, Below(2));
+    return EndLifetimes({camera_}, id_, Below(2));
 }
 
 int32_t RandomCaller::CloseAll()
 {
-    return zkvorauCloseAll();
+    return EndLifetimes({0, 1}, 0, 0);
+}
+
+/// Closes the interface, or all of them for an id of 0, unless someone hands back an address of theirs.
+int32_t RandomCaller::EndLifetimes(std::initializer_list<uint32_t> cameras, uint32_t id,
+                                   uint32_t freeResources)
+{
+    Holds holds;
+    for (const uint32_t camera : cameras) {
+        if (!Holds::Try(holds.exclusive, arena_.cameras[camera].lifetime))
+            return KRO_SUCCESS;
+    }
+    const int32_t status = id == 0 && cameras.size() > 1 ? zkvorauCloseAll() : kroClose(id, freeResources);
+    for (const uint32_t camera : cameras)
+        ++arena_.cameras[camera].closes;
+    return status;
+}
+
+void RandomCaller::Keep(void* address, uint32_t camera)
+{
+    if (!address || arena_.callerBuffers.contains(address))
+        return;
+    const Kept kept{address, camera, closesBefore_[camera]};
+    const auto same = std::ranges::find(kept_, address, &Kept::address);
+    if (same != kept_.end())
+        *same = kept;
+    else if (kept_.size() < kMostKept)
+        kept_.push_back(kept);
+    else
+        kept_[Below(kMostKept)] = kept;
+}
+
+void RandomCaller::KeepChanged(std::span<void* const> before, std::span<void* const> after, uint32_t camera)
+{
+    for (size_t index = 0; index < after.size(); ++index) {
+        if (after[index] != before[index])
+            Keep(after[index], camera);
+    }
+}
+
+void* RandomCaller::AnyKept()
+{
+    std::erase_if(kept_, [&](const Kept& kept) { return kept.closes != arena_.cameras[kept.camera].closes; });
+    if (kept_.empty() || OneIn(8))
+        return nullptr;
+    return kept_[Below(static_cast<uint32_t>(kept_.size()))].address;
 }
 
 int32_t RandomCaller::Get()
@@ -319,7 +442,12 @@ int32_t RandomCaller::Ring()
 int32_t RandomCaller::RingOfDriverBuffers()
 {
     std::array<void*, kBuffers> buffers{};
-    return OneIn(2) ? kroGrabSetup(id_, true) : kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
+    if (OneIn(2))
+        return kroGrabSetup(id_, true);
+    const int32_t status = kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
+    if (status == KRO_SUCCESS)
+        KeepChanged(std::array<void*, kBuffers>{}, buffers, camera_);
+    return status;
 }
 
 // The session must keep alive what it may yet be started on.
@@ -361,6 +489,8 @@ int32_t RandomCaller::Examine()
     void* image = nullptr;
     const int32_t status = kroSessionExamineBuffer2(id_, ChooseBufferNumber(), &number, &image);
     kroSessionReleaseBuffer(id_);
+    if (status == KRO_SUCCESS)
+        Keep(image, camera_);
     return status;
 }
 
@@ -425,8 +555,8 @@ int32_t RandomCaller::WaitAsync()
 {
     if (arena_.pendingCallbacks >= kMostPendingCallbacks)
         return KRO_SUCCESS;
-    const auto reaction = OneIn(10) ? CloseInterfaceOf : OneIn(4) ? kroSessionStopAcquisition : AskStatus;
-    auto wait = std::make_unique<AsyncWait>(arena_, 1 + Below(3), reaction);
+    const auto reaction = OneIn(10) ? CloseInterfaceOf : OneIn(4) ? StopAcquisitionOf : AskStatusOf;
+    auto wait = std::make_unique<AsyncWait>(arena_, arena_.cameras[camera_], 1 + Below(3), reaction);
     const Signal signal = ChooseSignal();
     ++arena_.pendingCallbacks;
     const int32_t status = kroSessionWaitSignalAsync2(id_, signal.type, signal.identifier,
@@ -492,6 +622,283 @@ int32_t RandomCaller::StoreAndLoad()
 int32_t RandomCaller::Reset()
 {
     return kroInterfaceReset(id_);
+}
+
+int32_t RandomCaller::SnapIntoKept()
+{
+    void* buffer = AnyKept();
+    int32_t status = KRO_SUCCESS;
+    switch (Below(4)) {
+    case 0:
+        status = kroSnap(id_, &buffer);
+        break;
+    case 1:
+        status = kroSnapArea(id_, &buffer, kRampPeriodRows, 0, kFewestRows, kWidth, 0);
+        break;
+    case 2:
+        status = kroGrab(id_, &buffer, false);
+        break;
+    default:
+        status = kroGrabArea(id_, &buffer, false, 0, 0, kFewestRows, kWidth, 0);
+    }
+    if (status == KRO_SUCCESS)
+        Keep(buffer, camera_);
+    return status;
+}
+
+// Where the address is still a live buffer, the copy may write it: the caller handed it over.
+int32_t RandomCaller::CopyIntoKept()
+{
+    void* const destination = AnyKept();
+    const uint32_t mode = Below(KRO_OVERWRITE_GET_NEWEST + 1);
+    uint32_t number = 0;
+    switch (Below(4)) {
+    case 0:
+        return kroSessionCopyBuffer(id_, Below(kBuffers + 1), destination, false);
+    case 1:
+        return kroSessionCopyArea(id_, Below(kBuffers), 0, 0, kFewestRows, kWidth, destination, kWidth,
+                                  false);
+    case 2:
+        return kroSessionCopyBufferByNumber(id_, ChooseBufferNumber(), destination, mode, &number, nullptr);
+    default:
+        return kroSessionCopyAreaByNumber(id_, ChooseBufferNumber(), 0, 0, kFewestRows, kWidth, destination,
+                                          kWidth, mode, &number, nullptr);
+    }
+}
+
+int32_t RandomCaller::SetUpWithKept()
+{
+    static constexpr std::array<uint32_t, kBuffers> kSkips{};
+    std::array<void*, kBuffers> buffers{};
+    std::ranges::generate(buffers, [this] { return AnyKept(); });
+    const auto before = buffers;
+    const uint32_t count = 1 + Below(kBuffers);
+    KroBufferListId list = 0;
+    if (OneIn(2)) {
+        EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
+    }
+    const int32_t status =
+        OneIn(2) ? kroRingSetup_dotNET(id_, count, buffers.data(), 0, OneIn(2), list)
+                 : kroSequenceSetup_dotNET(id_, count, buffers.data(), kSkips.data(), false, false, list);
+    // The buffers of a failed set-up are not to be used.
+    if (status == KRO_SUCCESS)
+        KeepChanged(before, buffers, camera_);
+    if (list != 0) {
+        EXPECT_EQ(kroDisposeBufList(list, Below(2)), KRO_SUCCESS);
+    }
+    return status;
+}
+
+int32_t RandomCaller::ListOfKept()
+{
+    uint32_t size = 0;
+    kroSessionGetBufferSize(id_, &size);
+    const uint32_t count = 1 + Below(3);
+    KroBufferListId list = 0;
+    EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
+    for (uint32_t element = 0; element < count; ++element) {
+        void* address = AnyKept();
+        if (OneIn(3) && kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &address) == KRO_SUCCESS)
+            Keep(address, camera_);
+        kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, address);
+        const uint32_t last = AnyOf({KRO_COMMAND_STOP, KRO_COMMAND_LOOP});
+        kroSetBufferElement2(list, element, KRO_ITEM_COMMAND, element + 1 < count ? KRO_COMMAND_NEXT : last);
+    }
+    kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size);
+    int32_t status = kroSessionConfigure(id_, list);
+    if (status == KRO_SUCCESS && OneIn(2))
+        status = kroSessionStartAcquisition(id_);
+    EXPECT_EQ(kroDisposeBufList(list, Below(2)), KRO_SUCCESS);
+    return status;
+}
+
+int32_t RandomCaller::DisposeOfKept()
+{
+    return kroDisposeBuffer(AnyKept());
+}
+
+// Whoever else frees the address meanwhile, two disposes of it never both free it.
+int32_t RandomCaller::DisposeTwiceAtOnce()
+{
+    void* address = AnyKept();
+    if (OneIn(2)) {
+        if (const int32_t status = kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &address); status != KRO_SUCCESS)
+            return status;
+        Keep(address, camera_);
+    }
+    const auto statuses =
+        AtOnce([&] { return kroDisposeBuffer(address); }, [&] { return kroDisposeBuffer(address); });
+    EXPECT_FALSE(address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS)
+        << "two threads that disposed of one buffer both freed it";
+    return statuses[0];
+}
+
+// Another thread may have been given the kept address again, so the tally shows what the new buffer's dispose
+// gave; the focused test, with no one else about, requires success.
+int32_t RandomCaller::DisposeOfKeptWhileMaking()
+{
+    void* const kept = AnyKept();
+    void* made = nullptr;
+    const auto statuses = AtOnce([&] { return kroDisposeBuffer(kept); },
+                                 [&] { return kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &made); });
+    if (statuses[1] == KRO_SUCCESS && made != kept)
+        ++tally_["dispose of the one made"][kroDisposeBuffer(made)];
+    return statuses[0];
+}
+
+// Each session's list names buffers that the other camera made, and goes with them.
+int32_t RandomCaller::CrossedListsAbortAtOnce()
+{
+    const std::array<KroInterfaceId, Arena::kCameras> ids{arena_.cameras[0].interfaceId,
+                                                          arena_.cameras[1].interfaceId};
+    std::array<std::array<void*, kBuffers>, Arena::kCameras> arrays{};
+    std::array<KroBufferListId, 2 * Arena::kCameras> lists{};
+    for (KroBufferListId& list : lists)
+        EXPECT_EQ(kroCreateBufList(kBuffers, &list), KRO_SUCCESS);
+    int32_t status = KRO_SUCCESS;
+    for (uint32_t camera = 0; camera < Arena::kCameras && status == KRO_SUCCESS; ++camera) {
+        status = kroRingSetup_dotNET(ids[camera], kBuffers, arrays[camera].data(), 0, false, lists[camera]);
+        if (status == KRO_SUCCESS)
+            KeepChanged(std::array<void*, kBuffers>{}, arrays[camera], camera);
+    }
+    for (uint32_t camera = 0; camera < Arena::kCameras && status == KRO_SUCCESS; ++camera) {
+        auto& theirs = arrays[1 - camera];
+        const auto before = theirs;
+        status = kroRingSetup_dotNET(ids[camera], kBuffers, theirs.data(), 0, OneIn(2),
+                                     lists[Arena::kCameras + camera]);
+        if (status == KRO_SUCCESS)
+            KeepChanged(before, theirs, camera);
+    }
+    for (const KroBufferListId list : lists)
+        EXPECT_EQ(kroDisposeBufList(list, true), KRO_SUCCESS);
+    uint32_t indexes[Arena::kCameras] = {};
+    AtOnce([&] { return kroSessionAbort(ids[0], &indexes[0]); },
+           [&] { return kroSessionAbort(ids[1], &indexes[1]); });
+    return status;
+}
+
+// The other camera's list keeps the buffers, so its engine goes on writing memory that is still there.
+int32_t RandomCaller::CloseWhileTheOtherRingsIntoItsBuffers()
+{
+    const uint32_t user = 1 - camera_;
+    const KroInterfaceId makerId = arena_.cameras[camera_].interfaceId;
+    const KroInterfaceId userId = arena_.cameras[user].interfaceId;
+    std::array<void*, kBuffers> made{};
+    if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, false); status != KRO_SUCCESS)
+        return status;
+    KeepChanged(std::array<void*, kBuffers>{}, made, camera_);
+    if (const int32_t status = kroRingSetup(userId, kBuffers, made.data(), 0, true); status != KRO_SUCCESS)
+        return status;
+    kroSessionWaitBuffer(userId, 1, 50);
+    const int32_t status = EndLifetimes({camera_}, makerId, Below(2));
+    kroSessionWaitBuffer(userId, 2 * kBuffers, 100);
+    uint32_t index = 0;
+    if (OneIn(2))
+        kroSessionAbort(userId, &index);
+    return status;
+}
+
+void RandomCaller::CheckCanaries(std::span<void* const> live, uint32_t size, const char* after)
+{
+    for (uint32_t index = 0; index < live.size(); ++index) {
+        const auto* const bytes = static_cast<const uint8_t*>(live[index]);
+        const uint8_t canary = kCanary + index;
+        const auto changed = std::find_if(bytes, bytes + size, [&](uint8_t byte) { return byte != canary; });
+        if (changed != bytes + size)
+            ADD_FAILURE() << after << " wrote byte " << changed - bytes << " of live buffer " << index
+                          << " of today's ring, which no call was handed";
+        std::memset(live[index], canary, size);
+    }
+}
+
+// With both cameras to itself, the caller knows which buffers are live: those of today's ring. Neither the
+// earlier arrays' entries, which the later set-ups freed, nor a list of the other camera's that names one,
+// may reach them.
+int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
+{
+    const KroInterfaceId ringer = arena_.cameras[camera_].interfaceId;
+    const KroInterfaceId other = arena_.cameras[1 - camera_].interfaceId;
+    uint32_t size = 0;
+    uint32_t otherSize = 0;
+    if (const int32_t status = kroSessionGetBufferSize(ringer, &size); status != KRO_SUCCESS)
+        return status;
+    if (const int32_t status = kroSessionGetBufferSize(other, &otherSize); status != KRO_SUCCESS)
+        return status;
+    kroSessionTriggerClear(ringer);
+    kroSessionTriggerClear(other);
+
+    std::vector<void*> stale;
+    const auto ring = [&](std::span<void*> entries, uint32_t startNow) {
+        std::ranges::fill(entries, nullptr);
+        const int32_t status =
+            kroRingSetup(ringer, static_cast<uint32_t>(entries.size()), entries.data(), 0, startNow);
+        if (status == KRO_SUCCESS)
+            KeepChanged(std::vector<void*>(entries.size()), entries, camera_);
+        return status;
+    };
+    // A driver tells an entry by where it lies, so each array stays where it is until the end.
+    std::list<std::vector<void*>> earlier;
+    int32_t status = KRO_SUCCESS;
+    for (const size_t count :
+         OneIn(2) ? std::vector<size_t>{8, kBuffers} : std::vector<size_t>(4, kBuffers)) {
+        status = ring(earlier.emplace_back(count), false);
+        if (status != KRO_SUCCESS)
+            break;
+        stale.insert(stale.end(), earlier.back().begin(), earlier.back().end());
+    }
+    if (status != KRO_SUCCESS)
+        return status;
+    KroBufferListId list = 0;
+    EXPECT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, stale.front());
+    kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, otherSize);
+    kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP);
+
+    std::array<void*, kBuffers> live{};
+    status = ring(live, true);
+    if (status == KRO_SUCCESS)
+        status = kroSessionWaitBuffer(ringer, kBuffers - 1, KRO_WAIT_FRAME_TIMEOUT);
+    kroSessionStopAcquisition(ringer);
+    if (status == KRO_SUCCESS) {
+        for (void* address : stale)
+            EXPECT_EQ(std::ranges::count(live, address), 0)
+                << "today's ring was given an earlier array's address";
+        for (uint32_t index = 0; index < kBuffers; ++index)
+            std::memset(live[index], kCanary + index, size);
+
+        for (void* address : stale) {
+            uint32_t source = Below(kBuffers);
+            if (live[source] == address)
+                source = (source + 1) % kBuffers;
+            kroSessionCopyBuffer(ringer, source, address, false);
+            CheckCanaries(live, size, "a copy into an earlier array's entry");
+            kroSessionCopyArea(ringer, source, 0, 0, kFewestRows, kWidth, address, kWidth, false);
+            CheckCanaries(live, size, "a copy of an area into an earlier array's entry");
+            void* grabbed = address;
+            if (kroGrab(ringer, &grabbed, false) == KRO_SUCCESS)
+                Keep(grabbed, camera_);
+            CheckCanaries(live, size, "a grab into an earlier array's entry");
+            EXPECT_EQ(kroDisposeBuffer(address), KRO_ERR_UNKNOWN_BUFFER)
+                << "an earlier array's entry, which a later set-up freed, was disposed of";
+        }
+        const int32_t configured = kroSessionConfigure(other, list);
+        EXPECT_NE(configured, KRO_SUCCESS) << "the other camera took a list that names a freed entry";
+        if (configured == KRO_SUCCESS)
+            kroSessionAcquire(other, false, nullptr);
+        CheckCanaries(live, size, "the other camera's acquisition into a freed entry");
+
+        // A set-up keeps each buffer that its entry still names; one that a stale dispose freed would be
+        // replaced.
+        const auto before = live;
+        if (kroRingSetup(ringer, kBuffers, live.data(), 0, false) == KRO_SUCCESS) {
+            EXPECT_EQ(live, before) << "a dispose of an earlier array's entry freed a buffer of today's ring";
+        }
+    }
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    uint32_t index = 0;
+    kroSessionAbort(other, &index);
+    kroSessionAbort(ringer, &index);
+    return status;
 }
 
 } // namespace zkvora::test

@@ -10,10 +10,38 @@
 #include <random>
 #include <set>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace zkvora::test {
+
+/// Lets a call have a camera to itself. The other calls are only ever let in or turned away, so that whoever
+/// blocks does so in the driver; the one that shuts the gate waits for those inside to leave, and later ones
+/// are turned away meanwhile.
+class Gate {
+public:
+    bool try_lock_shared() { return !shut_ && entered_.try_lock_shared(); }
+    void unlock_shared() { entered_.unlock_shared(); }
+    /// False when someone else has shut it.
+    bool try_lock()
+    {
+        bool open = false;
+        if (!shut_.compare_exchange_strong(open, true))
+            return false;
+        entered_.lock();
+        return true;
+    }
+    void unlock()
+    {
+        entered_.unlock();
+        shut_ = false;
+    }
+
+private:
+    std::atomic<bool> shut_ = false;
+    std::shared_mutex entered_;
+};
 
 /// What the callers of one run have in common. It must outlive the module, whose workers call back into it.
 struct Arena {
@@ -25,6 +53,13 @@ struct Arena {
         /// Keeps the callers to their side of the contract for pixels that are read in place. It is only ever
         /// tried, so that whoever blocks does so in the driver.
         std::shared_mutex pixels;
+        /// Every call on the camera passes it, and a call that must have the camera to itself shuts it.
+        Gate gate;
+        /// After a close, an address that the driver handed out for the camera may be anybody's memory. So a
+        /// close holds this alone, a call that hands such an address back holds it shared, and `closes`
+        /// tells the addresses of an earlier interface from those of today's.
+        std::shared_mutex lifetime;
+        std::atomic<uint64_t> closes = 0;
     };
 
     std::array<Camera, kCameras> cameras;
@@ -53,12 +88,19 @@ public:
 
 private:
     struct Call;
+    /// An address that the driver handed out, which may since have been freed.
+    struct Kept {
+        void* address;
+        uint32_t camera; ///< whose driver handed it out
+        uint64_t closes; ///< that camera's closes before it was handed out
+    };
     struct Signal {
         KRO_SIGNAL_TYPE type;
         uint32_t identifier;
     };
     using Image = std::vector<uint8_t>;
     static constexpr uint32_t kBuffers = 4;
+    static constexpr uint32_t kMostKept = 48;
 
     const Call& ChooseCall();
     int32_t Make(const Call& call);
@@ -74,6 +116,12 @@ private:
     std::array<void*, kBuffers> OwnBuffers();
     void CheckInPlace(const void* image, uint32_t number);
     void CheckCopy(uint32_t number);
+    void Keep(void* address, uint32_t camera);
+    void KeepChanged(std::span<void* const> before, std::span<void* const> after, uint32_t camera);
+    /// One of those kept whose camera has not been closed since, or now and then null. The caller holds the
+    /// `lifetime` of both cameras.
+    void* AnyKept();
+    int32_t EndLifetimes(std::initializer_list<uint32_t> cameras, uint32_t id, uint32_t freeResources);
 
     int32_t Open();
     int32_t Close();
@@ -104,12 +152,28 @@ private:
     int32_t StoreAndLoad();
     int32_t Reset();
 
+    // The hostile roads: addresses that the driver handed out, handed back after they may have been freed,
+    // and cameras that let go of each other's buffers at once.
+    int32_t SnapIntoKept();
+    int32_t CopyIntoKept();
+    int32_t SetUpWithKept();
+    int32_t ListOfKept();
+    int32_t DisposeOfKept();
+    int32_t DisposeTwiceAtOnce();
+    int32_t DisposeOfKeptWhileMaking();
+    int32_t CrossedListsAbortAtOnce();
+    int32_t CloseWhileTheOtherRingsIntoItsBuffers();
+    int32_t StaleEntriesSpareLiveBuffers();
+    void CheckCanaries(std::span<void* const> live, uint32_t size, const char* after);
+
     Arena& arena_;
     std::mt19937 random_;
     /// A set for each camera, since a session keeps reading the last one that it was given.
     std::array<std::array<Image, kBuffers>, Arena::kCameras> buffers_;
     Image copy_;
     Tally tally_;
+    std::vector<Kept> kept_;
+    std::array<uint64_t, Arena::kCameras> closesBefore_{}; ///< when the present call began
 
     // Whom the present call goes to.
     uint32_t camera_ = 0;

@@ -2,6 +2,7 @@
 // ZKVORA_STRESS_SEED each thread's choices; how the threads interleave is never the same twice.
 
 #include "Robustness/Threads/RandomCaller.h"
+#include "Robustness/Threads/Watchdog.h"
 #include "support/Eventually.h"
 #include "support/RunningModule.h"
 
@@ -22,13 +23,21 @@ constexpr uint32_t kDefaultSeconds = 3;
 /// However slow the machine, a run goes on until it has shown something.
 constexpr uint64_t kFewestImages = 20;
 /// Shorter than the time-out of an untriggered frame, so that a lost wake-up counts as a hang too.
-constexpr auto kLongestCall = 60s;
+constexpr auto kLongestCall = 30s;
 
 uint32_t FromEnvironment(const char* name, uint32_t otherwise)
 {
     const char* const text = std::getenv(name);
     return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : otherwise;
 }
+
+struct FailureFlag : testing::EmptyTestEventListener {
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        raised = raised || result.failed();
+    }
+    std::atomic<bool> raised = false;
+};
 
 class Threads : public RunningModule {
 protected:
@@ -52,8 +61,12 @@ protected:
     void CallAtRandom(std::chrono::seconds duration)
     {
         const auto end = Clock::now() + duration;
+        // The record of failures may not be read while other threads add to it, so a listener raises a flag.
+        testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+        FailureFlag* const failed = new FailureFlag; // the listeners own it until it is released
+        listeners.Append(failed);
         const auto keepCalling = [&](RandomCaller& caller) {
-            while ((Clock::now() < end || arena.imagesChecked < kFewestImages) && !HasFailure())
+            while ((Clock::now() < end || arena.imagesChecked < kFewestImages) && !failed->raised)
                 caller.MakeCall();
         };
         std::vector<std::future<void>> threads;
@@ -63,6 +76,7 @@ protected:
             while (thread.wait_for(1s) != std::future_status::ready)
                 AbortOnAHang();
         }
+        delete listeners.Release(failed);
     }
 
     /// A thread that hangs cannot be joined, and a debugger or a core file shows more than a failure would.
@@ -71,6 +85,8 @@ protected:
         const auto hangs = [](const RandomCaller& caller) { return caller.TimeInCall() > kLongestCall; };
         if (std::ranges::none_of(callers, hangs))
             return;
+        std::fprintf(stderr, "watchdog: a thread has made no progress for %lld s\n",
+                     static_cast<long long>(kLongestCall.count()));
         for (const RandomCaller& caller : callers)
             std::fprintf(stderr, "%s %s\n", hangs(caller) ? "hangs in" : "last made", caller.LatestCall());
         std::abort();
@@ -115,6 +131,7 @@ TEST_F(Threads, RandomCallsNeitherHangNorTearAnImage)
     CallAtRandom(std::chrono::seconds(FromEnvironment("ZKVORA_STRESS_SECONDS", kDefaultSeconds)));
     PrintTally();
 
+    const Watchdog watchdog(kLongestCall, "closing all after the random calls");
     EXPECT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
     EXPECT_TRUE(Eventually([&] { return arena.pendingCallbacks == 0; }));
     for (const Arena::Camera& camera : arena.cameras)

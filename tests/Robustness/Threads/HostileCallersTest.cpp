@@ -1,0 +1,137 @@
+// Callers who break the driver's buffers in the ways that the random ones only stumble on now and then: two
+// cameras whose lists name each other's buffers, and one address disposed of by two threads at once. A hang
+// ends the process with a message rather than holding up the run.
+
+#include "Robustness/Threads/AtOnce.h"
+#include "Robustness/Threads/Watchdog.h"
+#include "support/RunningModule.h"
+
+#include <zkvora/host.h>
+
+#include <algorithm>
+#include <array>
+
+namespace zkvora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kCameras = 2;
+constexpr uint32_t kCount = 3;
+constexpr auto kLimit = 20s;
+
+class HostileCallers : public RunningModule {
+protected:
+    HostileCallers() { options.cameras = kCameras; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RunningModule::SetUp());
+        for (uint32_t index = 0; index < kCameras; ++index) {
+            const std::string name = "boardIndex:" + std::to_string(index);
+            ASSERT_EQ(kroInterfaceOpen(name.c_str(), &ids[index]), KRO_SUCCESS);
+        }
+    }
+
+    static KroBufferListId NewList()
+    {
+        KroBufferListId list = 0;
+        EXPECT_EQ(kroCreateBufList(kCount, &list), KRO_SUCCESS);
+        return list;
+    }
+
+    std::array<KroInterfaceId, kCameras> ids{};
+};
+
+// Each session's list lets go of buffers that the other camera made, while that camera lets go of its own.
+TEST_F(HostileCallers, CamerasWhoseListsNameEachOthersBuffersAbortAtOnce)
+{
+    const Watchdog watchdog(kLimit, "aborting two cameras whose lists name each other's buffers");
+    for (uint32_t round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const bool startNow = round % 2 != 0;
+        std::array<std::array<void*, kCount>, kCameras> arrays{};
+        std::array<KroBufferListId, kCameras> made{NewList(), NewList()};
+        std::array<KroBufferListId, kCameras> crossed{NewList(), NewList()};
+        for (uint32_t camera = 0; camera < kCameras; ++camera)
+            ASSERT_EQ(kroRingSetup_dotNET(ids[camera], kCount, arrays[camera].data(), 0, false, made[camera]),
+                      KRO_SUCCESS);
+        for (uint32_t camera = 0; camera < kCameras; ++camera)
+            ASSERT_EQ(kroRingSetup_dotNET(ids[camera], kCount, arrays[1 - camera].data(), 0, startNow,
+                                          crossed[camera]),
+                      KRO_SUCCESS);
+        for (const KroBufferListId list : {made[0], made[1], crossed[0], crossed[1]})
+            EXPECT_EQ(kroDisposeBufList(list, true), KRO_SUCCESS);
+
+        uint32_t indexes[kCameras] = {};
+        const auto statuses = AtOnce([&] { return kroSessionAbort(ids[0], &indexes[0]); },
+                                     [&] { return kroSessionAbort(ids[1], &indexes[1]); });
+        EXPECT_EQ(statuses, (std::array{KRO_SUCCESS, KRO_SUCCESS}));
+    }
+}
+
+/// A way of getting a buffer of the driver's that nothing else will free.
+struct Source {
+    const char* name;
+    void* (*make)(KroSessionId);
+};
+
+const Source kSources[] = {
+    {"created",
+     [](KroSessionId session) {
+         void* buffer = nullptr;
+         EXPECT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &buffer), KRO_SUCCESS);
+         return buffer;
+     }},
+    {"ring entry",
+     [](KroSessionId session) {
+         void* buffers[kCount] = {};
+         EXPECT_EQ(kroRingSetup(session, kCount, buffers, 0, false), KRO_SUCCESS);
+         return buffers[1];
+     }},
+    {"snapped",
+     [](KroSessionId session) {
+         void* buffer = nullptr;
+         EXPECT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+         return buffer;
+     }},
+};
+
+TEST_F(HostileCallers, TwoThreadsThatDisposeOfOneAddressFreeItOnce)
+{
+    const Watchdog watchdog(kLimit, "disposing of one address from two threads");
+    for (const Source& source : kSources) {
+        SCOPED_TRACE(source.name);
+        for (uint32_t round = 0; round < 200 && !HasFailure(); ++round) {
+            void* const buffer = source.make(ids[0]);
+            ASSERT_NE(buffer, nullptr);
+            auto statuses =
+                AtOnce([&] { return kroDisposeBuffer(buffer); }, [&] { return kroDisposeBuffer(buffer); });
+            std::ranges::sort(statuses, std::greater{});
+            EXPECT_EQ(statuses, (std::array{KRO_SUCCESS, KRO_ERR_UNKNOWN_BUFFER})) << "round " << round;
+        }
+    }
+}
+
+// The freed address is nobody's, so its second dispose must neither succeed nor touch the buffer that is made
+// meanwhile.
+TEST_F(HostileCallers, DisposingOfAFreedAddressWhileAnotherIsMadeLeavesTheNewOneAlone)
+{
+    const Watchdog watchdog(kLimit, "disposing of a freed address while another buffer is made");
+    for (uint32_t round = 0; round < 300 && !HasFailure(); ++round) {
+        void* freed = nullptr;
+        ASSERT_EQ(kroCreateBuffer(ids[0], KRO_MEMORY_HOST, 0, &freed), KRO_SUCCESS);
+        ASSERT_EQ(kroDisposeBuffer(freed), KRO_SUCCESS);
+        void* made = nullptr;
+        const auto statuses = AtOnce([&] { return kroDisposeBuffer(freed); },
+                                     [&] { return kroCreateBuffer(ids[0], KRO_MEMORY_HOST, 0, &made); });
+        ASSERT_EQ(statuses[1], KRO_SUCCESS);
+        if (made == freed)
+            continue;
+        EXPECT_EQ(statuses[0], KRO_ERR_UNKNOWN_BUFFER) << "round " << round;
+        EXPECT_EQ(kroDisposeBuffer(made), KRO_SUCCESS) << "round " << round;
+    }
+}
+
+} // namespace
+} // namespace zkvora::test
