@@ -17,6 +17,8 @@ add_compile_definitions(_FILE_OFFSET_BITS=64)
 
 if(ZKVORA_SANITIZERS)
     add_compile_options(-fsanitize=${ZKVORA_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # The module's tables check their invariants after every change; the optimised build leaves that out.
+    add_compile_definitions(ZKVORA_CHECK_INVARIANTS)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${ZKVORA_SANITIZERS})
 endif()

@@ -110,10 +110,15 @@ KRO_API int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitFo
  * goes: when the session takes another list (a set-up, snap or grab, kroSessionAbort, a reset, a setting of
  * the region), when it is closed, or when a list of yours that names it is disposed of with its buffers and
  * let go of. Until the interface closes, an address that the driver handed out and has freed is never memory
- * of anybody else's: handed to a set-up, a snap or a copy, it stands for the null entry or pointer that it
- * replaced. So the array that a set-up filled may be handed to every later set-up: the buffers that a list
- * still names are kept, also by another session (a second camera that is given the array keeps them until
- * its own list goes), and those that have gone are replaced, often by the same addresses. A buffer counts
+ * of anybody else's: handed to a set-up, a snap, a copy or a list, it stands for the null entry or pointer
+ * that it replaced. It comes to name a buffer of the same session again only where a set-up puts a buffer
+ * into the entry that held it, or where a new buffer of the session's would otherwise bring the memory
+ * that the session keeps for its buffers, live and freed, to more than twice the most that it has held at
+ * once; so of three arrays of 4 or of 8 that the set-ups fill in turn, each after the last has gone, the
+ * third may be given the first's addresses. So the array that a set-up filled may be handed to every later
+ * set-up: the buffers that a list still names are kept, also by another session (a second camera that is
+ * given the array keeps them until its own list goes), and those that have gone are replaced, often by the
+ * same addresses. A buffer counts
  * only in the entry that it was written into: copied into another entry or array it stands for a null entry
  * there, so two arrays never name one buffer unless the caller writes it into both after the set-up. An entry
  * in such a buffer that no longer holds an image of the session is replaced as well. Do not use the buffers
@@ -139,8 +144,9 @@ KRO_API int32_t kroSequenceSetup(KroSessionId session, uint32_t count, void* buf
  * Checks the settings and prepares an acquisition into the list. The session drops the list again when a
  * setting, a trigger or the list itself changes. KRO_ERR_INVALID_BUFFER_LIST, KRO_ERR_BUFFER_TOO_SMALL (also
  * for an element in a buffer of the driver's that the image does not fit), KRO_ERR_INVALID_ARGUMENT for an
- * element in a buffer of the driver's that has been freed, KRO_ERR_BUFFER_NOT_ALIGNED and the errors of the
- * settings. A running acquisition is stopped, and the call
+ * element in a buffer of the driver's that has been freed or was not a live buffer when the element was set,
+ * KRO_ERR_BUFFER_NOT_ALIGNED and the errors of the settings. The list keeps the driver's buffers that its
+ * elements name until the elements change or the list goes. A running acquisition is stopped, and the call
  * gives KRO_ERR_ACQUIRING.
  */
 KRO_API int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list);

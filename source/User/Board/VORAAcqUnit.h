@@ -320,8 +320,9 @@ private:
     void FinishOnboardTransfer(BufferNumber transfer, BufferNumber buffer, uint32_t timeout, Status& status);
     uint32_t ChooseRingPosition(BufferNumber& requested, BufferNumber& actual, OverwriteMode mode,
                                 Status& status);
-    void RedirectTransferTo(void* destination, uint32_t destinationRowPixels, const Rect& area,
-                            Status& status);
+    /// The destination stays held through the result, until the transfer is done.
+    [[nodiscard]] BufferManager::Hold RedirectTransferTo(void* destination, uint32_t destinationRowPixels,
+                                                         const Rect& area, Status& status);
     Rect ClipToAcquiredLines(const Rect& area, uint32_t elementIndex, Status& status);
     Rect ClipToImage(const Rect& area) const;
     /// How a copy lays the image out in a destination with this row length (0 for the unit's).
@@ -360,6 +361,7 @@ private:
     bool disposeBufferList_ = false;
     bool ownsOnboardBuffer_ = false;
     uintptr_t onboardBuffer_ = 0;
+    BufferManager::Hold onboardHold_; ///< from the board's configuration until the hardware is released
 
     uint32_t serialConnectionId_ = 0;
     std::string serialText_;

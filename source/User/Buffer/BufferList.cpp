@@ -58,12 +58,6 @@ BoardRef HoldSession(uint32_t session)
     return session != 0 ? VORABoard::LookupAndAcquire(session) : BoardRef();
 }
 
-std::shared_ptr<const BufferManager::Buffer> PinMemory(uintptr_t address)
-{
-    BufferManager* const manager = BufferManager::Instance();
-    return manager && address != 0 ? manager->Pin(address) : nullptr;
-}
-
 } // namespace
 
 /// What a unit demands of the elements of its list.
@@ -106,13 +100,13 @@ struct BufferList::Limits {
 BufferList::BufferList(uint32_t count, Status& status) : publicId_(bufferListIdCtr += kIdStep), lock_(status)
 {
     elements_.resize(count);
-    pins_.resize(count);
+    holds_.resize(count);
     activeIndices_.reserve(count);
 }
 
 BufferList::~BufferList()
 {
-    // The elements' own pins go only after this, so no address can have been handed out again meanwhile.
+    // The elements' own holds go only after this, so no address can have been handed out again meanwhile.
     for (const BufferData& element : elements_) {
         if (element.driverFrees)
             (freesAll_ ? FreeBuffer : ReleaseBuffer)(element.freeAddress);
@@ -147,11 +141,11 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
     if (IsError(status))
         return;
 
-    // The pin that the element gives up goes after the lock.
-    std::shared_ptr<const BufferManager::Buffer> pin = WritesAddress(key) ? PinMemory(value) : nullptr;
+    // The hold that the element gives up goes after the lock.
+    BufferManager::Hold hold = WritesAddress(key) ? HoldLive(value) : BufferManager::Hold();
     const SyncLock guard(lock_);
     if (WritesAddress(key))
-        pins_[index].swap(pin);
+        std::swap(holds_[index], hold);
     BufferData& element = elements_[index];
     Tally(element, -1);
     VisitField(element, key, [&]<typename T>(T& field) { field = static_cast<T>(value); });
@@ -246,6 +240,19 @@ void BufferList::IndexActiveElements()
     for (uint32_t index = 0; index < GetNumElements(); ++index) {
         if (elements_[index].active)
             activeIndices_.push_back(index);
+    }
+}
+
+void BufferList::RequireRoomForImages(uint64_t bytes, Status& status) const
+{
+    BufferManager* const manager = BufferManager::Instance();
+    if (IsError(status) || !manager)
+        return;
+    const SyncLock guard(lock_);
+    for (const uint32_t index : activeIndices_) {
+        manager->RequireHeldRoom(holds_[index], elements_[index].address, bytes, status);
+        if (IsError(status))
+            return;
     }
 }
 

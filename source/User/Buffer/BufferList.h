@@ -36,8 +36,8 @@ class BufferList : public RefCounted<BufferList> {
 public:
     /// Throws when the elements find no room.
     BufferList(uint32_t count, Status& status);
-    /// Frees the buffers marked DriverFrees, for which it takes their board: drop no reference under a lock.
-    /// A set-up's buffer goes by itself once no list names it, unless the list was disposed of with its
+    /// Frees the buffers marked DriverFrees, and then lets go of what its elements hold; it takes no board. A
+    /// set-up's buffer goes by itself once nothing holds it, unless the list was disposed of with its
     /// buffers.
     ~BufferList();
 
@@ -56,6 +56,12 @@ public:
 
     /// Checks the list against the unit, whose board the caller holds, and decides which elements are active.
     void Validate(VORAAcqUnit& unit, Status& status);
+
+    /// Whether every active element lies in memory of the caller's or holds `bytes` in the live buffer of the
+    /// driver's that it held when it was set, which it keeps holding until it changes or the list goes; so
+    /// the engine, given the list after this, writes only what the list holds. Errors as for a copy's
+    /// destination.
+    void RequireRoomForImages(uint64_t bytes, Status& status) const;
 
     /// Copies the buffer size, what Validate found and, into the block that the caller allocated, the
     /// elements.
@@ -104,8 +110,9 @@ private:
     mutable Mutex lock_;
     std::vector<BufferData> elements_;
     std::vector<uint32_t> activeIndices_;
-    /// One for each element: the memory that it names lasts while it names it, whoever frees its buffer.
-    std::vector<std::shared_ptr<const BufferManager::Buffer>> pins_;
+    /// One for each element: the live buffer of the driver's that its address named when it was set, held
+    /// while it names it, whoever frees the buffer; empty for the caller's memory.
+    std::vector<BufferManager::Hold> holds_;
     bool loop_ = false;
     bool channelsVary_ = false;
     bool skipOnExtract_ = false;

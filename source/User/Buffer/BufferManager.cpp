@@ -11,15 +11,23 @@
 
 #include <algorithm>
 #include <bit>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace zkvora {
 namespace {
 
 constexpr uint32_t kBufferAlignment = 64;
-/// How many vacant ranges of one size class a session keeps for set-ups before it hands the oldest of them
-/// to another entry than the one it was handed to.
-constexpr size_t kSpareSetupRanges = 8;
+/// What a session may reserve, live and vacant, before a new buffer of its takes a vacant range that its
+/// entry did not name: this many times the most that it has held at once.
+constexpr uint64_t kReservedPerHeld = 2;
+
+void AddHeld(BufferManager::Reservation& tally, uint32_t capacity)
+{
+    tally.held += capacity;
+    tally.peak = std::max(tally.peak, tally.held);
+}
 
 ModuleInstance<BufferManager> theManager;
 
@@ -27,11 +35,6 @@ ModuleInstance<BufferManager> theManager;
 struct AttributePair {
     AttributeId address;
     AttributeId size;
-
-    uintptr_t GetAddress(const VORAAcqUnit& unit, Status& status) const
-    {
-        return static_cast<uintptr_t>(unit.GetAttributeValue<tUPtr>(address, status));
-    }
 
     void Set(VORAAcqUnit& unit, uintptr_t newAddress, uint32_t newSize, Status& status) const
     {
@@ -55,20 +58,8 @@ Placement PlacementFor(const VORAAcqUnit& unit)
             .low = unit.GetBoard().NeedsLowMemory()};
 }
 
-void ClearStandingBuffer(uint32_t owner, uintptr_t address)
-{
-    const BoardRef board = VORABoard::LookupAndAcquire(owner);
-    if (!board)
-        return;
-    for (const AttributePair& pair : {kSnapAttributes, kGrabAttributes}) {
-        Status dropped = 0;
-        if (pair.GetAddress(board.GetAcqUnit(), dropped) == address)
-            return pair.Set(board.GetAcqUnit(), 0, 0, dropped);
-    }
-}
-
 // Two classes an octave, so that a buffer that keeps growing leaves behind ranges whose sizes add up to a
-// few times the last one, and no more than half of a range is never used.
+// few times the last one. A range is at most half as large again as the buffer that it was made for.
 uint32_t CapacityFor(uint32_t size)
 {
     constexpr uint32_t kPage = 4096;
@@ -83,8 +74,8 @@ uint32_t CapacityFor(uint32_t size)
 
 } // namespace
 
-/// What a buffer is for. Vacant ranges are reused only for the same use, so that an address that a caller
-/// was given for one purpose never comes back to it for another.
+/// What a buffer is for. Only a unit's standing buffers are told apart by it, and a set-up's buffer, which
+/// goes when its last hold does.
 enum class BufferManager::Use : uint8_t {
     Own,   ///< any buffer of a unit's that is none of those below, as kroCreateBuffer makes
     Setup, ///< put into an entry of a caller's array by a set-up
@@ -92,82 +83,98 @@ enum class BufferManager::Use : uint8_t {
     Grab,
 };
 
-/// The memory of a buffer and its addresses. Its fields other than the constants are guarded by the
-/// manager's lock once the buffer is recorded.
-class BufferManager::Extent {
+/// The memory of one range: a platform block, or the kernel half's physical memory.
+class BufferManager::Memory {
 public:
-    Extent(uint32_t ownerId, uint32_t size, Placement placement, Status& status)
-        : owner(ownerId), capacity(size), closed(ownerId == 0)
+    Memory(uint32_t capacity, Placement placement, Status& status)
     {
         if (placement.contiguous || placement.low) {
-            Kernel::AllocatePhysicalMemory(size, placement.contiguous, placement.low, kBufferAlignment,
+            Kernel::AllocatePhysicalMemory(capacity, placement.contiguous, placement.low, kBufferAlignment,
                                            physical_, status);
-            address = reinterpret_cast<uintptr_t>(physical_.userAddress);
+            address_ = reinterpret_cast<uintptr_t>(physical_.userAddress);
         } else {
-            block_ = MemBlock<uint8_t>::Allocate(size, status, kBufferAlignment);
-            address = reinterpret_cast<uintptr_t>(block_.Elements().data());
+            block_ = MemBlock<uint8_t>::Allocate(capacity, status, kBufferAlignment);
+            address_ = reinterpret_cast<uintptr_t>(block_.Elements().data());
         }
     }
 
-    Extent(const Extent&) = delete;
-    Extent& operator=(const Extent&) = delete;
+    Memory(Memory&& other) noexcept
+        : block_(std::move(other.block_)), physical_(std::exchange(other.physical_, {})),
+          address_(std::exchange(other.address_, 0))
+    {}
+    Memory& operator=(Memory&&) = delete;
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
 
-    ~Extent()
+    ~Memory()
     {
         Status dropped = 0;
         if (physical_.size != 0)
             Kernel::FreePhysicalMemory(physical_, dropped);
     }
 
-    bool Contains(uintptr_t where) const { return where - address < capacity; }
-    /// Whether the kernel half's physical memory holds it, pinned for the engine.
-    bool IsPhysical() const { return physical_.size != 0; }
+    uintptr_t GetAddress() const { return address_; }
 
-    const uint32_t owner;
-    const uint32_t capacity;
-    uintptr_t address = 0;
-    Use use = Use::Own;
-    uintptr_t place = 0; ///< the entry of a caller's array that a set-up handed it to
-    bool freed = false;  ///< its buffer has been freed, though pins may still hold the memory
-    bool closed;         ///< its session has closed, so its addresses go back with its memory
-    uint64_t vacated = 0;
+    // Pinned pages are the engine's mapping, and stay.
+    void Discard(uint32_t capacity) const
+    {
+        if (physical_.size == 0)
+            _memDiscard(reinterpret_cast<void*>(address_), capacity);
+    }
 
 private:
     MemBlock<uint8_t> block_;
     PhysMemBlock physical_;
+    uintptr_t address_ = 0;
 };
 
+/// One range of the table, at the address that is its key. Its fields change only under the manager's lock,
+/// except that a hold reads the memory's address, which is constant.
 struct BufferManager::Range {
-    Extent* extent = nullptr;       ///< owned by the live buffer, by `vacant`, or by a Record under way
-    std::weak_ptr<Buffer> buffer;   ///< while live
-    std::shared_ptr<Buffer> record; ///< the hold that freeing the buffer gives up; none for a set-up's
-    std::unique_ptr<Extent> vacant;
-};
-
-class BufferManager::Buffer {
-public:
-    Buffer(std::unique_ptr<Extent> extent, uint32_t size)
-        : extent_(std::move(extent)), size_(std::max(size, 1u))
+    Range(Memory&& made, uint32_t ownerId, uint32_t rangeCapacity)
+        : memory(std::move(made)), owner(ownerId), capacity(rangeCapacity), closed(ownerId == 0)
     {}
 
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
+    Memory memory;
+    const uint32_t owner;
+    const uint32_t capacity;
+    uint32_t size = 0; ///< of the buffer, at most the capacity
+    Use use = Use::Own;
+    State state = State::Live;
+    bool closed; ///< its session has closed, so it goes where it would vacate
+    uint32_t holds = 0;
+    uintptr_t place = 0; ///< the entry of a caller's array that a set-up handed it to
+    uint64_t age = 0;    ///< when it last became vacant
+    /// Its place among the vacancies, kept while it is not vacant so that vacating allocates nothing.
+    Vacancies::node_type vacancy;
 
-    ~Buffer() { Retire(std::move(extent_)); }
-
-    uintptr_t GetAddress() const { return extent_->address; }
-    Extent& GetExtent() const { return *extent_; }
-    /// Whether `bytes` from the address lie within the buffer.
     bool Holds(uintptr_t address, uint64_t bytes) const
     {
-        const uintptr_t offset = address - GetAddress();
-        return offset < size_ && bytes <= size_ - offset;
+        const uintptr_t offset = address - memory.GetAddress();
+        return offset < size && bytes <= size - offset;
     }
-
-private:
-    std::unique_ptr<Extent> extent_;
-    const uint32_t size_;
 };
+
+BufferManager::Hold::Hold(Hold&& other) noexcept : range_(std::exchange(other.range_, nullptr)) {}
+
+BufferManager::Hold& BufferManager::Hold::operator=(Hold&& other) noexcept
+{
+    Hold old(std::move(*this));
+    range_ = std::exchange(other.range_, nullptr);
+    return *this;
+}
+
+BufferManager::Hold::~Hold()
+{
+    BufferManager* const manager = Instance();
+    if (range_ && manager)
+        manager->LetGo(*range_);
+}
+
+uintptr_t BufferManager::Hold::GetAddress() const
+{
+    return range_ ? range_->memory.GetAddress() : 0;
+}
 
 void BufferManager::Initialize(Status& status)
 {
@@ -186,20 +193,8 @@ BufferManager* BufferManager::Instance()
 
 BufferManager::BufferManager(Status& status) : lock_(status) {}
 
-// The instance is no longer installed, so the buffers that go now, and those that go later, give their
-// memory straight back.
-BufferManager::~BufferManager()
-{
-    std::vector<std::shared_ptr<Buffer>> records;
-    const SyncLock guard(lock_);
-    for (auto& [address, range] : ranges_) {
-        range.extent->closed = true;
-        // Without room for it a record stays, and its memory with it.
-        Status dropped = 0;
-        if (range.record)
-            CatchOutOfMemory(dropped, [&] { records.push_back(std::move(range.record)); });
-    }
-}
+// The instance is no longer installed, and nothing holds a range any more; their memory goes with them.
+BufferManager::~BufferManager() = default;
 
 uintptr_t BufferManager::Allocate(uint32_t size, bool onboard, VORAAcqUnit* unit, Status& status)
 {
@@ -207,285 +202,428 @@ uintptr_t BufferManager::Allocate(uint32_t size, bool onboard, VORAAcqUnit* unit
         return 0;
     if (onboard)
         return kOnboardPlaceholder;
-    const std::shared_ptr<Buffer> buffer = Record(size, unit, Use::Own, 0, 0, status);
-    return buffer ? buffer->GetAddress() : 0;
+    return AllocateHeld(size, unit, status).GetAddress();
 }
 
-std::shared_ptr<BufferManager::Buffer> BufferManager::Record(uint32_t size, VORAAcqUnit* unit, Use use,
-                                                             uintptr_t place, uintptr_t wanted,
-                                                             Status& status)
+BufferManager::Hold BufferManager::AllocateHeld(uint32_t size, VORAAcqUnit* unit, Status& status)
+{
+    return Provide(size, unit, Use::Own, 0, 0, status);
+}
+
+BufferManager::Hold BufferManager::Provide(uint32_t size, VORAAcqUnit* unit, Use use, uintptr_t place,
+                                           uintptr_t wanted, Status& status)
 {
     if (IsError(status))
-        return nullptr;
+        return {};
     const uint32_t owner = unit ? unit->GetInterfaceId() : 0;
-    const uint32_t capacity = CapacityFor(std::max(size, 1u));
-    // A range taken from the vacant ones is still found under the lock, so its fields change only under it.
-    const auto claim = [&](Extent& taken) {
-        taken.use = use;
-        taken.place = place;
-        taken.freed = false;
-    };
-    std::unique_ptr<Extent> extent;
+    // An empty buffer still needs an address of its own.
+    size = std::max(size, 1u);
+    const uint32_t capacity = CapacityFor(size);
     if (owner != 0) {
         const SyncLock guard(lock_);
-        extent = TakeVacancy(owner, use, capacity, place, wanted);
-        if (extent)
-            claim(*extent);
+        if (Hold taken = TakeVacancy(owner, capacity, use, size, place, wanted))
+            return taken;
     }
-    const bool reused = extent != nullptr;
-    std::shared_ptr<Buffer> buffer;
-    CatchOutOfMemory(status, [&] {
-        if (!extent) {
-            extent =
-                std::make_unique<Extent>(owner, capacity, unit ? PlacementFor(*unit) : Placement(), status);
-            if (IsError(status))
-                return extent.reset();
-            claim(*extent);
-        }
-        buffer = std::make_shared<Buffer>(std::move(extent), size);
-    });
-    if (!buffer) {
-        // A range taken from the vacant ones goes back to them.
-        if (reused)
-            Retire(std::move(extent));
-        return nullptr;
-    }
-
-    // Without a record the buffer goes after the lock, and its memory with it.
-    std::shared_ptr<Buffer> unrecorded;
-    const SyncLock guard(lock_);
-    CatchOutOfMemory(status, [&] {
-        Range& range = ranges_[buffer->GetAddress()];
-        range.extent = &buffer->GetExtent();
-        range.buffer = buffer;
-        if (use != Use::Setup)
-            range.record = buffer;
-    });
+    std::optional<Memory> memory;
+    CatchOutOfMemory(status,
+                     [&] { memory.emplace(capacity, unit ? PlacementFor(*unit) : Placement(), status); });
     if (IsError(status))
-        unrecorded = std::move(buffer);
-    return buffer;
+        return {};
+    return Enter(std::move(*memory), owner, capacity, use, size, place, status);
 }
 
-std::unique_ptr<BufferManager::Extent> BufferManager::TakeVacancy(uint32_t owner, Use use, uint32_t capacity,
-                                                                  uintptr_t place, uintptr_t wanted)
+// The entry's own range comes back to it whenever it fits. Any other vacancy is taken, the smallest that
+// fits and the oldest of those, only where fresh memory would take what the session reserves beyond its
+// bound; a vacant range of another size class is so reused as well, which bounds the sum over all classes.
+BufferManager::Hold BufferManager::TakeVacancy(uint32_t owner, uint32_t capacity, Use use, uint32_t size,
+                                               uintptr_t place, uintptr_t wanted)
 {
+    const auto tally = tallies_.find(owner);
+    if (tally == tallies_.end())
+        return {};
     Range* chosen = nullptr;
-    Range* oldest = nullptr;
-    size_t spares = 0;
-    for (auto& [address, range] : ranges_) {
-        const Extent* const vacant = range.vacant.get();
-        if (!vacant || vacant->owner != owner || vacant->use != use)
-            continue;
-        const bool samePlace = place != 0 && vacant->place == place;
-        // The very range that the entry names comes back to it whenever it is large enough.
-        if (samePlace && address == wanted && vacant->capacity >= capacity)
-            return std::move(range.vacant);
-        if (vacant->capacity != capacity)
-            continue;
-        ++spares;
-        if (samePlace && !chosen)
-            chosen = &range;
-        if (!oldest || vacant->vacated < oldest->vacant->vacated)
-            oldest = &range;
+    if (wanted != 0 && use == Use::Setup) {
+        const auto named = ranges_.find(wanted);
+        if (named != ranges_.end() && named->second.state == State::Vacant && named->second.owner == owner &&
+            named->second.use == Use::Setup && named->second.place == place &&
+            named->second.capacity >= capacity)
+            chosen = &named->second;
     }
-    if (!chosen && (use != Use::Setup || spares >= kSpareSetupRanges))
-        chosen = oldest;
-    return chosen ? std::move(chosen->vacant) : nullptr;
+    const Reservation& counts = tally->second;
+    const uint64_t bound = kReservedPerHeld * std::max(counts.peak, counts.held + capacity);
+    if (!chosen && counts.held + counts.vacant + capacity > bound) {
+        const auto fit = vacancies_.lower_bound({owner, capacity, 0, 0});
+        if (fit != vacancies_.end() && std::get<0>(*fit) == owner)
+            chosen = &ranges_.find(std::get<3>(*fit))->second;
+    }
+    if (!chosen)
+        return {};
+
+    chosen->vacancy = vacancies_.extract({owner, chosen->capacity, chosen->age, chosen->memory.GetAddress()});
+    tally->second.vacant -= chosen->capacity;
+    AddHeld(tally->second, chosen->capacity);
+    Claim(*chosen, use, size, place);
+    Hold held = HoldRange(*chosen);
+    CheckTable(chosen);
+    return held;
 }
 
-void BufferManager::Retire(std::unique_ptr<Extent> extent)
+BufferManager::Hold BufferManager::Enter(Memory memory, uint32_t owner, uint32_t capacity, Use use,
+                                         uint32_t size, uintptr_t place, Status& status)
 {
-    BufferManager* const manager = Instance();
-    if (!extent || !manager)
-        return;
-    // A range that goes back after all loses nothing by it. Pinned pages are the engine's mapping, and stay.
-    if (!extent->IsPhysical())
-        _memDiscard(reinterpret_cast<void*>(extent->address), extent->capacity);
-    std::unique_ptr<Extent> gone;
-    const SyncLock guard(manager->lock_);
-    const auto range = manager->ranges_.find(extent->address);
-    if (range == manager->ranges_.end() || range->second.extent != extent.get()) {
-        gone = std::move(extent);
-    } else if (extent->closed) {
-        manager->ranges_.erase(range);
-        gone = std::move(extent);
-    } else {
-        extent->vacated = ++manager->vacated_;
-        range->second.buffer.reset();
-        range->second.vacant = std::move(extent);
+    // Without room in the table the memory goes after the lock.
+    std::optional<Memory> unrecorded;
+    const SyncLock guard(lock_);
+    Range* entered = nullptr;
+    CatchOutOfMemory(status, [&] {
+        Vacancies scratch;
+        Vacancies::node_type vacancy = scratch.extract(scratch.emplace().first);
+        Reservation* const tally = owner != 0 ? &tallies_[owner] : nullptr;
+        const auto range = ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity).first;
+        entered = &range->second;
+        entered->vacancy = std::move(vacancy);
+        if (tally)
+            AddHeld(*tally, capacity);
+    });
+    if (!entered) {
+        unrecorded.emplace(std::move(memory));
+        return {};
     }
+    Claim(*entered, use, size, place);
+    Hold held = HoldRange(*entered);
+    CheckTable(entered);
+    return held;
+}
+
+void BufferManager::Claim(Range& range, Use use, uint32_t size, uintptr_t place)
+{
+    range.state = State::Live;
+    range.use = use;
+    range.size = size;
+    range.place = place;
 }
 
 BufferManager::Range* BufferManager::Find(uintptr_t address)
 {
     auto range = ranges_.upper_bound(address);
-    if (range == ranges_.begin() || !(--range)->second.extent->Contains(address))
+    if (range == ranges_.begin())
         return nullptr;
-    return &range->second;
+    --range;
+    return address - range->first < range->second.capacity ? &range->second : nullptr;
 }
 
-std::shared_ptr<BufferManager::Buffer> BufferManager::LiveBuffer(const Range& range)
+BufferManager::Hold BufferManager::HoldRange(Range& range)
 {
-    return range.vacant || range.extent->freed ? nullptr : range.buffer.lock();
+    ++range.holds;
+    return Hold(&range);
+}
+
+BufferManager::Reservation* BufferManager::TallyOf(const Range& range)
+{
+    if (range.closed)
+        return nullptr;
+    const auto tally = tallies_.find(range.owner);
+    return tally != tallies_.end() ? &tally->second : nullptr;
+}
+
+bool BufferManager::FreeRange(Range& range, Departed& departed)
+{
+    if (range.state != State::Live)
+        return false;
+    if (range.holds != 0)
+        range.state = State::Freed;
+    else
+        Vacate(range, departed);
+    return true;
+}
+
+// A range whose session has closed leaves the table, and its memory goes once the lock is let go.
+void BufferManager::Vacate(Range& range, Departed& departed)
+{
+    const uintptr_t address = range.memory.GetAddress();
+    Reservation* const tally = TallyOf(range);
+    if (!tally) {
+        departed.insert(ranges_.extract(address));
+        return;
+    }
+    range.memory.Discard(range.capacity);
+    range.state = State::Vacant;
+    range.age = ++age_;
+    range.vacancy.value() = {range.owner, range.capacity, range.age, address};
+    vacancies_.insert(std::move(range.vacancy));
+    tally->held -= range.capacity;
+    tally->vacant += range.capacity;
+}
+
+void BufferManager::LetGo(Range& range)
+{
+    Departed departed;
+    const SyncLock guard(lock_);
+    --range.holds;
+    const bool goes = range.state == State::Freed || (range.state == State::Live && range.use == Use::Setup);
+    if (range.holds == 0 && goes)
+        Vacate(range, departed);
+    CheckTable(departed.empty() ? &range : nullptr);
 }
 
 bool BufferManager::Free(uintptr_t address)
 {
-    std::shared_ptr<Buffer> record;
-    uint32_t owner = 0;
-    {
-        const SyncLock guard(lock_);
-        const auto range = ranges_.find(address);
-        if (range == ranges_.end() || range->second.vacant || range->second.extent->freed)
-            return false;
-        range->second.extent->freed = true;
-        owner = range->second.extent->owner;
-        record = std::move(range->second.record);
-    }
-    if (owner != 0)
-        ClearStandingBuffer(owner, address);
-    return true;
+    Departed departed;
+    const SyncLock guard(lock_);
+    const auto range = ranges_.find(address);
+    if (range == ranges_.end())
+        return false;
+    Range& freed = range->second;
+    const bool done = FreeRange(freed, departed);
+    CheckTable(departed.empty() ? &freed : nullptr);
+    return done;
 }
 
-// A set-up's buffer that another session's list names stays with that list.
+// A set-up's buffer that another session's list holds stays with that list.
 bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
 {
-    std::vector<std::shared_ptr<Buffer>> records;
+    Departed departed;
     bool any = false;
     const SyncLock guard(lock_);
-    for (auto& [address, range] : ranges_) {
-        Extent& extent = *range.extent;
-        if (range.vacant || extent.owner != owner || extent.freed)
-            continue;
-        extent.freed = true;
-        any = true;
-        Status dropped = 0;
-        if (range.record)
-            CatchOutOfMemory(dropped, [&] { records.push_back(std::move(range.record)); });
+    for (auto next = ranges_.begin(); next != ranges_.end();) {
+        Range& range = (next++)->second;
+        if (range.owner == owner && !range.closed)
+            any |= FreeRange(range, departed);
     }
+    CheckTable(nullptr);
     return any;
 }
 
 void BufferManager::EndSession(uint32_t owner)
 {
-    std::vector<std::unique_ptr<Extent>> gone;
+    Departed departed;
     const SyncLock guard(lock_);
-    for (auto range = ranges_.begin(); range != ranges_.end();) {
-        Range& current = range->second;
-        if (current.extent->owner != owner) {
-            ++range;
+    for (auto next = ranges_.begin(); next != ranges_.end();) {
+        const auto current = next++;
+        Range& range = current->second;
+        if (range.owner != owner || range.closed)
             continue;
-        }
-        current.extent->closed = true;
-        if (!current.vacant) {
-            ++range;
+        range.closed = true;
+        if (range.state != State::Vacant)
             continue;
-        }
-        // Without room for it the memory goes now, under the lock.
-        std::unique_ptr<Extent> vacant = std::move(current.vacant);
-        Status dropped = 0;
-        CatchOutOfMemory(dropped, [&] { gone.push_back(std::move(vacant)); });
-        range = ranges_.erase(range);
+        vacancies_.erase({owner, range.capacity, range.age, current->first});
+        departed.insert(ranges_.extract(current));
     }
+    tallies_.erase(owner);
+    CheckTable(nullptr);
 }
 
-uintptr_t BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit,
-                                              Status& status)
+BufferManager::Provided BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which,
+                                                            VORAAcqUnit& unit, Status& status)
 {
     if (IsError(status))
-        return 0;
+        return {};
 
     const AttributePair& pair = which == GrabSnapBuffer::Snap ? kSnapAttributes : kGrabAttributes;
     const auto presentSize = unit.GetAttributeValue<uint32_t>(pair.size, status);
-    const uintptr_t present = pair.GetAddress(unit, status);
+    const auto present = static_cast<uintptr_t>(unit.GetAttributeValue<tUPtr>(pair.address, status));
     if (IsError(status))
-        return 0;
-    if (presentSize >= size)
-        return present;
+        return {};
+    if (present != 0 && presentSize >= size) {
+        if (Hold held = HoldLive(present))
+            return {.address = present, .hold = std::move(held)};
+        if (Examine(present, 0) == Room::Caller)
+            return {.address = present};
+    }
 
     // The one replaced goes at once; a caller who still names it names a null buffer.
-    const std::shared_ptr<Buffer> replacement =
-        Record(size, &unit, which == GrabSnapBuffer::Snap ? Use::Snap : Use::Grab, 0, 0, status);
-    if (!replacement)
-        return 0;
-    pair.Set(unit, replacement->GetAddress(), size, status);
+    Hold replacement =
+        Provide(size, &unit, which == GrabSnapBuffer::Snap ? Use::Snap : Use::Grab, 0, 0, status);
+    const uintptr_t address = replacement.GetAddress();
+    if (IsError(status))
+        return {};
+    pair.Set(unit, address, size, status);
+    if (IsError(status)) {
+        Free(address);
+        return {};
+    }
     if (present != 0)
         Free(present);
-    return replacement->GetAddress();
+    return {.address = address, .provided = true, .hold = std::move(replacement)};
+}
+
+bool BufferManager::IsStaleStandingBuffer(uintptr_t address, uint32_t owner, GrabSnapBuffer which)
+{
+    const Use use = which == GrabSnapBuffer::Snap ? Use::Snap : Use::Grab;
+    const SyncLock guard(lock_);
+    const Range* const range = Find(address);
+    return range && !(range->state == State::Live && range->memory.GetAddress() == address &&
+                      range->owner == owner && range->use == use);
+}
+
+BufferManager::Reservation BufferManager::ReservationOf(uint32_t owner)
+{
+    const SyncLock guard(lock_);
+    const auto tally = tallies_.find(owner);
+    return tally != tallies_.end() ? tally->second : Reservation();
+}
+
+std::optional<BufferManager::State> BufferManager::StateOf(uintptr_t address)
+{
+    const SyncLock guard(lock_);
+    const Range* const range = Find(address);
+    return range ? std::optional(range->state) : std::nullopt;
 }
 
 BufferManager::Room BufferManager::Examine(uintptr_t address, uint64_t bytes)
 {
-    std::shared_ptr<Buffer> buffer;
-    {
-        const SyncLock guard(lock_);
-        const Range* const range = Find(address);
-        if (!range)
-            return Room::Caller;
-        buffer = LiveBuffer(*range);
-    }
-    if (!buffer)
+    const SyncLock guard(lock_);
+    const Range* const range = Find(address);
+    if (!range)
+        return Room::Caller;
+    if (range->state != State::Live)
         return Room::Freed;
-    return buffer->Holds(address, bytes) ? Room::Fits : Room::TooSmall;
+    return range->Holds(address, bytes) ? Room::Fits : Room::TooSmall;
+}
+
+BufferManager::Hold BufferManager::HoldDestination(uintptr_t address, uint64_t bytes, Status& status)
+{
+    if (IsError(status))
+        return {};
+    const SyncLock guard(lock_);
+    Range* const range = Find(address);
+    if (!range)
+        return {};
+    if (range->state != State::Live)
+        SetError(status, KRO_ERR_INVALID_ARGUMENT);
+    else if (!range->Holds(address, bytes))
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+    return IsError(status) ? Hold() : HoldRange(*range);
+}
+
+BufferManager::Hold BufferManager::HoldLive(uintptr_t address)
+{
+    const SyncLock guard(lock_);
+    Range* const range = Find(address);
+    return range && range->state == State::Live ? HoldRange(*range) : Hold();
+}
+
+// An address that nothing held when it was handed over was not a live buffer then, so it stands for null
+// whatever the range holds now.
+void BufferManager::RequireHeldRoom(const Hold& hold, uintptr_t address, uint64_t bytes, Status& status)
+{
+    if (IsError(status))
+        return;
+    const SyncLock guard(lock_);
+    const Range* const range = hold ? hold.range_ : Find(address);
+    if (!range)
+        return;
+    if (!hold || range->state != State::Live)
+        SetError(status, KRO_ERR_INVALID_ARGUMENT);
+    else if (!range->Holds(address, bytes))
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
 }
 
 // A buffer of the caller's own is the caller's business, but one of the driver's is not written beyond its
 // end, and the driver writes back only what it provides.
-BufferManager::SetupBuffer BufferManager::ProvideSetupBuffer(uintptr_t entry, const void* place,
-                                                             uint32_t size, VORAAcqUnit& unit, Status& status)
+BufferManager::Provided BufferManager::ProvideSetupBuffer(uintptr_t entry, const void* place, uint32_t size,
+                                                          VORAAcqUnit& unit, Status& status)
 {
     if (IsError(status))
         return {.address = entry};
-    std::shared_ptr<Buffer> named;
-    bool known = false;
+    const auto here = reinterpret_cast<uintptr_t>(place);
     if (entry != 0) {
         const SyncLock guard(lock_);
-        if (const Range* const range = Find(entry)) {
-            known = true;
-            named = LiveBuffer(*range);
-        }
-    }
-    if (entry != 0 && !known)
-        return {.address = entry};
-
-    const auto here = reinterpret_cast<uintptr_t>(place);
-    if (named) {
-        const bool holds = named->Holds(entry, size);
-        if (named->GetExtent().use != Use::Setup) {
-            if (holds)
-                return {.address = entry, .pin = std::move(named)};
-            SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+        Range* const range = Find(entry);
+        if (!range)
             return {.address = entry};
+        if (range->state == State::Live) {
+            const bool holds = range->Holds(entry, size);
+            if (range->use != Use::Setup) {
+                if (holds)
+                    return {.address = entry, .hold = HoldRange(*range)};
+                SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+                return {.address = entry};
+            }
+            if (holds && range->place == here)
+                return {.address = entry, .hold = HoldRange(*range)};
         }
-        if (holds && named->GetExtent().place == here)
-            return {.address = entry, .pin = std::move(named)};
     }
-    // A freed one comes back to its own entry where it can.
-    std::shared_ptr<Buffer> fresh = Record(size, &unit, Use::Setup, here, named ? 0 : entry, status);
-    return {.address = fresh ? fresh->GetAddress() : 0, .provided = true, .pin = std::move(fresh)};
+    Hold fresh = Provide(size, &unit, Use::Setup, here, entry, status);
+    const uintptr_t address = fresh.GetAddress();
+    return {.address = address, .provided = true, .hold = std::move(fresh)};
 }
 
 bool BufferManager::Release(uintptr_t address)
 {
-    {
-        const SyncLock guard(lock_);
-        const auto range = ranges_.find(address);
-        if (range == ranges_.end() || range->second.vacant)
-            return false;
-        if (range->second.extent->use == Use::Setup)
-            return true;
-    }
-    return Free(address);
+    Departed departed;
+    const SyncLock guard(lock_);
+    const auto range = ranges_.find(address);
+    if (range == ranges_.end() || range->second.state != State::Live)
+        return false;
+    Range& released = range->second;
+    if (released.use != Use::Setup)
+        FreeRange(released, departed);
+    CheckTable(departed.empty() ? &released : nullptr);
+    return true;
 }
 
-std::shared_ptr<const BufferManager::Buffer> BufferManager::Pin(uintptr_t address)
+// Compiled into the sanitizer builds only. Each operation checks the range that it changed against its
+// neighbours; the whole table is walked while it is small, and every so often while it is not.
+void BufferManager::CheckTable([[maybe_unused]] const Range* touched) const
 {
-    std::shared_ptr<Buffer> buffer;
-    const SyncLock guard(lock_);
-    if (const Range* const range = Find(address); range && !range->vacant)
-        buffer = range->buffer.lock();
-    // Should this be the last hold, it goes after the lock, with the caller's.
-    return buffer;
+#if defined(ZKVORA_CHECK_INVARIANTS)
+    const auto fail = [](const char* what, uintptr_t address) {
+        std::fprintf(stderr, "zkvora: the table of buffers is broken at %#zx: %s\n",
+                     static_cast<size_t>(address), what);
+        std::abort();
+    };
+    const auto checkRange = [&](const Range& range) {
+        const uintptr_t address = range.memory.GetAddress();
+        if (range.state == State::Vacant && (range.holds != 0 || range.closed || !range.vacancy.empty()))
+            fail("a vacant range is held, closed or not among the vacancies", address);
+        if (range.state != State::Vacant && range.vacancy.empty())
+            fail("a range that is not vacant is among the vacancies", address);
+        if (range.state == State::Freed && range.holds == 0)
+            fail("a freed range that nothing holds keeps its memory", address);
+        if (range.state == State::Live && range.use == Use::Setup && range.holds == 0)
+            fail("a set-up's buffer that nothing holds is live", address);
+        if (range.size > range.capacity)
+            fail("a buffer is larger than its range", address);
+    };
+    const auto checkNeighbours = [&](Ranges::const_iterator at) {
+        if (const auto next = std::next(at);
+            next != ranges_.end() && at->first + at->second.capacity > next->first)
+            fail("two ranges overlap", at->first);
+    };
+    if (touched) {
+        checkRange(*touched);
+        const auto at = ranges_.find(touched->memory.GetAddress());
+        if (at != ranges_.begin())
+            checkNeighbours(std::prev(at));
+        checkNeighbours(at);
+    }
+    constexpr size_t kSmallTable = 64;
+    constexpr uint64_t kWalkEvery = 256;
+    if (ranges_.size() > kSmallTable && ++const_cast<BufferManager*>(this)->operations_ % kWalkEvery != 0)
+        return;
+    // Counted without allocating: the check also runs where a hold lets go, which must not throw.
+    size_t vacant = 0;
+    for (auto at = ranges_.begin(); at != ranges_.end(); ++at) {
+        const Range& range = at->second;
+        checkRange(range);
+        checkNeighbours(at);
+        if (!range.closed && !tallies_.contains(range.owner))
+            fail("a range of a closed session is open", at->first);
+        vacant += range.state == State::Vacant ? 1 : 0;
+    }
+    if (vacant != vacancies_.size())
+        fail("the vacancies are not the vacant ranges", 0);
+    for (const auto& [owner, tally] : tallies_) {
+        Reservation counted;
+        for (const auto& [address, range] : ranges_) {
+            if (range.owner == owner && !range.closed)
+                (range.state == State::Vacant ? counted.vacant : counted.held) += range.capacity;
+        }
+        if (counted.held != tally.held || counted.vacant != tally.vacant || tally.held > tally.peak)
+            fail("a session's tally is not what its ranges add up to", owner);
+    }
+#endif
 }
 
 bool FreeBuffer(uintptr_t address)
@@ -512,19 +650,17 @@ void EndSessionBuffers(uint32_t owner)
         manager->EndSession(owner);
 }
 
-void RequireRoom(const void* destination, uint64_t bytes, Status& status)
+BufferManager::Hold HoldDestination(const void* destination, uint64_t bytes, Status& status)
 {
     BufferManager* const manager = BufferManager::Instance();
-    if (IsError(status) || !manager)
-        return;
-    switch (manager->Examine(reinterpret_cast<uintptr_t>(destination), bytes)) {
-    case BufferManager::Room::TooSmall:
-        return SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
-    case BufferManager::Room::Freed:
-        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
-    default:
-        return;
-    }
+    return manager ? manager->HoldDestination(reinterpret_cast<uintptr_t>(destination), bytes, status)
+                   : BufferManager::Hold();
+}
+
+BufferManager::Hold HoldLive(uintptr_t address)
+{
+    BufferManager* const manager = BufferManager::Instance();
+    return manager && address != 0 ? manager->HoldLive(address) : BufferManager::Hold();
 }
 
 bool StandsForNull(const void* address)

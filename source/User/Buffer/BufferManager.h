@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory>
+#include <optional>
+#include <set>
+#include <tuple>
 
 namespace zkvora {
 
@@ -22,22 +24,23 @@ enum class GrabSnapBuffer : uint32_t {
 };
 
 /// Owns every image buffer that the module allocates itself; callers know one only by its address. There is
-/// one from the module's start to its stop, and its lock guards the ranges; it is never held while the
-/// manager waits for a board, frees or gives back memory, or drops the last hold of a buffer.
+/// one from the module's start to its stop. Its lock guards the one table of ranges and is a leaf: nothing
+/// else is taken under it, and no call of the manager's waits for a board, so freeing never does.
 ///
-/// A buffer's memory lasts while anything pins it, whoever frees the buffer. A set-up's buffer goes when no
-/// list names it any more; every other one goes when it is freed and unpinned. The memory of a buffer of a
-/// session's that has gone is given back, but its addresses stay the session's, vacant, until the session
-/// closes: an address that the driver handed out can so never become the caller's or anybody's memory while
-/// a caller may still hand it back, and such an address stands for the null entry or pointer that it
-/// replaced. Later buffers of the same session and use reuse vacant ranges of their size class, so what
-/// stays reserved is bounded by what the session ever held at once in each class. A vacant range goes back
-/// to the entry it was handed to first; any other entry gets it only once the session keeps several others
-/// of that class, and a set-up's buffer counts as named only by the entry it was handed to.
+/// Every buffer of a session's has a range of addresses, which is in exactly one state (docs/architecture.md
+/// has the table). A live range holds a buffer; a freed one has been freed while something still holds it,
+/// and keeps its memory until the last hold goes; a vacant one has given its pages back to the platform but
+/// keeps its addresses for the session until the session closes. What writes into a buffer of the driver's
+/// holds it, from the check of the address to its last write, through a `Hold` that the same locked step
+/// hands back; a set-up's buffer goes when its last hold does. An address in a freed or vacant range stands
+/// for the null entry or pointer that it replaced. A vacant range comes back to the same session only: to
+/// the set-up entry that it was handed to, whenever that fits, and to any other buffer of the session once
+/// fresh memory would take what the session reserves beyond twice the most that it has held at once.
 class BufferManager {
 public:
-    /// One buffer, from the platform or from the kernel half's physical memory.
-    class Buffer;
+    /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is
+    /// not the manager's. Drop it under no lock but a board's and the buffer list's.
+    class Hold;
 
     static void Initialize(Status& status);
     /// Frees what is left, through the kernel half, which must therefore still exist.
@@ -48,90 +51,156 @@ public:
     explicit BufferManager(Status& status);
     ~BufferManager();
 
-    /// A new buffer in memory that the unit's board can reach, or 0. The caller holds the board of a unit.
+    /// A new buffer in memory that the unit's board can reach, or 0. The unit may be null.
     uintptr_t Allocate(uint32_t size, bool onboard, VORAAcqUnit* unit, Status& status);
+    /// The same, held by the caller, who writes into it; never the onboard placeholder.
+    Hold AllocateHeld(uint32_t size, VORAAcqUnit* unit, Status& status);
 
-    /// Also clears the owner's snap or grab attributes if they name the buffer. False for an unknown address.
+    /// Frees the buffer that starts at the address; false for any other address, also a freed one.
     bool Free(uintptr_t address);
 
     /// Frees the buffers allocated for the unit with this interface id; false when there were none.
     bool FreeAcqUnitBuffers(uint32_t owner);
 
-    /// At the close of the session with this interface id, whatever it frees: its vacant ranges are given
-    /// back, and those of its buffers that other lists still name go back when they go.
+    /// At the close of the session with this interface id, whatever it frees: its vacant ranges go back to
+    /// the platform, and so do its other ranges when they go.
     void EndSession(uint32_t owner);
 
-    /// The unit's snap or grab buffer, replaced first if it is smaller than `size`; the one replaced goes at
-    /// once, its memory when nothing pins it. The caller holds the board.
-    uintptr_t EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
+    /// The unit's snap or grab buffer, held, and replaced first if it is missing, has been freed or is
+    /// smaller than `size`; the one replaced is freed at once. A buffer of the caller's own that the
+    /// attributes name is kept, and not held. The caller holds the board.
+    struct Provided;
+    Provided EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
+
+    /// Whether the address lies in a range of the manager's and is not the start of that owner's live snap
+    /// or grab buffer: the unit's attribute that names it then reads 0.
+    bool IsStaleStandingBuffer(uintptr_t address, uint32_t owner, GrabSnapBuffer which);
+
+    /// A range's state. Each change is made in one step under the manager's lock; docs/architecture.md has
+    /// the table of them.
+    enum class State : uint8_t {
+        Live,   ///< a buffer, which its address names; written only by what holds it
+        Freed,  ///< freed, but its holds keep its memory; its address stands for null
+        Vacant, ///< its pages are the platform's, its addresses the session's; never written
+    };
+    /// The state of the range around the address; none for an address that is not the manager's.
+    std::optional<State> StateOf(uintptr_t address);
+
+    /// What a session keeps, in bytes of its ranges: live and freed, vacant, and the most that it has held.
+    struct Reservation {
+        uint64_t held = 0;
+        uint64_t vacant = 0;
+        uint64_t peak = 0;
+    };
+    /// Nothing for a session that has closed.
+    Reservation ReservationOf(uint32_t owner);
 
     /// What a driver's operation may do with `bytes` from an address that it is handed.
     enum class Room {
         Caller,   ///< memory of the caller's own
-        Fits,     ///< in a buffer of the manager's that holds them
-        TooSmall, ///< in a buffer of the manager's that ends before them
-        Freed,    ///< a buffer of the manager's that has been freed: it stands for the null pointer
+        Fits,     ///< in a live buffer of the manager's that holds them
+        TooSmall, ///< in a live buffer of the manager's that ends before them
+        Freed,    ///< in a freed or vacant range: it stands for the null pointer
     };
+    /// Only for a decision; what writes there takes `HoldDestination`.
     Room Examine(uintptr_t address, uint64_t bytes);
 
-    /// What a set-up puts into an entry of the caller's array. The pin holds the memory until a list does.
-    struct SetupBuffer {
-        uintptr_t address = 0;
-        bool provided = false; ///< the driver provides the buffer in place of the entry
-        std::shared_ptr<const Buffer> pin;
-    };
+    /// Checks a destination and, where it is a live buffer of the manager's that holds `bytes`, holds it.
+    /// KRO_ERR_BUFFER_TOO_SMALL for a live buffer that ends too soon, KRO_ERR_INVALID_ARGUMENT as for a null
+    /// destination where the address is in a freed or vacant range.
+    Hold HoldDestination(uintptr_t address, uint64_t bytes, Status& status);
+
+    /// The live buffer around the address, held; empty for any other address.
+    Hold HoldLive(uintptr_t address);
+
+    /// Whether `bytes` from the address still lie in the live buffer that `hold` keeps, or in memory of the
+    /// caller's where `hold` is empty. Errors as for `HoldDestination`.
+    void RequireHeldRoom(const Hold& hold, uintptr_t address, uint64_t bytes, Status& status);
 
     /// For a set-up of the unit whose images take `size` bytes: the buffer for the entry that lies at
     /// `place`. A null entry, a freed buffer, a set-up's buffer that was handed to another entry, or one too
     /// small for the image is replaced by a set-up buffer of this unit (address 0 when none can be had). A
     /// set-up's buffer handed to this entry that holds the image is kept, also by another session; any other
     /// buffer of the driver's that is too small gives KRO_ERR_BUFFER_TOO_SMALL.
-    SetupBuffer ProvideSetupBuffer(uintptr_t entry, const void* place, uint32_t size, VORAAcqUnit& unit,
-                                   Status& status);
+    Provided ProvideSetupBuffer(uintptr_t entry, const void* place, uint32_t size, VORAAcqUnit& unit,
+                                Status& status);
 
     /// What the end of a list does with a buffer that it was to free: a set-up's buffer goes by itself once
-    /// no list names it. False for an unknown address.
+    /// nothing holds it. False for an address that starts no live buffer.
     bool Release(uintptr_t address);
 
-    /// Keeps the memory around this address valid, even if its buffer is freed, until the result is dropped.
-    /// Null for memory that is not a buffer's.
-    std::shared_ptr<const Buffer> Pin(uintptr_t address);
-
 private:
-    /// The memory and the addresses of one buffer, which stay reserved while it is vacant.
-    class Extent;
     enum class Use : uint8_t;
-    /// A range of addresses of the manager's, live or vacant.
     struct Range;
+    class Memory;
     using Ranges = std::map<uintptr_t, Range>;
+    /// The vacant ranges by session and capacity, oldest first among equals: {owner, capacity, age, start}.
+    using Vacancies = std::set<std::tuple<uint32_t, uint32_t, uint64_t, uintptr_t>>;
+    /// Memory that has left the table, given back once the lock is let go.
+    using Departed = Ranges;
 
-    std::shared_ptr<Buffer> Record(uint32_t size, VORAAcqUnit* unit, Use use, uintptr_t place,
-                                   uintptr_t wanted, Status& status);
-    /// Under the lock. A vacant range of the session's for that use and capacity, taken out, or null.
-    std::unique_ptr<Extent> TakeVacancy(uint32_t owner, Use use, uint32_t capacity, uintptr_t place,
-                                        uintptr_t wanted);
-    /// Under the lock. The range that holds the address, or null.
+    Hold Provide(uint32_t size, VORAAcqUnit* unit, Use use, uintptr_t place, uintptr_t wanted,
+                 Status& status);
+    Hold TakeVacancy(uint32_t owner, uint32_t capacity, Use use, uint32_t size, uintptr_t place,
+                     uintptr_t wanted);
+    Hold Enter(Memory memory, uint32_t owner, uint32_t capacity, Use use, uint32_t size, uintptr_t place,
+               Status& status);
     Range* Find(uintptr_t address);
-    /// Under the lock. The range's buffer unless it is vacant or has been freed; drop it after the lock.
-    static std::shared_ptr<Buffer> LiveBuffer(const Range& range);
-    /// What the last hold of a buffer does with its memory. Never under the lock.
-    static void Retire(std::unique_ptr<Extent> extent);
+    Hold HoldRange(Range& range);
+    bool FreeRange(Range& range, Departed& departed);
+    void LetGo(Range& range);
+    void Vacate(Range& range, Departed& departed);
+    void Claim(Range& range, Use use, uint32_t size, uintptr_t place);
+    Reservation* TallyOf(const Range& range);
+    void CheckTable(const Range* touched) const;
 
     Mutex lock_;
     Ranges ranges_;
-    uint64_t vacated_ = 0; ///< orders the vacant ranges, oldest first
+    Vacancies vacancies_;
+    std::map<uint32_t, Reservation> tallies_; ///< of the open sessions
+    uint64_t age_ = 0;
+    uint64_t operations_ = 0;
+};
+
+class BufferManager::Hold {
+public:
+    Hold() = default;
+    Hold(Hold&& other) noexcept;
+    Hold& operator=(Hold&& other) noexcept;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold();
+
+    explicit operator bool() const { return range_ != nullptr; }
+    /// The first byte of the buffer; 0 when empty.
+    uintptr_t GetAddress() const;
+
+private:
+    friend class BufferManager;
+    explicit Hold(Range* range) : range_(range) {}
+
+    Range* range_ = nullptr;
+};
+
+/// What the manager hands a caller who is to write there, or to put it where the driver writes: the address,
+/// held while it is the manager's.
+struct BufferManager::Provided {
+    uintptr_t address = 0;
+    bool provided = false; ///< a new buffer of the driver's, in place of what the caller named
+    Hold hold;
 };
 
 /// True when the address was the onboard placeholder or one of the manager's buffers.
 bool FreeBuffer(uintptr_t address);
-/// The same for the end of a list, which leaves a set-up's buffers to the lists that still name them.
+/// The same for the end of a list, which leaves a set-up's buffers to what still holds them.
 bool ReleaseBuffer(uintptr_t address);
 bool FreeAcqUnitBuffers(uint32_t owner);
 void EndSessionBuffers(uint32_t owner);
-/// KRO_ERR_BUFFER_TOO_SMALL where the destination is in a buffer of the manager's that ends before `bytes`;
-/// KRO_ERR_INVALID_ARGUMENT, as for a null one, where it is in a buffer that has been freed.
-void RequireRoom(const void* destination, uint64_t bytes, Status& status);
-/// Whether an address that the caller hands over stands for no buffer: null, or a buffer that was freed.
+/// BufferManager::HoldDestination, and nothing while the module is stopped.
+BufferManager::Hold HoldDestination(const void* destination, uint64_t bytes, Status& status);
+/// BufferManager::HoldLive; empty for null.
+BufferManager::Hold HoldLive(uintptr_t address);
+/// Whether an address that the caller hands over stands for no buffer: null, or in a freed or vacant range.
 bool StandsForNull(const void* address);
 
 } // namespace zkvora

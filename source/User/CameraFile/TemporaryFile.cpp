@@ -82,7 +82,9 @@ bool TemporaryFile::ReadAll(char** text)
     const uint32_t size = GetSize();
     Status status = 0;
     BufferManager* buffers = BufferManager::Instance();
-    const uintptr_t address = buffers ? buffers->Allocate(size + 1, false, nullptr, status) : 0;
+    const BufferManager::Hold held =
+        buffers ? buffers->AllocateHeld(size + 1, nullptr, status) : BufferManager::Hold();
+    const uintptr_t address = held.GetAddress();
     if (address == 0)
         return false;
 

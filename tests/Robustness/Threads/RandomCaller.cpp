@@ -812,8 +812,8 @@ void RandomCaller::CheckCanaries(std::span<void* const> live, uint32_t size, con
 }
 
 // With both cameras to itself, the caller knows which buffers are live: those of today's ring. Neither the
-// earlier arrays' entries, which the later set-ups freed, nor a list of the other camera's that names one,
-// may reach them.
+// earlier arrays' entries that the later set-ups freed and did not give out again, nor a list of the other
+// camera's that names one of them, may reach them.
 int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
 {
     const KroInterfaceId ringer = arena_.cameras[camera_].interfaceId;
@@ -860,13 +860,16 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
         status = kroSessionWaitBuffer(ringer, kBuffers - 1, KRO_WAIT_FRAME_TIMEOUT);
     kroSessionStopAcquisition(ringer);
     if (status == KRO_SUCCESS) {
-        for (void* address : stale)
-            EXPECT_EQ(std::ranges::count(live, address), 0)
-                << "today's ring was given an earlier array's address";
         for (uint32_t index = 0; index < kBuffers; ++index)
             std::memset(live[index], kCanary + index, size);
 
+        // Past twice what the session has held at once, today's ring or the session's grab buffer may be
+        // given an earlier array's range, and that address then names the live buffer; every other one stands
+        // for null.
+        void* grabBuffer = nullptr;
         for (void* address : stale) {
+            if (std::ranges::count(live, address) != 0 || address == grabBuffer)
+                continue;
             uint32_t source = Below(kBuffers);
             if (live[source] == address)
                 source = (source + 1) % kBuffers;
@@ -875,9 +878,13 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
             kroSessionCopyArea(ringer, source, 0, 0, kFewestRows, kWidth, address, kWidth, false);
             CheckCanaries(live, size, "a copy of an area into an earlier array's entry");
             void* grabbed = address;
-            if (kroGrab(ringer, &grabbed, false) == KRO_SUCCESS)
+            if (kroGrab(ringer, &grabbed, false) == KRO_SUCCESS) {
                 Keep(grabbed, camera_);
+                grabBuffer = grabbed;
+            }
             CheckCanaries(live, size, "a grab into an earlier array's entry");
+            if (grabbed == address)
+                continue;
             EXPECT_EQ(kroDisposeBuffer(address), KRO_ERR_UNKNOWN_BUFFER)
                 << "an earlier array's entry, which a later set-up freed, was disposed of";
         }

@@ -149,9 +149,9 @@ TEST_F(BufferLists, ADisposedListLivesOnAndFreesItsBuffersWithItsLastReference)
     list->Dispose(true);
     list->Dispose(true);
     EXPECT_FALSE(FindBufferList(list->GetPublicId()));
-    EXPECT_TRUE(manager.Pin(owned));
+    EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Live);
     list = nullptr;
-    EXPECT_FALSE(manager.Pin(owned));
+    EXPECT_EQ(manager.StateOf(owned), std::nullopt);
 }
 
 TEST_F(BufferLists, CreationWithoutMemoryEntersNothing)

@@ -15,7 +15,7 @@ protected:
 
     uintptr_t Ensure(uint32_t size, GrabSnapBuffer which = GrabSnapBuffer::Snap)
     {
-        return Manager().EnsureGrabSnapBuffer(size, which, Unit(), status);
+        return Manager().EnsureGrabSnapBuffer(size, which, Unit(), status).address;
     }
 
     /// Starts a ring over the unit's snap buffer.
@@ -82,18 +82,18 @@ TEST_F(Buffers, TheSnapAndGrabBuffersOnlyGrowAndAreForgottenWhenFreed)
 TEST_F(Buffers, MemoryThatTheHardwareWritesOutlivesItsDisposal)
 {
     const uintptr_t buffer = RunOnSnapBuffer();
-    const std::weak_ptr memory = Manager().Pin(buffer + 8);
     EXPECT_TRUE(FreeBuffer(buffer));
     sim::Camera().Step();
-    ASSERT_FALSE(memory.expired());
+    ASSERT_EQ(Manager().StateOf(buffer + 8), BufferManager::State::Freed);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(buffer)[5], sim::RampPixel(5, 0, 0));
 
     EXPECT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
-    EXPECT_TRUE(memory.expired());
+    EXPECT_EQ(Manager().StateOf(buffer + 8), BufferManager::State::Vacant);
 }
 
-// A list may name a buffer of another list's, and a set-up may be handed the buffers of the list it replaces.
-TEST_F(Buffers, AFreedBufferThatIsPinnedCanBePinnedAgainUntilItsLastPinGoes)
+// A list may name a buffer of another list's, which keeps its memory when that one frees it; but a freed
+// buffer's address stands for null from then on, so nothing can come to hold it afresh.
+TEST_F(Buffers, AFreedBufferKeepsItsMemoryWhileHeldButCannotBeHeldAgain)
 {
     const std::function<bool(uintptr_t)> frees[] = {
         [](uintptr_t buffer) { return FreeBuffer(buffer); },
@@ -101,19 +101,20 @@ TEST_F(Buffers, AFreedBufferThatIsPinnedCanBePinnedAgainUntilItsLastPinGoes)
     };
     for (const auto& free : frees) {
         const uintptr_t buffer = Manager().Allocate(4096, false, &Unit(), status);
-        auto first = Manager().Pin(buffer + 8);
+        BufferManager::Hold first = Manager().HoldLive(buffer + 8);
+        BufferManager::Hold second = Manager().HoldLive(buffer + 4095);
+        EXPECT_EQ(first.GetAddress(), buffer);
+        EXPECT_EQ(second.GetAddress(), buffer);
+        EXPECT_FALSE(Manager().HoldLive(buffer + 4096));
         EXPECT_TRUE(free(buffer));
         EXPECT_FALSE(FreeBuffer(buffer));
-        const std::weak_ptr memory = first;
 
-        auto second = Manager().Pin(buffer + 4095);
-        EXPECT_EQ(second, first);
-        EXPECT_FALSE(Manager().Pin(buffer + 4096));
-        first = nullptr;
-        EXPECT_FALSE(memory.expired());
-        second = nullptr;
-        EXPECT_TRUE(memory.expired());
-        EXPECT_FALSE(Manager().Pin(buffer));
+        EXPECT_FALSE(Manager().HoldLive(buffer));
+        EXPECT_EQ(Manager().Examine(buffer, 1), BufferManager::Room::Freed);
+        first = {};
+        EXPECT_EQ(Manager().StateOf(buffer), BufferManager::State::Freed);
+        second = {};
+        EXPECT_EQ(Manager().StateOf(buffer), BufferManager::State::Vacant);
     }
     EXPECT_EQ(status, KRO_SUCCESS);
 }

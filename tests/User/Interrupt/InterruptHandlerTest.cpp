@@ -205,7 +205,6 @@ TEST_F(Waits, ADestinationThatIsDisposedOfLastsUntilItsCopyIsDone)
     Status status = KRO_SUCCESS;
     BufferManager& buffers = *BufferManager::Instance();
     const uintptr_t destination = buffers.Allocate(Unit().CalcImageGeometry(status), false, &Unit(), status);
-    const std::weak_ptr<const BufferManager::Buffer> memory = buffers.Pin(destination);
     auto grab = Block([&](VORAAcqUnit& unit, Status& own) {
         BufferNumber actual;
         uint32_t index = 0;
@@ -214,10 +213,10 @@ TEST_F(Waits, ADestinationThatIsDisposedOfLastsUntilItsCopyIsDone)
     });
 
     EXPECT_TRUE(FreeBuffer(destination));
-    EXPECT_FALSE(memory.expired());
+    EXPECT_EQ(buffers.StateOf(destination), BufferManager::State::Freed);
     sim::Camera().Step();
     EXPECT_EQ(Outcome(grab), KRO_SUCCESS);
-    EXPECT_TRUE(memory.expired());
+    EXPECT_EQ(buffers.StateOf(destination), BufferManager::State::Vacant);
 }
 
 TEST_F(Waits, ATimeOutIsForgivenWhenTheEngineHasStoppedButTheStateHasNotFollowed)

@@ -53,4 +53,18 @@ tUPtr OnboardHoldingBufferPtr::Get(bool, Status&) const
     return Unit().GetOnboardBuffer();
 }
 
+tUPtr StandingBufferAddress::Get(bool, Status&) const
+{
+    BufferManager* const manager = BufferManager::Instance();
+    const bool stale =
+        value_ != 0 && manager &&
+        manager->IsStaleStandingBuffer(static_cast<uintptr_t>(value_), Unit().GetInterfaceId(), which_);
+    return stale ? 0 : value_;
+}
+
+uint32_t StandingBufferSize::Get(bool, Status& status) const
+{
+    return Read<tUPtr>(address_, status) == 0 ? 0 : value_;
+}
+
 } // namespace zkvora::AttributeManagers

@@ -94,6 +94,7 @@ void VORAAcqUnit::ReleaseHardware(Status& status)
     Kernel::UnlockImageBuffers(deviceHandle_, number_, status);
     RunRegardless(status, [&](Status& own) { roi_->UnconfigureBoard(deviceHandle_, own); });
     RunRegardless(status, [&](Status& own) { acquisitionTriggers_->UnconfigureBoard(deviceHandle_, own); });
+    onboardHold_ = {};
     if (std::exchange(ownsOnboardBuffer_, false))
         FreeBuffer(std::exchange(onboardBuffer_, 0));
 }
@@ -153,9 +154,14 @@ void VORAAcqUnit::ProvideOnboardBuffer(ImageSpec& image, Status& status)
     if (IsError(status) || image.acquireToSystemMemory)
         return;
     image.onboardImageSize = CalcImageGeometry(status);
+    // The transfers write the buffer until the hardware is released, whoever frees it meanwhile.
     if (onboardBuffer_ == 0) {
-        onboardBuffer_ = BufferManager::Instance()->Allocate(image.onboardImageSize, false, this, status);
+        onboardHold_ = BufferManager::Instance()->AllocateHeld(image.onboardImageSize, this, status);
+        onboardBuffer_ = onboardHold_.GetAddress();
         ownsOnboardBuffer_ = onboardBuffer_ != 0;
+    } else {
+        onboardHold_ =
+            HoldDestination(reinterpret_cast<const void*>(onboardBuffer_), image.onboardImageSize, status);
     }
     image.onboardElement.address = onboardBuffer_;
 }
@@ -201,12 +207,7 @@ void VORAAcqUnit::RequireRoomForImages(Status& status) const
         return;
     const uint64_t bytes =
         (uint64_t{layout.height - 1} * layout.rowPixels + layout.width) * layout.bytesPerPixel;
-    for (uint32_t index = 0; index < bufferList_->GetNumElements() && !IsError(status); ++index) {
-        if (bufferList_->GetElement(index, BufferKey::Active, status) != 0)
-            RequireRoom(
-                reinterpret_cast<const void*>(bufferList_->GetElement(index, BufferKey::Address, status)),
-                bytes, status);
-    }
+    bufferList_->RequireRoomForImages(bytes, status);
 }
 
 uint32_t VORAAcqUnit::CalcImageGeometry(Status& status)

@@ -43,9 +43,11 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
         return;
 
     // The wait gives up the board, and another thread may then dispose of a destination that is the driver's.
-    const auto pin = BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(destination));
-    if (!LockedImage::IsImage(destination))
-        RequireRoom(destination, CountDestinationBytes(area, destinationRowPixels, offsets, status), status);
+    const BufferManager::Hold held =
+        LockedImage::IsImage(destination)
+            ? BufferManager::Hold()
+            : HoldDestination(destination, CountDestinationBytes(area, destinationRowPixels, offsets, status),
+                              status);
     if (IsError(status))
         return;
     const auto copyFrom = [&](uintptr_t image) {
@@ -61,7 +63,8 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
         copyFrom(image);
         ReleaseBuffer(status);
     } else if (GetFlag(KRO_ATTR_COPY_TO_PHYS, status)) {
-        RedirectTransferTo(destination, destinationRowPixels, area, status);
+        const BufferManager::Hold redirected =
+            RedirectTransferTo(destination, destinationRowPixels, area, status);
         TransferOnboardBuffer(requested, actual, elementIndex, mode, status);
     } else {
         TransferOnboardBuffer(requested, actual, elementIndex, mode, status);
@@ -71,21 +74,24 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
 }
 
 // The transfer engine delivers the whole region, row after row, or nothing.
-void VORAAcqUnit::RedirectTransferTo(void* destination, uint32_t destinationRowPixels, const Rect& area,
-                                     Status& status)
+BufferManager::Hold VORAAcqUnit::RedirectTransferTo(void* destination, uint32_t destinationRowPixels,
+                                                    const Rect& area, Status& status)
 {
     const uint32_t left = GetU32(KRO_ATTR_ROI_LEFT, status);
     const uint32_t width = GetU32(KRO_ATTR_ROI_WIDTH, status);
     const uint32_t top = GetU32(KRO_ATTR_ROI_TOP, status);
     const Rect region =
         Rect::Of({.left = left, .top = top, .width = width, .height = GetU32(KRO_ATTR_ROI_HEIGHT, status)});
-    if (!region.LiesInside(area) || destinationRowPixels != width)
-        return SetError(status, KRO_ERR_INVALID_OPERATION);
+    if (!region.LiesInside(area) || destinationRowPixels != width) {
+        SetError(status, KRO_ERR_INVALID_OPERATION);
+        return {};
+    }
 
     const uint32_t size = CalcImageGeometry(status);
-    RequireRoom(destination, size, status);
+    BufferManager::Hold held = HoldDestination(destination, size, status);
     CheckReachable(reinterpret_cast<uintptr_t>(destination), size, status);
     Kernel::RedirectTransfer(deviceHandle_, number_, 0, destination, size, true, status);
+    return held;
 }
 
 Rect VORAAcqUnit::ClipToAcquiredLines(const Rect& area, uint32_t elementIndex, Status& status)

@@ -188,6 +188,9 @@ int32_t kroSessionClearBuffer(KroSessionId session, uint32_t bufferIndex, uint32
     const auto clear = [&](VORAAcqUnit& unit, Status& status) {
         uint8_t* const image = FindImageToClear(unit, bufferIndex, status);
         const ImageLayout layout = unit.ReadImageLayout(status);
+        const uint64_t bytes =
+            layout.height == 0 ? 0 : layout.OffsetOf(0, layout.height - 1) + layout.OffsetOf(layout.width, 0);
+        const BufferManager::Hold held = HoldDestination(image, bytes, status);
         for (uint32_t row = 0; row < layout.height && !IsError(status); ++row)
             std::memset(image + layout.OffsetOf(0, row), static_cast<uint8_t>(pixelValue),
                         layout.OffsetOf(layout.width, 0));

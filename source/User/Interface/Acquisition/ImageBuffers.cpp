@@ -50,15 +50,18 @@ void ScopedBufferList::GiveTo(VORAAcqUnit& unit, Status& status)
 
 namespace {
 
-BufferManager::SetupBuffer ProvideBuffer(const BufferChain& chain, void* const& entry, uint32_t imageSize,
-                                         VORAAcqUnit& unit, Status& status)
+/// The buffer is held until the list holds it.
+BufferManager::Provided ProvideBuffer(const BufferChain& chain, void* const& entry, uint32_t imageSize,
+                                      VORAAcqUnit& unit, Status& status)
 {
     const auto address = reinterpret_cast<uintptr_t>(entry);
     if (chain.forCaller)
         return BufferManager::Instance()->ProvideSetupBuffer(address, &entry, imageSize, unit, status);
     if (entry)
         return {.address = address};
-    return {.address = AllocateImageBuffer(unit, imageSize, false, status), .provided = true};
+    BufferManager::Hold fresh = BufferManager::Instance()->AllocateHeld(imageSize, &unit, status);
+    const uintptr_t provided = fresh.GetAddress();
+    return {.address = provided, .provided = true, .hold = std::move(fresh)};
 }
 
 } // namespace
@@ -75,7 +78,7 @@ void FillBufferList(const BufferListRef& list, VORAAcqUnit& unit, const BufferCh
     list->SetBufferSize(imageSize, status);
     for (uint32_t index = 0; index < chain.buffers.size() && !IsError(status); ++index) {
         void*& entry = chain.buffers[index];
-        const BufferManager::SetupBuffer provided = ProvideBuffer(chain, entry, imageSize, unit, status);
+        const BufferManager::Provided provided = ProvideBuffer(chain, entry, imageSize, unit, status);
         const uintptr_t buffer = provided.address;
         // An entry that is kept is not written: the array may be read-only, or shared by other threads.
         if (provided.provided)

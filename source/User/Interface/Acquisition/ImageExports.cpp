@@ -181,11 +181,10 @@ int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumb
     const auto transfer = [&](VORAAcqUnit& unit, Status& status) {
         BufferNumber requested = BufferNumber::Wrap(bufferNumber);
         Taken taken;
-        const auto pin = BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(destination));
         unit.TransferOnboardBuffer(requested, taken.number, taken.index, OverwriteMode::GetOldest, status);
         *actualNumber = taken.number.Value();
         const uint32_t size = unit.CalcImageGeometry(status);
-        RequireRoom(destination, size, status);
+        const BufferManager::Hold held = HoldDestination(destination, size, status);
         if (!IsError(status))
             std::memmove(destination, reinterpret_cast<const void*>(unit.GetOnboardBuffer()), size);
     };

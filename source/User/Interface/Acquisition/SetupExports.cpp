@@ -27,7 +27,7 @@ bool PrepareSetup(VORAAcqUnit& unit, bool allocates, Status& status)
     return !IsError(status);
 }
 
-using HeldMemory = std::vector<std::shared_ptr<const BufferManager::Buffer>>;
+using HeldMemory = std::vector<BufferManager::Hold>;
 
 /// Keeps what the caller's entries name through a set-up that lets go of the unit's list first, and keeps
 /// the driver's buffers among them from being given to the null entries of the same set-up.
@@ -36,7 +36,7 @@ HeldMemory HoldEntries(std::span<void* const> entries)
     HeldMemory held;
     for (void* const entry : entries) {
         if (entry)
-            held.push_back(BufferManager::Instance()->Pin(reinterpret_cast<uintptr_t>(entry)));
+            held.push_back(HoldLive(reinterpret_cast<uintptr_t>(entry)));
     }
     return held;
 }
@@ -47,14 +47,15 @@ void Start(const VORAAcqUnit& unit, bool async, Status& status)
         MergeStatus(status, kroSessionAcquire(unit.GetInterfaceId(), async, nullptr));
 }
 
-void* EnsureStandingBuffer(VORAAcqUnit& unit, GrabSnapBuffer which, uint32_t size, Status& status)
+/// The session's snap or grab buffer, held while the caller acquires or copies into it.
+BufferManager::Provided EnsureStandingBuffer(VORAAcqUnit& unit, GrabSnapBuffer which, uint32_t size,
+                                             Status& status)
 {
-    return reinterpret_cast<void*>(
-        BufferManager::Instance()->EnsureGrabSnapBuffer(size, which, unit, status));
+    return BufferManager::Instance()->EnsureGrabSnapBuffer(size, which, unit, status);
 }
 
 /// Where the caller has set no row length, the rows above the image are counted with the X offset.
-void* ProvideSnapBuffer(VORAAcqUnit& unit, ImageLayout& layout, Status& status)
+BufferManager::Provided ProvideSnapBuffer(VORAAcqUnit& unit, ImageLayout& layout, Status& status)
 {
     if (unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS_INTERNAL, status) != layout.rowPixels &&
         __builtin_add_overflow(layout.rowPixels, layout.bufferXOffset, &layout.rowPixels))
@@ -108,7 +109,9 @@ void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)
     // Sized only after the region has been fitted to the window, which refuses one that lies beyond it.
     const bool own = SnapsIntoOwnBuffer(unit, buffer, unit.CalcImageGeometry(status), status);
     ImageLayout layout = unit.ReadImageLayout(status);
-    void* const target = own ? ProvideSnapBuffer(unit, layout, status) : buffer;
+    const BufferManager::Provided standing =
+        own ? ProvideSnapBuffer(unit, layout, status) : BufferManager::Provided();
+    void* const target = own ? reinterpret_cast<void*>(standing.address) : buffer;
     SnapTo(unit, reinterpret_cast<uintptr_t>(target) + layout.ImageOffset(), status);
     if (!IsError(status))
         buffer = target;
@@ -211,7 +214,7 @@ void SetupGrab(VORAAcqUnit& unit, Status& status)
     ConfigureWithNewList(unit, chain, status);
 }
 
-void* ProvideGrabBuffer(VORAAcqUnit& unit, const ImageLayout& layout, Status& status)
+BufferManager::Provided ProvideGrabBuffer(VORAAcqUnit& unit, const ImageLayout& layout, Status& status)
 {
     const uint32_t size = CountBytes(layout, uint64_t{layout.bufferYOffset} + layout.height,
                                      uint64_t{layout.bufferXOffset} + layout.width, status);
@@ -219,10 +222,10 @@ void* ProvideGrabBuffer(VORAAcqUnit& unit, const ImageLayout& layout, Status& st
 }
 
 /// A buffer that the caller handed back stays named when no other can be had.
-void KeepProvided(void*& buffer, void* provided)
+void KeepProvided(void*& buffer, const BufferManager::Provided& provided)
 {
-    if (provided)
-        buffer = provided;
+    if (provided.address != 0)
+        buffer = reinterpret_cast<void*>(provided.address);
 }
 
 BufferNumber NumberToGrab(uint32_t waitForNext)
@@ -277,8 +280,11 @@ int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
         return KRO_ERR_INVALID_ARGUMENT;
     const auto grab = [&](VORAAcqUnit& unit, Status& status) {
         // The session's own grab buffer, handed back, grows as for a null one.
-        if (StandsForNull(*buffer) || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer))
-            KeepProvided(*buffer, ProvideGrabBuffer(unit, unit.ReadImageLayout(status), status));
+        BufferManager::Provided standing;
+        if (StandsForNull(*buffer) || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer)) {
+            standing = ProvideGrabBuffer(unit, unit.ReadImageLayout(status), status);
+            KeepProvided(*buffer, standing);
+        }
         BufferNumber actual;
         uint32_t index = 0;
         unit.Grab(NumberToGrab(waitForNext), *buffer, actual, index, OverwriteMode::Fail, status);
@@ -296,12 +302,14 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
         if (rowPixels == 0)
             rowPixels = unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS, status);
         // As in a grab.
+        BufferManager::Provided standing;
         if (StandsForNull(*buffer) || IsStandingBuffer(unit, KRO_ATTR_GRAB_BUFFER, *buffer)) {
             ImageLayout layout = unit.ReadImageLayout(status);
             layout.width = width;
             layout.height = height;
             layout.rowPixels = rowPixels;
-            KeepProvided(*buffer, ProvideGrabBuffer(unit, layout, status));
+            standing = ProvideGrabBuffer(unit, layout, status);
+            KeepProvided(*buffer, standing);
         }
         BufferNumber actual;
         uint32_t index = 0;
