@@ -100,7 +100,7 @@ struct BufferList::Limits {
 BufferList::BufferList(uint32_t count, Status& status) : publicId_(bufferListIdCtr += kIdStep), lock_(status)
 {
     elements_.resize(count);
-    holds_.resize(count);
+    named_.resize(count);
     activeIndices_.reserve(count);
 }
 
@@ -142,10 +142,13 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
         return;
 
     // The hold that the element gives up goes after the lock.
-    BufferManager::Hold hold = WritesAddress(key) ? HoldLive(value) : BufferManager::Hold();
+    Named named;
+    BufferManager* const manager = BufferManager::Instance();
+    if (WritesAddress(key) && manager && value != 0)
+        named.hold = manager->HoldElement(value, named.standsForNull);
     const SyncLock guard(lock_);
     if (WritesAddress(key))
-        std::swap(holds_[index], hold);
+        std::swap(named_[index], named);
     BufferData& element = elements_[index];
     Tally(element, -1);
     VisitField(element, key, [&]<typename T>(T& field) { field = static_cast<T>(value); });
@@ -245,15 +248,31 @@ void BufferList::IndexActiveElements()
 
 void BufferList::RequireRoomForImages(uint64_t bytes, Status& status) const
 {
+    const SyncLock guard(lock_);
+    for (const uint32_t index : activeIndices_) {
+        if (IsError(status))
+            return;
+        RequireRoom(index, bytes, status);
+    }
+}
+
+void BufferList::RequireRoomForImage(uint32_t index, uint64_t bytes, Status& status) const
+{
+    if (index >= GetNumElements())
+        SetError(status, KRO_ERR_INVALID_ELEMENT);
+    const SyncLock guard(lock_);
+    RequireRoom(index, bytes, status);
+}
+
+// Under the lock.
+void BufferList::RequireRoom(uint32_t index, uint64_t bytes, Status& status) const
+{
     BufferManager* const manager = BufferManager::Instance();
     if (IsError(status) || !manager)
         return;
-    const SyncLock guard(lock_);
-    for (const uint32_t index : activeIndices_) {
-        manager->RequireHeldRoom(holds_[index], elements_[index].address, bytes, status);
-        if (IsError(status))
-            return;
-    }
+    if (named_[index].standsForNull)
+        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
+    manager->RequireHeldRoom(named_[index].hold, elements_[index].address, bytes, status);
 }
 
 void BufferList::CopyToKernelBlock(ImageSpec& image, Status& status) const

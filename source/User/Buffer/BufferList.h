@@ -62,6 +62,8 @@ public:
     /// the engine, given the list after this, writes only what the list holds. Errors as for a copy's
     /// destination.
     void RequireRoomForImages(uint64_t bytes, Status& status) const;
+    /// The same for one element, which the caller is to write.
+    void RequireRoomForImage(uint32_t index, uint64_t bytes, Status& status) const;
 
     /// Copies the buffer size, what Validate found and, into the block that the caller allocated, the
     /// elements.
@@ -110,9 +112,15 @@ private:
     mutable Mutex lock_;
     std::vector<BufferData> elements_;
     std::vector<uint32_t> activeIndices_;
-    /// One for each element: the live buffer of the driver's that its address named when it was set, held
-    /// while it names it, whoever frees the buffer; empty for the caller's memory.
-    std::vector<BufferManager::Hold> holds_;
+    /// What an element's address named when it was set: a live buffer of the driver's, which it holds while
+    /// it names it, whoever frees the buffer; the caller's memory; or, where it stands for null, neither.
+    struct Named {
+        BufferManager::Hold hold;
+        bool standsForNull = false;
+    };
+    void RequireRoom(uint32_t index, uint64_t bytes, Status& status) const;
+
+    std::vector<Named> named_;
     bool loop_ = false;
     bool channelsVary_ = false;
     bool skipOnExtract_ = false;

@@ -503,6 +503,14 @@ BufferManager::Hold BufferManager::HoldLive(uintptr_t address)
     return range && range->state == State::Live ? HoldRange(*range) : Hold();
 }
 
+BufferManager::Hold BufferManager::HoldElement(uintptr_t address, bool& standsForNull)
+{
+    const SyncLock guard(lock_);
+    Range* const range = Find(address);
+    standsForNull = range && range->state != State::Live;
+    return range && !standsForNull ? HoldRange(*range) : Hold();
+}
+
 // An address that nothing held when it was handed over was not a live buffer then, so it stands for null
 // whatever the range holds now.
 void BufferManager::RequireHeldRoom(const Hold& hold, uintptr_t address, uint64_t bytes, Status& status)

@@ -112,6 +112,9 @@ public:
 
     /// The live buffer around the address, held; empty for any other address.
     Hold HoldLive(uintptr_t address);
+    /// The same for an element of a list, which also learns whether the address stands for null: it lies in
+    /// a freed or vacant range, and so does for as long as the element keeps it, wherever the range goes.
+    Hold HoldElement(uintptr_t address, bool& standsForNull);
 
     /// Whether `bytes` from the address still lie in the live buffer that `hold` keeps, or in memory of the
     /// caller's where `hold` is empty. Errors as for `HoldDestination`.

@@ -2,8 +2,12 @@
 #include "support/BoardDouble.h"
 #include "support/OpenedUnit.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace zkvora::test {
@@ -142,6 +146,66 @@ TEST_F(Buffers, DisposalRacesAnAcquisitionSafely)
     }
     disposer.request_stop();
     WithoutBoard([&] { disposer.join(); });
+}
+
+// Before, freeing a unit's snap buffer took that unit's board to clear its attributes; two cameras whose
+// lists named each other's buffers then each held their own board and waited for the other's.
+TEST_F(Buffers, FreeingTakesNoBoard)
+{
+    const uintptr_t snap = Ensure(100);
+    // The fixture holds the unit's board all along.
+    std::future<bool> freed = std::async(std::launch::async, [&] { return FreeBuffer(snap); });
+    const bool waited = freed.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    if (waited)
+        WithoutBoard([&] { freed.wait(); });
+    EXPECT_FALSE(waited) << "the free waited for the owner's board";
+    EXPECT_TRUE(freed.get());
+    EXPECT_EQ(Get<tUPtr>(KRO_ATTR_SNAP_BUFFER), 0u);
+    EXPECT_EQ(Get(KRO_ATTR_SNAP_BUFFER_SIZE), 0u);
+    EXPECT_NE(Ensure(100), 0u);
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+/// A board that reaches all of memory, whose buffers come from the platform's heap rather than from the
+/// kernel half's physical memory.
+class HeapBuffers : public OpenedDouble {
+protected:
+    BoardRef Open(Status& status) override
+    {
+        ConfigurationInfo info = BoardDouble::FrameGrabberInfo();
+        info.largeAddresses = 1;
+        return BoardDouble::Open(status, info);
+    }
+
+    Status status = 0;
+};
+
+// A buffer that goes gives its pages back, which then read as zeros, and its range stays the session's
+// until a later buffer of the session takes it.
+TEST_F(HeapBuffers, AFreedBufferGivesItsPagesBackAndKeepsItsAddresses)
+{
+    BufferManager& manager = *BufferManager::Instance();
+    constexpr uint32_t kSize = 64 * 1024;
+    const auto fill = [&] {
+        const uintptr_t address = manager.Allocate(kSize, false, &Unit(), status);
+        EXPECT_NE(address, 0u);
+        std::memset(reinterpret_cast<void*>(address), 0xAB, kSize);
+        return address;
+    };
+    const uintptr_t first = fill();
+    EXPECT_TRUE(FreeBuffer(first));
+    EXPECT_EQ(manager.StateOf(first), BufferManager::State::Vacant);
+    // Whole pages only: the block's first and last bytes may share a page with the heap's records.
+    const auto* const page = reinterpret_cast<const uint8_t*>((first + 8191) & ~uintptr_t{4095});
+    EXPECT_EQ(std::count(page, page + 4096, 0), 4096);
+
+    // Twice the peak is reserved before a vacant range serves again.
+    const uintptr_t second = fill();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(FreeBuffer(second));
+    EXPECT_EQ(manager.Allocate(kSize, false, &Unit(), status), first);
+    EXPECT_EQ(std::count(page, page + 4096, 0), 4096);
+    EXPECT_EQ(status, KRO_SUCCESS);
 }
 
 } // namespace

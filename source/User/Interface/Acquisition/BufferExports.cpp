@@ -107,6 +107,7 @@ uintptr_t AllocateWithoutSession(uint32_t size, bool onboard, Status& status)
     return IsError(status) ? 0 : manager->Allocate(size, onboard, nullptr, status);
 }
 
+/// The element's image, which its list holds while the caller writes it.
 uint8_t* FindImageToClear(const VORAAcqUnit& unit, uint32_t bufferIndex, Status& status)
 {
     if (unit.GetAttributeValue<uint32_t>(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status) == 0)
@@ -117,6 +118,10 @@ uint8_t* FindImageToClear(const VORAAcqUnit& unit, uint32_t bufferIndex, Status&
         status = kroGetBufferElement(list, bufferIndex, KRO_ITEM_ADDRESS, &image);
     if (!image)
         SetError(status, KRO_ERR_INVALID_ARGUMENT);
+    const ImageLayout layout = unit.ReadImageLayout(status);
+    const uint64_t bytes = layout.height == 0 ? 0 : layout.OffsetOf(layout.width, layout.height - 1);
+    if (const BufferListRef found = IsError(status) ? nullptr : FindBufferList(list))
+        found->RequireRoomForImage(bufferIndex, bytes, status);
     return image;
 }
 
@@ -188,9 +193,6 @@ int32_t kroSessionClearBuffer(KroSessionId session, uint32_t bufferIndex, uint32
     const auto clear = [&](VORAAcqUnit& unit, Status& status) {
         uint8_t* const image = FindImageToClear(unit, bufferIndex, status);
         const ImageLayout layout = unit.ReadImageLayout(status);
-        const uint64_t bytes =
-            layout.height == 0 ? 0 : layout.OffsetOf(0, layout.height - 1) + layout.OffsetOf(layout.width, 0);
-        const BufferManager::Hold held = HoldDestination(image, bytes, status);
         for (uint32_t row = 0; row < layout.height && !IsError(status); ++row)
             std::memset(image + layout.OffsetOf(0, row), static_cast<uint8_t>(pixelValue),
                         layout.OffsetOf(layout.width, 0));

@@ -2,6 +2,7 @@
 // list that they were made for.
 
 #include "RampCamera.h"
+#include "User/Buffer/BufferManager.h"
 #include "support/Allocations.h"
 
 #include <zkvora/host.h>
@@ -586,6 +587,120 @@ TEST_F(TwoDriverBuffers, CamerasThatSwapFreshArraysUseNoMoreMemory)
                     ASSERT_EQ(kroRingSetup(session, kCount, theirs, 0, false), KRO_SUCCESS);
                     ASSERT_EQ(kroRingSetup(other, kCount, mine, 0, false), KRO_SUCCESS);
                 }});
+}
+
+// A freed address stands for null until a new buffer of the session's would take what the session keeps
+// beyond twice the most that it has held at once: so a second fresh array of a size never shares an address
+// with the first, and a third takes the first's ranges rather than fresh memory. Before, one earlier ring of
+// 8, or three arrays of 4, already gave a fresh array an earlier one's addresses.
+TEST_F(DriverBuffers, AFreedAddressNamesABufferOfTheSessionAgainOnlyPastTwiceItsPeak)
+{
+    for (const uint32_t count : {8u, 4u}) {
+        SCOPED_TRACE(count);
+        // A session of its own, which has held nothing before.
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        Use({});
+        std::vector<void*> arrays[3];
+        for (std::vector<void*>& array : arrays) {
+            array.assign(count, nullptr);
+            ASSERT_EQ(kroRingSetup(session, count, array.data(), 0, false), KRO_SUCCESS);
+        }
+        // The last holds images, so that a copy goes as far as its destination.
+        const std::vector<uint32_t> skips(count);
+        ASSERT_EQ(kroSequenceSetup(session, count, arrays[2].data(), skips.data(), true, false), KRO_SUCCESS);
+        const auto shared = [](const std::vector<void*>& one, const std::vector<void*>& other) {
+            return std::ranges::count_if(one,
+                                         [&](void* address) { return std::ranges::count(other, address); });
+        };
+        EXPECT_EQ(shared(arrays[1], arrays[0]), 0);
+        EXPECT_EQ(shared(arrays[2], arrays[1]), 0);
+        EXPECT_EQ(shared(arrays[2], arrays[0]), count);
+        // The second array's addresses, which nothing has taken again, stand for null.
+        for (void* stale : arrays[1]) {
+            EXPECT_EQ(kroSessionCopyBuffer(session, 0, stale, false), KRO_ERR_INVALID_ARGUMENT);
+            EXPECT_EQ(kroDisposeBuffer(stale), KRO_ERR_UNKNOWN_BUFFER);
+        }
+        uint32_t index = 0;
+        ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    }
+}
+
+// Before, the grab set-up was given the disposed buffer's address, and a copy or a disposal through it
+// reached the grab's buffer.
+TEST_F(DriverBuffers, AGrabSetUpIsNotGivenTheAddressOfABufferDisposedOfBeforeIt)
+{
+    void* created = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &created), KRO_SUCCESS);
+    ASSERT_EQ(kroDisposeBuffer(created), KRO_SUCCESS);
+    ASSERT_EQ(kroGrabSetup(session, true), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionWaitBuffer(session, 0, 5000), KRO_SUCCESS);
+    uint32_t list = 0;
+    ASSERT_EQ(kroGetAttribute(session, KRO_ATTR_CURRENT_BUFLIST, &list), KRO_SUCCESS);
+    uint32_t count = 0;
+    ASSERT_EQ(kroGetAttribute(session, KRO_ATTR_NUM_BUFFERS, &count), KRO_SUCCESS);
+    for (uint32_t element = 0; element < count; ++element) {
+        void* address = nullptr;
+        ASSERT_EQ(kroGetBufferElement(list, element, KRO_ITEM_ADDRESS, &address), KRO_SUCCESS);
+        EXPECT_NE(address, created) << element;
+    }
+    EXPECT_EQ(kroSessionCopyBuffer(session, 0, created, false), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroDisposeBuffer(created), KRO_ERR_UNKNOWN_BUFFER);
+}
+
+// What a session reserves stays within a few times the most that it holds at once, however many sizes it
+// goes through, and stops growing once it has been through them; before, ringing through 16 sizes kept 22
+// times the peak.
+TEST_F(DriverBuffers, ASessionThatRingsThroughManySizesReservesAFewTimesItsPeak)
+{
+    BufferManager& manager = *BufferManager::Instance();
+    uint64_t afterFirstRound = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (uint32_t height = 4; height <= 480; height = height * 5 / 4 + 1) {
+            Use({.left = 0, .top = 0, .width = 640, .height = height, .rowPixels = 640});
+            void* buffers[4] = {};
+            ASSERT_EQ(kroRingSetup(session, 4, buffers, 0, false), KRO_SUCCESS);
+            const BufferManager::Reservation kept = manager.ReservationOf(interfaceId);
+            ASSERT_GT(kept.peak, 0u);
+            EXPECT_LE(kept.held + kept.vacant, 4 * kept.peak) << round << ", " << height;
+        }
+        const BufferManager::Reservation kept = manager.ReservationOf(interfaceId);
+        if (round == 0)
+            afterFirstRound = kept.held + kept.vacant;
+        EXPECT_EQ(kept.held + kept.vacant, afterFirstRound) << round;
+    }
+}
+
+// A list element stands for what its address named when it was set. Before, the element set to x[0] after x
+// had gone was accepted once x[0]'s range served camera 1's next ring, whose images camera 2's engine then
+// overwrote; and once camera 1 had closed, the engine wrote memory that had gone back to the heap.
+TEST_F(TwoDriverBuffers, AListElementSetToAFreedAddressIsRefusedWhereverItsRangeGoes)
+{
+    for (const bool closeTheMaker : {false, true}) {
+        SCOPED_TRACE(closeTheMaker ? "camera 1 closed" : "camera 1 rings on");
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        Array x = {};
+        Array y0 = {};
+        ASSERT_EQ(kroRingSetup(session, kCount, x, 0, false), KRO_SUCCESS);
+        ASSERT_EQ(kroRingSetup(session, kCount, y0, 0, false), KRO_SUCCESS);
+        KroBufferListId list = 0;
+        uint32_t size = 0;
+        ASSERT_EQ(kroSessionGetBufferSize(other, &size), KRO_SUCCESS);
+        ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, x[0]), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+        if (closeTheMaker) {
+            ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        } else {
+            Array y1 = {};
+            ASSERT_EQ(kroRingSetup(session, kCount, y1, 0, true), KRO_SUCCESS);
+            EXPECT_EQ(std::ranges::count(y1, x[0]), 1) << "past the bound, the oldest range serves again";
+        }
+        EXPECT_EQ(kroSessionConfigure(other, list), KRO_ERR_INVALID_ARGUMENT);
+        EXPECT_NE(kroSessionAcquire(other, false, nullptr), KRO_SUCCESS);
+        EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    }
 }
 
 } // namespace
