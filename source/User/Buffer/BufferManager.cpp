@@ -279,7 +279,11 @@ BufferManager::Hold BufferManager::Enter(Memory memory, uint32_t owner, uint32_t
         Vacancies scratch;
         Vacancies::node_type vacancy = scratch.extract(scratch.emplace().first);
         Reservation* const tally = owner != 0 ? &tallies_[owner] : nullptr;
-        const auto range = ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity).first;
+        // The platform gives no address of a range to anything else while the range is in the table.
+        const auto [range, added] =
+            ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity);
+        if (!added)
+            return SetError(status, KRO_ERR_OUT_OF_MEMORY);
         entered = &range->second;
         entered->vacancy = std::move(vacancy);
         if (tally)

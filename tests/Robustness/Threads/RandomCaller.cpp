@@ -848,9 +848,15 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
     }
     if (status != KRO_SUCCESS)
         return status;
+    // The last array is live still, and past the bound it may have taken the earlier ones' ranges again; the
+    // list is given an entry that stands for null now, where one does.
+    const std::vector<void*>& last = earlier.back();
+    const auto unused =
+        std::ranges::find_if(stale, [&](void* address) { return std::ranges::count(last, address) == 0; });
+    void* const freed = unused != stale.end() ? *unused : nullptr;
     KroBufferListId list = 0;
     EXPECT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
-    kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, stale.front());
+    kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, freed);
     kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, otherSize);
     kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP);
 
@@ -888,11 +894,13 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
             EXPECT_EQ(kroDisposeBuffer(address), KRO_ERR_UNKNOWN_BUFFER)
                 << "an earlier array's entry, which a later set-up freed, was disposed of";
         }
-        const int32_t configured = kroSessionConfigure(other, list);
-        EXPECT_NE(configured, KRO_SUCCESS) << "the other camera took a list that names a freed entry";
-        if (configured == KRO_SUCCESS)
-            kroSessionAcquire(other, false, nullptr);
-        CheckCanaries(live, size, "the other camera's acquisition into a freed entry");
+        if (freed) {
+            const int32_t configured = kroSessionConfigure(other, list);
+            EXPECT_NE(configured, KRO_SUCCESS) << "the other camera took a list that names a freed entry";
+            if (configured == KRO_SUCCESS)
+                kroSessionAcquire(other, false, nullptr);
+            CheckCanaries(live, size, "the other camera's acquisition into a freed entry");
+        }
 
         // A set-up keeps each buffer that its entry still names; one that a stale dispose freed would be
         // replaced.
