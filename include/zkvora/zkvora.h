@@ -112,12 +112,12 @@ KRO_API int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitFo
  * let go of. Until the interface closes, an address that the driver handed out and has freed is never memory
  * of anybody else's: handed to a set-up, a snap, a copy or a list, it stands for the null entry or pointer
  * that it replaced. It comes to name a buffer of the same session again only where a set-up puts a buffer
- * into the entry that held it, or where a new buffer of the session's would otherwise bring the memory
- * that the session keeps for its buffers, live and freed, to more than twice the most that it has held at
- * once; so of three arrays of 4 or of 8 that the set-ups fill in turn, each after the last has gone, the
- * third may be given the first's addresses. So the array that a set-up filled may be handed to every later
- * set-up: the buffers that a list still names are kept, also by another session (a second camera that is
- * given the array keeps them until its own list goes), and those that have gone are replaced, often by the
+ * into the entry that held it, or where fresh memory for a new buffer of the session's would bring all that
+ * the session keeps for its buffers, live, freed and that new one, to more than twice the most that it has
+ * held at once; so of three arrays of 4 or of 8 that the set-ups fill in turn, each after the last has gone,
+ * the third may be given the first's addresses. So the array that a set-up filled may be handed to every
+ * later set-up: the buffers that a list still names are kept, also by another session (a second camera that
+ * is given the array keeps them until its own list goes), and those that have gone are replaced, often by the
  * same addresses. A buffer counts
  * only in the entry that it was written into: copied into another entry or array it stands for a null entry
  * there, so two arrays never name one buffer unless the caller writes it into both after the set-up. An entry

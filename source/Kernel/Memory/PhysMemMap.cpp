@@ -68,6 +68,7 @@ void PhysMemMap::Allocate(uint32_t size, bool contiguous, bool limitTo32BitAddre
         return record.Release();
     }
 
+    record.physicalAddress = physicalAddress;
     singleton.records_.push_back(record);
     block = {size, physicalAddress, kernelPointer, record.userAddress};
 }
@@ -75,7 +76,7 @@ void PhysMemMap::Allocate(uint32_t size, bool contiguous, bool limitTo32BitAddre
 auto PhysMemMap::Find(const PhysMemBlock& block) -> std::vector<PhysMemRecord>::iterator
 {
     return std::ranges::find_if(records_, [&](const PhysMemRecord& candidate) {
-        return candidate.block.getPhysicalAddress(0, nullptr) == block.physicalAddress;
+        return candidate.physicalAddress == block.physicalAddress;
     });
 }
 
@@ -93,7 +94,9 @@ void PhysMemMap::Free(const PhysMemBlock& block, Status& status)
     if (record == singleton.records_.end())
         return SetError(status, KRO_ERR_INVALID_ARGUMENT);
     record->Release();
-    singleton.records_.erase(record);
+    // The records' order means nothing, so the last one takes the freed one's place.
+    *record = singleton.records_.back();
+    singleton.records_.pop_back();
 }
 
 void PhysMemMap::FreeProcessBlocks(uint32_t processId)

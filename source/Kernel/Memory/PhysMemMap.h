@@ -38,6 +38,7 @@ private:
     struct PhysMemRecord {
         uint32_t ownerProcess = 0;
         void* userAddress = nullptr;
+        uint32_t physicalAddress = 0; ///< of the block, kept so that a look-up reads no block
         tMemBlockReferenceEx block;
 
         void Release();

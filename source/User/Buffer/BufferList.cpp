@@ -101,15 +101,16 @@ BufferList::BufferList(uint32_t count, Status& status) : publicId_(bufferListIdC
 {
     elements_.resize(count);
     named_.resize(count);
+    toFree_.resize(count);
     activeIndices_.reserve(count);
 }
 
 BufferList::~BufferList()
 {
-    // The elements' own holds go only after this, so no address can have been handed out again meanwhile.
-    for (const BufferData& element : elements_) {
-        if (element.driverFrees)
-            (freesAll_ ? FreeBuffer : ReleaseBuffer)(element.freeAddress);
+    BufferManager* const manager = BufferManager::Instance();
+    for (uint32_t index = 0; index < GetNumElements() && manager; ++index) {
+        if (elements_[index].driverFrees)
+            manager->Free(toFree_[index], !freesAll_);
     }
 }
 
@@ -146,9 +147,13 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
     BufferManager* const manager = BufferManager::Instance();
     if (WritesAddress(key) && manager && value != 0)
         named.hold = manager->HoldElement(value, named.standsForNull);
+    const BufferManager::Ticket toFree =
+        key == BufferKey::FreeAddress && manager ? manager->Identify(value) : BufferManager::Ticket();
     const SyncLock guard(lock_);
     if (WritesAddress(key))
         std::swap(named_[index], named);
+    if (key == BufferKey::FreeAddress)
+        toFree_[index] = toFree;
     BufferData& element = elements_[index];
     Tally(element, -1);
     VisitField(element, key, [&]<typename T>(T& field) { field = static_cast<T>(value); });
@@ -322,10 +327,17 @@ void BufferList::Dispose(bool freeBuffers)
     if (freeBuffers) {
         freesAll_ = true;
         const SyncLock guard(lock_);
-        for (BufferData& element : elements_) {
+        BufferManager* const manager = BufferManager::Instance();
+        for (uint32_t index = 0; index < GetNumElements(); ++index) {
+            BufferData& element = elements_[index];
             element.driverFrees = true;
-            if (element.freeAddress == 0)
-                element.freeAddress = element.address;
+            if (element.freeAddress != 0)
+                continue;
+            element.freeAddress = element.address;
+            // Only the buffer that the element holds: an address that stood for null names nothing to free.
+            const BufferManager::Hold& held = named_[index].hold;
+            if (manager && held && held.GetAddress() == element.address)
+                toFree_[index] = manager->Identify(element.address);
         }
     }
     if (BufferListContainer* container = BufferListContainer::Instance())

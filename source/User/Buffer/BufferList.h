@@ -121,6 +121,9 @@ private:
     void RequireRoom(uint32_t index, uint64_t bytes, Status& status) const;
 
     std::vector<Named> named_;
+    /// One for each element: the buffer of the driver's that its free address named when it was set, which
+    /// the list's end frees where the element says so; a later buffer at that address is another's.
+    std::vector<BufferManager::Ticket> toFree_;
     bool loop_ = false;
     bool channelsVary_ = false;
     bool skipOnExtract_ = false;

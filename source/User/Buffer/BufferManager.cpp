@@ -145,6 +145,7 @@ struct BufferManager::Range {
     uint32_t holds = 0;
     uintptr_t place = 0; ///< the entry of a caller's array that a set-up handed it to
     uint64_t age = 0;    ///< when it last became vacant
+    uint64_t claim = 0;  ///< which of the buffers that the range has held it holds now
     /// Its place among the vacancies, kept while it is not vacant so that vacating allocates nothing.
     Vacancies::node_type vacancy;
 
@@ -174,6 +175,12 @@ BufferManager::Hold::~Hold()
 uintptr_t BufferManager::Hold::GetAddress() const
 {
     return range_ ? range_->memory.GetAddress() : 0;
+}
+
+// A held range is never claimed again, so its size is constant.
+bool BufferManager::Hold::Holds(uintptr_t address, uint64_t bytes) const
+{
+    return range_ && range_->Holds(address, bytes);
 }
 
 void BufferManager::Initialize(Status& status)
@@ -302,6 +309,7 @@ BufferManager::Hold BufferManager::Enter(Memory memory, uint32_t owner, uint32_t
 void BufferManager::Claim(Range& range, Use use, uint32_t size, uintptr_t place)
 {
     range.state = State::Live;
+    range.claim = ++claims_;
     range.use = use;
     range.size = size;
     range.place = place;
@@ -372,15 +380,37 @@ void BufferManager::LetGo(Range& range)
 
 bool BufferManager::Free(uintptr_t address)
 {
+    return FreeStarting(address, std::nullopt, false);
+}
+
+BufferManager::Ticket BufferManager::Identify(uintptr_t address)
+{
+    const SyncLock guard(lock_);
+    const auto range = ranges_.find(address);
+    if (range == ranges_.end() || range->second.state != State::Live)
+        return {};
+    return {.address = address, .claim = range->second.claim};
+}
+
+bool BufferManager::Free(const Ticket& ticket, bool listEnds)
+{
+    return ticket.address != 0 && FreeStarting(ticket.address, ticket.claim, listEnds);
+}
+
+// At the end of a list, a set-up's buffer goes by itself once nothing holds it.
+bool BufferManager::FreeStarting(uintptr_t address, std::optional<uint64_t> claim, bool listEnds)
+{
     Departed departed;
     const SyncLock guard(lock_);
     const auto range = ranges_.find(address);
-    if (range == ranges_.end())
+    if (range == ranges_.end() || range->second.state != State::Live ||
+        (claim && *claim != range->second.claim))
         return false;
     Range& freed = range->second;
-    const bool done = FreeRange(freed, departed);
+    if (!(listEnds && freed.use == Use::Setup))
+        FreeRange(freed, departed);
     CheckTable(departed.empty() ? &freed : nullptr);
-    return done;
+    return true;
 }
 
 // A set-up's buffer that another session's list holds stays with that list.
@@ -410,7 +440,7 @@ void BufferManager::EndSession(uint32_t owner)
         range.closed = true;
         if (range.state != State::Vacant)
             continue;
-        vacancies_.erase({owner, range.capacity, range.age, current->first});
+        range.vacancy = vacancies_.extract({owner, range.capacity, range.age, current->first});
         departed.insert(ranges_.extract(current));
     }
     tallies_.erase(owner);
@@ -428,11 +458,12 @@ BufferManager::Provided BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabS
     const auto present = static_cast<uintptr_t>(unit.GetAttributeValue<tUPtr>(pair.address, status));
     if (IsError(status))
         return {};
+    // Kept only where it holds the image, whatever its size attribute says.
     if (present != 0 && presentSize >= size) {
-        if (Hold held = HoldLive(present))
+        Status room = 0;
+        Hold held = HoldDestination(present, size, room);
+        if (!IsError(room))
             return {.address = present, .hold = std::move(held)};
-        if (Examine(present, 0) == Room::Caller)
-            return {.address = present};
     }
 
     // The one replaced goes at once; a caller who still names it names a null buffer.
@@ -443,10 +474,13 @@ BufferManager::Provided BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabS
         return {};
     pair.Set(unit, address, size, status);
     if (IsError(status)) {
+        Status dropped = 0;
+        pair.Set(unit, present, presentSize, dropped);
         Free(address);
         return {};
     }
-    if (present != 0)
+    // The range of a buffer that another thread has freed meanwhile may serve as the replacement.
+    if (present != 0 && present != address)
         Free(present);
     return {.address = address, .provided = true, .hold = std::move(replacement)};
 }
@@ -561,20 +595,6 @@ BufferManager::Provided BufferManager::ProvideSetupBuffer(uintptr_t entry, const
     return {.address = address, .provided = true, .hold = std::move(fresh)};
 }
 
-bool BufferManager::Release(uintptr_t address)
-{
-    Departed departed;
-    const SyncLock guard(lock_);
-    const auto range = ranges_.find(address);
-    if (range == ranges_.end() || range->second.state != State::Live)
-        return false;
-    Range& released = range->second;
-    if (released.use != Use::Setup)
-        FreeRange(released, departed);
-    CheckTable(departed.empty() ? &released : nullptr);
-    return true;
-}
-
 // Compiled into the sanitizer builds only. Each operation checks the range that it changed against its
 // neighbours; the whole table is walked while it is small, and every so often while it is not.
 void BufferManager::CheckTable([[maybe_unused]] const Range* touched) const
@@ -642,12 +662,6 @@ bool FreeBuffer(uintptr_t address)
 {
     BufferManager* const manager = BufferManager::Instance();
     return address == kOnboardPlaceholder || (manager && manager->Free(address));
-}
-
-bool ReleaseBuffer(uintptr_t address)
-{
-    BufferManager* const manager = BufferManager::Instance();
-    return address == kOnboardPlaceholder || (manager && manager->Release(address));
 }
 
 bool FreeAcqUnitBuffers(uint32_t owner)

@@ -24,8 +24,9 @@ enum class GrabSnapBuffer : uint32_t {
 };
 
 /// Owns every image buffer that the module allocates itself; callers know one only by its address. There is
-/// one from the module's start to its stop. Its lock guards the one table of ranges and is a leaf: nothing
-/// else is taken under it, and no call of the manager's waits for a board, so freeing never does.
+/// one from the module's start to its stop. Its lock guards the one table of ranges and is a leaf: no lock
+/// of the module's, board or kernel call is taken under it, and no call of the manager's waits for a board,
+/// so freeing never does.
 ///
 /// Every buffer of a session's has a range of addresses, which is in exactly one state (docs/architecture.md
 /// has the table). A live range holds a buffer; a freed one has been freed while something still holds it,
@@ -34,8 +35,9 @@ enum class GrabSnapBuffer : uint32_t {
 /// holds it, from the check of the address to its last write, through a `Hold` that the same locked step
 /// hands back; a set-up's buffer goes when its last hold does. An address in a freed or vacant range stands
 /// for the null entry or pointer that it replaced. A vacant range comes back to the same session only: to
-/// the set-up entry that it was handed to, whenever that fits, and to any other buffer of the session once
-/// fresh memory would take what the session reserves beyond twice the most that it has held at once.
+/// the set-up entry that it was handed to, whenever that fits, and to any other buffer of the session where
+/// fresh memory would take what the session reserves, with that buffer, beyond twice the most that it has
+/// held at once.
 class BufferManager {
 public:
     /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is
@@ -58,6 +60,17 @@ public:
 
     /// Frees the buffer that starts at the address; false for any other address, also a freed one.
     bool Free(uintptr_t address);
+
+    /// Names one buffer of the manager's: a later buffer in the same range is another. Empty for an address
+    /// that starts no live buffer.
+    struct Ticket {
+        uintptr_t address = 0;
+        uint64_t claim = 0;
+    };
+    Ticket Identify(uintptr_t address);
+    /// Free, or what the end of a list does (see Release), with the buffer that the ticket names, if it is
+    /// still live; false otherwise.
+    bool Free(const Ticket& ticket, bool listEnds);
 
     /// Frees the buffers allocated for the unit with this interface id; false when there were none.
     bool FreeAcqUnitBuffers(uint32_t owner);
@@ -128,10 +141,6 @@ public:
     Provided ProvideSetupBuffer(uintptr_t entry, const void* place, uint32_t size, VORAAcqUnit& unit,
                                 Status& status);
 
-    /// What the end of a list does with a buffer that it was to free: a set-up's buffer goes by itself once
-    /// nothing holds it. False for an address that starts no live buffer.
-    bool Release(uintptr_t address);
-
 private:
     enum class Use : uint8_t;
     struct Range;
@@ -151,6 +160,7 @@ private:
     Range* Find(uintptr_t address);
     Hold HoldRange(Range& range);
     bool FreeRange(Range& range, Departed& departed);
+    bool FreeStarting(uintptr_t address, std::optional<uint64_t> claim, bool listEnds);
     void LetGo(Range& range);
     void Vacate(Range& range, Departed& departed);
     void Claim(Range& range, Use use, uint32_t size, uintptr_t place);
@@ -162,6 +172,7 @@ private:
     Vacancies vacancies_;
     std::map<uint32_t, Reservation> tallies_; ///< of the open sessions
     uint64_t age_ = 0;
+    uint64_t claims_ = 0;
     uint64_t operations_ = 0;
 };
 
@@ -177,6 +188,8 @@ public:
     explicit operator bool() const { return range_ != nullptr; }
     /// The first byte of the buffer; 0 when empty.
     uintptr_t GetAddress() const;
+    /// Whether `bytes` from the address lie in the buffer held, freed since or not. False when empty.
+    bool Holds(uintptr_t address, uint64_t bytes) const;
 
 private:
     friend class BufferManager;
@@ -195,8 +208,6 @@ struct BufferManager::Provided {
 
 /// True when the address was the onboard placeholder or one of the manager's buffers.
 bool FreeBuffer(uintptr_t address);
-/// The same for the end of a list, which leaves a set-up's buffers to what still holds them.
-bool ReleaseBuffer(uintptr_t address);
 bool FreeAcqUnitBuffers(uint32_t owner);
 void EndSessionBuffers(uint32_t owner);
 /// BufferManager::HoldDestination, and nothing while the module is stopped.

@@ -79,7 +79,10 @@ bool TemporaryFile::ReadAll(char** text)
 {
     if (!text || !Open())
         return false;
+    // The text and its terminating zero must fit one buffer.
     const uint32_t size = GetSize();
+    if (size == UINT32_MAX)
+        return false;
     Status status = 0;
     BufferManager* buffers = BufferManager::Instance();
     const BufferManager::Hold held =

@@ -166,6 +166,65 @@ TEST_F(Buffers, FreeingTakesNoBoard)
     EXPECT_EQ(status, KRO_SUCCESS);
 }
 
+// A size attribute that claims more than its buffer holds is not believed.
+TEST_F(Buffers, AStandingBufferIsKeptOnlyWhereItHoldsTheImage)
+{
+    const uintptr_t small = Ensure(100);
+    Unit().SetAttributeValue<uint32_t>(KRO_ATTR_SNAP_BUFFER_SIZE, 5000, status);
+    const uintptr_t large = Ensure(5000);
+    EXPECT_NE(large, small);
+    EXPECT_EQ(Manager().Examine(large, 5000), BufferManager::Room::Fits);
+    EXPECT_EQ(Manager().Examine(small, 1), BufferManager::Room::Freed);
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+// The end of a list frees what its elements named when they were set. Before, it freed by address, and so a
+// later buffer of the session's in the same range: one that an element set to a freed address came to name,
+// or one that took the range of a free address whose buffer had gone since.
+TEST_F(Buffers, AListsEndFreesOnlyTheBuffersThatItsElementsNamedWhenSet)
+{
+    struct Case {
+        const char* name;
+        bool disposeWithBuffers;
+        std::function<void(BufferList&, uintptr_t)> nameThenLetGo;
+    };
+    const Case cases[] = {
+        {"an element set to a freed address", true,
+         [&](BufferList& list, uintptr_t buffer) {
+             EXPECT_TRUE(FreeBuffer(buffer));
+             list.SetElement(0, BufferKey::Address, buffer, status);
+         }},
+        {"a free address whose buffer went", false,
+         [&](BufferList& list, uintptr_t buffer) {
+             list.SetElement(0, BufferKey::Address, buffer, status);
+             list.SetElement(0, BufferKey::FreeAddress, buffer, status);
+             list.SetElement(0, BufferKey::DriverFrees, 1, status);
+             EXPECT_TRUE(FreeBuffer(buffer));
+             list.SetElement(0, BufferKey::Address, 0, status);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_NO_FATAL_FAILURE(Close());
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        BufferListRef list = FindBufferList(CreateBufferList(1, status));
+        const uintptr_t first = Manager().Allocate(4096, false, &Unit(), status);
+        test.nameThenLetGo(*list, first);
+        EXPECT_EQ(Manager().StateOf(first), BufferManager::State::Vacant);
+        // Past twice the session's peak, the oldest vacant range serves again.
+        EXPECT_TRUE(FreeBuffer(Manager().Allocate(4096, false, &Unit(), status)));
+        const uintptr_t later = Manager().Allocate(4096, false, &Unit(), status);
+        ASSERT_EQ(later, first);
+
+        if (test.disposeWithBuffers)
+            list->Dispose(true);
+        list = nullptr;
+        EXPECT_EQ(Manager().StateOf(later), BufferManager::State::Live);
+        EXPECT_TRUE(FreeBuffer(later));
+        EXPECT_EQ(status, KRO_SUCCESS);
+    }
+}
+
 /// A board that reaches all of memory, whose buffers come from the platform's heap rather than from the
 /// kernel half's physical memory.
 class HeapBuffers : public OpenedDouble {
