@@ -110,7 +110,7 @@ BufferList::~BufferList()
     BufferManager* const manager = BufferManager::Instance();
     for (uint32_t index = 0; index < GetNumElements() && manager; ++index) {
         if (elements_[index].driverFrees)
-            manager->Free(toFree_[index], !freesAll_);
+            manager->FreeAtEndOfList(toFree_[index]);
     }
 }
 
@@ -325,7 +325,6 @@ uint32_t BufferList::GetActualHeight(uint32_t index, Status& status) const
 void BufferList::Dispose(bool freeBuffers)
 {
     if (freeBuffers) {
-        freesAll_ = true;
         const SyncLock guard(lock_);
         BufferManager* const manager = BufferManager::Instance();
         for (uint32_t index = 0; index < GetNumElements(); ++index) {

@@ -37,8 +37,8 @@ public:
     /// Throws when the elements find no room.
     BufferList(uint32_t count, Status& status);
     /// Frees the buffers marked DriverFrees, and then lets go of what its elements hold; it takes no board. A
-    /// set-up's buffer goes by itself once nothing holds it, unless the list was disposed of with its
-    /// buffers.
+    /// set-up's buffer goes by itself once no list holds it, also where a list disposed of with its buffers
+    /// ends while another list names it.
     ~BufferList();
 
     uint32_t GetPublicId() const { return publicId_; }
@@ -127,7 +127,6 @@ private:
     bool loop_ = false;
     bool channelsVary_ = false;
     bool skipOnExtract_ = false;
-    std::atomic<bool> freesAll_{false}; ///< disposed of with its buffers
 };
 
 using BufferListRef = Ref<BufferList>;

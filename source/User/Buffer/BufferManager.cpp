@@ -392,12 +392,11 @@ BufferManager::Ticket BufferManager::Identify(uintptr_t address)
     return {.address = address, .claim = range->second.claim};
 }
 
-bool BufferManager::Free(const Ticket& ticket, bool listEnds)
+bool BufferManager::FreeAtEndOfList(const Ticket& ticket)
 {
-    return ticket.address != 0 && FreeStarting(ticket.address, ticket.claim, listEnds);
+    return ticket.address != 0 && FreeStarting(ticket.address, ticket.claim, true);
 }
 
-// At the end of a list, a set-up's buffer goes by itself once nothing holds it.
 bool BufferManager::FreeStarting(uintptr_t address, std::optional<uint64_t> claim, bool listEnds)
 {
     Departed departed;

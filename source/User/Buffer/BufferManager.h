@@ -68,9 +68,10 @@ public:
         uint64_t claim = 0;
     };
     Ticket Identify(uintptr_t address);
-    /// Free, or what the end of a list does (see Release), with the buffer that the ticket names, if it is
-    /// still live; false otherwise.
-    bool Free(const Ticket& ticket, bool listEnds);
+    /// What the end of a list that was to free it does with the buffer that the ticket names, if that is
+    /// still live: a set-up's buffer belongs to the lists that hold it and goes when the last of them lets
+    /// go, so it is left to them; any other is freed. False when the buffer is not live.
+    bool FreeAtEndOfList(const Ticket& ticket);
 
     /// Frees the buffers allocated for the unit with this interface id; false when there were none.
     bool FreeAcqUnitBuffers(uint32_t owner);

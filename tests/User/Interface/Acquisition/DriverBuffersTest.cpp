@@ -671,6 +671,31 @@ TEST_F(DriverBuffers, ASessionThatRingsThroughManySizesReservesAFewTimesItsPeak)
     }
 }
 
+// A set-up's buffer belongs to the lists that name it: a list of the caller's disposed of with its buffers
+// while the session still uses it leaves those that the next set-up keeps to the new list. Before, the old
+// list freed them as the session let go of it, and the new list was refused.
+TEST_F(DriverBuffers, AListDisposedOfWithItsBuffersLeavesThoseThatTheNextSetUpKeeps)
+{
+    for (const bool nextIsDotNet : {true, false}) {
+        SCOPED_TRACE(nextIsDotNet ? "_dotNET" : "plain");
+        Array buffers = {};
+        KroBufferListId first = 0;
+        ASSERT_EQ(kroCreateBufList(kCount, &first), KRO_SUCCESS);
+        ASSERT_EQ(kroRingSetup_dotNET(session, kCount, buffers, 0, false, first), KRO_SUCCESS);
+        ASSERT_EQ(kroDisposeBufList(first, true), KRO_SUCCESS);
+        const std::vector<void*> made(buffers, buffers + kCount);
+        KroBufferListId second = 0;
+        if (nextIsDotNet) {
+            ASSERT_EQ(kroCreateBufList(kCount, &second), KRO_SUCCESS);
+        }
+        ExpectFilled(session, Forms()[nextIsDotNet ? 2 : 0], buffers, second);
+        EXPECT_EQ(std::vector(buffers, buffers + kCount), made);
+        if (second != 0) {
+            EXPECT_EQ(kroDisposeBufList(second, false), KRO_SUCCESS);
+        }
+    }
+}
+
 // A list element stands for what its address named when it was set. Before, the element set to x[0] after x
 // had gone was accepted once x[0]'s range served camera 1's next ring, whose images camera 2's engine then
 // overwrote; and once camera 1 had closed, the engine wrote memory that had gone back to the heap.
