@@ -2,6 +2,8 @@
 #include "support/BoardDouble.h"
 #include "support/OpenedUnit.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -255,15 +257,17 @@ TEST_F(HeapBuffers, AFreedBufferGivesItsPagesBackAndKeepsItsAddresses)
     EXPECT_TRUE(FreeBuffer(first));
     EXPECT_EQ(manager.StateOf(first), BufferManager::State::Vacant);
     // Whole pages only: the block's first and last bytes may share a page with the heap's records.
-    const auto* const page = reinterpret_cast<const uint8_t*>((first + 8191) & ~uintptr_t{4095});
-    EXPECT_EQ(std::count(page, page + 4096, 0), 4096);
+    const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto* const page = reinterpret_cast<const uint8_t*>((first + 2 * pageSize - 1) & ~(pageSize - 1));
+    const auto zeros = static_cast<std::ptrdiff_t>(pageSize);
+    EXPECT_EQ(std::count(page, page + pageSize, 0), zeros);
 
     // Twice the peak is reserved before a vacant range serves again.
     const uintptr_t second = fill();
     EXPECT_NE(second, first);
     EXPECT_TRUE(FreeBuffer(second));
     EXPECT_EQ(manager.Allocate(kSize, false, &Unit(), status), first);
-    EXPECT_EQ(std::count(page, page + 4096, 0), 4096);
+    EXPECT_EQ(std::count(page, page + pageSize, 0), zeros);
     EXPECT_EQ(status, KRO_SUCCESS);
 }
 
