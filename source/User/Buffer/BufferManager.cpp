@@ -177,6 +177,12 @@ uintptr_t BufferManager::Hold::GetAddress() const
     return range_ ? range_->memory.GetAddress() : 0;
 }
 
+BufferManager::Hold BufferManager::Hold::Share() const
+{
+    BufferManager* const manager = Instance();
+    return range_ && manager ? manager->ShareHold(*range_) : Hold();
+}
+
 // A held range is never claimed again, so its size is constant.
 bool BufferManager::Hold::Holds(uintptr_t address, uint64_t bytes) const
 {
@@ -328,6 +334,12 @@ BufferManager::Hold BufferManager::HoldRange(Range& range)
 {
     ++range.holds;
     return Hold(&range);
+}
+
+BufferManager::Hold BufferManager::ShareHold(Range& range)
+{
+    const SyncLock guard(lock_);
+    return HoldRange(range);
 }
 
 BufferManager::Reservation* BufferManager::TallyOf(const Range& range)

@@ -160,6 +160,7 @@ private:
                Status& status);
     Range* Find(uintptr_t address);
     Hold HoldRange(Range& range);
+    Hold ShareHold(Range& range);
     bool FreeRange(Range& range, Departed& departed);
     bool FreeStarting(uintptr_t address, std::optional<uint64_t> claim, bool listEnds);
     void LetGo(Range& range);
@@ -187,6 +188,8 @@ public:
     ~Hold();
 
     explicit operator bool() const { return range_ != nullptr; }
+    /// Another hold of the same range, which keeps it as long as this one would; empty for an empty hold.
+    Hold Share() const;
     /// The first byte of the buffer; 0 when empty.
     uintptr_t GetAddress() const;
     /// Whether `bytes` from the address lie in the buffer held, freed since or not. False when empty.
