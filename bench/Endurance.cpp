@@ -13,12 +13,21 @@ namespace {
 
 constexpr double kMiB = 1024 * 1024;
 
-double ResidentBytes()
+struct Resident {
+    double bytes = 0;
+    /// Pages that no file backs: the heap, the stacks and the image buffers. The pages of files, such as the
+    /// library's code, come and go with the page cache, so a leak shows here.
+    double anonymousBytes = 0;
+};
+
+Resident ResidentNow()
 {
     double size = 0;
     double resident = 0;
-    std::ifstream("/proc/self/statm") >> size >> resident;
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+    double shared = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident >> shared;
+    const auto page = static_cast<double>(sysconf(_SC_PAGESIZE));
+    return {resident * page, (resident - shared) * page};
 }
 
 void ReportLongRun()
@@ -30,17 +39,23 @@ void ReportLongRun()
     for (int frame = 0; frame < 100; ++frame)
         camera.TakeNextFrame();
 
-    const double before = ResidentBytes() - kRing * kFrameBytes;
+    // The first read of the file faults in the pages of the stream's code, some 60 KiB, which the frames
+    // would be charged with.
+    ResidentNow();
+    const Resident before = ResidentNow();
     const uint64_t allocationsBefore = test::AllocationCount();
     for (int frame = 0; frame < kFrames; ++frame)
         camera.TakeNextFrame();
     const auto allocations = static_cast<double>(test::AllocationCount() - allocationsBefore);
-    const double after = ResidentBytes() - kRing * kFrameBytes;
+    const Resident after = ResidentNow();
+    const double growth = after.anonymousBytes - before.anonymousBytes;
 
     std::printf("Heap allocations per frame in a running ring: %g\n", allocations / kFrames);
     std::printf(
-        "Resident memory of this process beyond the image buffers: %.2f MiB, and %.2f MiB %d frames later\n",
-        before / kMiB, after / kMiB, kFrames);
+        "Resident memory of this process beyond the image buffers: %.2f MiB, and %.2f MiB %d frames later; "
+        "of it, the heap and the stacks grew %.0f KiB, target 0%s\n",
+        (before.bytes - kRing * kFrameBytes) / kMiB, (after.bytes - kRing * kFrameBytes) / kMiB, kFrames,
+        growth / 1024, growth > 0 ? "  MISSED" : "");
 }
 
 void ReportTopRate()

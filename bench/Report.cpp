@@ -1,16 +1,18 @@
-// Runs the timings, and prints the median of each beside its floor. With options of Google Benchmark's, such
-// as --benchmark_filter, it runs only what they choose.
+// Prints what a long run costs, runs the timings, and prints the median of each beside its floor. It takes
+// Google Benchmark's options; --benchmark_filter runs only the timings that it names, and no long run.
 #include "Camera.h"
 #include "Endurance.h"
 #include "Road.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace zkvora::bench {
 namespace {
@@ -133,8 +135,12 @@ void PrintRoad(const Medians& m)
 int main(int argc, char** argv)
 {
     using namespace zkvora;
-    const bool everything = argc == 1;
+    const bool filtered = std::any_of(argv + 1, argv + argc, [](const char* option) {
+        return std::string_view(option).starts_with("--benchmark_filter");
+    });
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return EXIT_FAILURE;
 
     uint32_t cameras = 0;
     bench::Require(kroGetNumBoards(&cameras), "kroGetNumBoards");
@@ -144,7 +150,10 @@ int main(int argc, char** argv)
     }
 
     // First, while the process has not yet grown with the timings' own data.
-    if (everything)
+    if (filtered)
+        std::puts("With --benchmark_filter, the long run's lines are left out: heap allocations, resident "
+                  "memory, frames lost.");
+    else
         bench::ReportEndurance();
     bench::Medians medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
