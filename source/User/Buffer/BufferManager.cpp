@@ -131,13 +131,23 @@ private:
 /// One range of the table, at the address that is its key. Its fields change only under the manager's lock,
 /// except that a hold reads the memory's address, which is constant.
 struct BufferManager::Range {
-    Range(Memory&& made, uint32_t ownerId, uint32_t rangeCapacity)
-        : memory(std::move(made)), owner(ownerId), capacity(rangeCapacity), closed(ownerId == 0)
+    Range(Memory&& made, uint32_t ownerId, uint32_t rangeCapacity, bool setups)
+        : memory(std::move(made)), owner(ownerId), capacity(rangeCapacity), forSetups(setups),
+          closed(ownerId == 0)
     {}
+
+    /// Where the range stands among the vacancies.
+    Vacancies::value_type VacancyKey() const
+    {
+        return {owner, forSetups, capacity, age, memory.GetAddress()};
+    }
 
     Memory memory;
     const uint32_t owner;
     const uint32_t capacity;
+    /// Made for a set-up's buffer, and so holds only set-ups' buffers: an address that a set-up wrote into an
+    /// array names a set-up's buffer or none, and a set-up keeps that only in the entry that it was put into.
+    const bool forSetups;
     uint32_t size = 0; ///< of the buffer, at most the capacity
     Use use = Use::Own;
     State state = State::Live;
@@ -245,15 +255,17 @@ BufferManager::Hold BufferManager::Provide(uint32_t size, VORAAcqUnit* unit, Use
     return Enter(std::move(*memory), owner, capacity, use, size, place, status);
 }
 
-// The entry's own range comes back to it whenever it fits. Any other vacancy is taken, the smallest that
-// fits and the oldest of those, only where fresh memory would take what the session reserves beyond its
-// bound; a vacant range of another size class is so reused as well, which bounds the sum over all classes.
+// The entry's own range comes back to it whenever it fits. Any other vacancy of the buffer's kind is taken,
+// the smallest that fits and the oldest of those, only where fresh memory would take what the session
+// reserves beyond its bound; a vacant range of another size class is so reused as well, which bounds the sum
+// over all classes.
 BufferManager::Hold BufferManager::TakeVacancy(uint32_t owner, uint32_t capacity, Use use, uint32_t size,
                                                uintptr_t place, uintptr_t wanted)
 {
     const auto tally = tallies_.find(owner);
     if (tally == tallies_.end())
         return {};
+    const bool forSetups = use == Use::Setup;
     Range* chosen = nullptr;
     if (wanted != 0 && use == Use::Setup) {
         const auto named = ranges_.find(wanted);
@@ -265,14 +277,14 @@ BufferManager::Hold BufferManager::TakeVacancy(uint32_t owner, uint32_t capacity
     const Reservation& counts = tally->second;
     const uint64_t bound = kReservedPerHeld * std::max(counts.peak, counts.held + capacity);
     if (!chosen && counts.held + counts.vacant + capacity > bound) {
-        const auto fit = vacancies_.lower_bound({owner, capacity, 0, 0});
-        if (fit != vacancies_.end() && std::get<0>(*fit) == owner)
-            chosen = &ranges_.find(std::get<3>(*fit))->second;
+        const auto fit = vacancies_.lower_bound({owner, forSetups, capacity, 0, 0});
+        if (fit != vacancies_.end() && std::get<0>(*fit) == owner && std::get<1>(*fit) == forSetups)
+            chosen = &ranges_.find(std::get<4>(*fit))->second;
     }
     if (!chosen)
         return {};
 
-    chosen->vacancy = vacancies_.extract({owner, chosen->capacity, chosen->age, chosen->memory.GetAddress()});
+    chosen->vacancy = vacancies_.extract(chosen->VacancyKey());
     tally->second.vacant -= chosen->capacity;
     AddHeld(tally->second, chosen->capacity);
     Claim(*chosen, use, size, place);
@@ -294,7 +306,7 @@ BufferManager::Hold BufferManager::Enter(Memory memory, uint32_t owner, uint32_t
         Reservation* const tally = owner != 0 ? &tallies_[owner] : nullptr;
         // The platform gives no address of a range to anything else while the range is in the table.
         const auto [range, added] =
-            ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity);
+            ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity, use == Use::Setup);
         if (!added)
             return SetError(status, KRO_ERR_OUT_OF_MEMORY);
         entered = &range->second;
@@ -373,7 +385,7 @@ void BufferManager::Vacate(Range& range, Departed& departed)
     range.memory.Discard(range.capacity);
     range.state = State::Vacant;
     range.age = ++age_;
-    range.vacancy.value() = {range.owner, range.capacity, range.age, address};
+    range.vacancy.value() = range.VacancyKey();
     vacancies_.insert(std::move(range.vacancy));
     tally->held -= range.capacity;
     tally->vacant += range.capacity;
@@ -451,7 +463,7 @@ void BufferManager::EndSession(uint32_t owner)
         range.closed = true;
         if (range.state != State::Vacant)
             continue;
-        range.vacancy = vacancies_.extract({owner, range.capacity, range.age, current->first});
+        range.vacancy = vacancies_.extract(range.VacancyKey());
         departed.insert(ranges_.extract(current));
     }
     tallies_.erase(owner);
@@ -628,6 +640,8 @@ void BufferManager::CheckTable([[maybe_unused]] const Range* touched) const
             fail("a set-up's buffer that nothing holds is live", address);
         if (range.size > range.capacity)
             fail("a buffer is larger than its range", address);
+        if (range.state != State::Vacant && (range.use == Use::Setup) != range.forSetups)
+            fail("a range holds a buffer of the other kind than it was made for", address);
     };
     const auto checkNeighbours = [&](Ranges::const_iterator at) {
         if (const auto next = std::next(at);

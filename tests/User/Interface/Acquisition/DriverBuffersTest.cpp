@@ -10,6 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -495,6 +497,57 @@ TEST_F(DriverBuffers, ASetUpWritesBackOnlyTheEntriesThatItFills)
     ExpectFilled(session, ring, entries, none);
     EXPECT_EQ(std::vector(entries, entries + kCount), own);
     EXPECT_EQ(munmap(mapped, page), 0);
+}
+
+// The header invites the caller to hand an array back to every later set-up. Before, x[0]'s range, vacant
+// since the abort, went to the next buffer that the session made past its bound, and the ring that was given
+// x again kept that buffer as one that holds the image, and overwrote it.
+TEST_F(DriverBuffers, AnArrayHandedBackIsNeverGivenABufferThatTookTheRangeOfOneOfItsEntries)
+{
+    const std::pair<const char*, std::function<void*()>> sources[] = {
+        {"created",
+         [&] {
+             void* created = nullptr;
+             EXPECT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &created), KRO_SUCCESS);
+             return created;
+         }},
+        {"snapped",
+         [&] {
+             void* snapped = nullptr;
+             EXPECT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+             return snapped;
+         }},
+    };
+    constexpr uint32_t kRing = 4;
+    for (const auto& [name, make] : sources) {
+        SCOPED_TRACE(name);
+        // A session of its own, which has held nothing before.
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        Use({});
+        void* x[kRing] = {};
+        void* y[kRing] = {};
+        uint32_t index = 0;
+        for (void** array : {x, y}) {
+            ASSERT_EQ(kroRingSetup(session, kRing, array, 0, false), KRO_SUCCESS);
+            ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+        }
+        void* const mine = make();
+        ASSERT_NE(mine, nullptr);
+        uint32_t size = 0;
+        ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+        std::memset(mine, kGuard, size);
+
+        static constexpr uint32_t kSkips[kRing] = {};
+        ASSERT_EQ(kroSequenceSetup(session, kRing, x, kSkips, true, false), KRO_SUCCESS);
+        EXPECT_EQ(std::ranges::count(x, mine), 0);
+        for (uint32_t entry = 0; entry < kRing; ++entry)
+            EXPECT_EQ(PixelsOf(x[entry]), Image(entry)) << entry;
+        const auto* const bytes = static_cast<const uint8_t*>(mine);
+        EXPECT_EQ(std::count(bytes, bytes + size, kGuard), std::ptrdiff_t{size})
+            << "the set-up wrote the caller's buffer";
+        ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    }
 }
 
 class TwoDriverBuffers : public DriverBuffers {
