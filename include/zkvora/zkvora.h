@@ -234,7 +234,8 @@ KRO_API int32_t kroSessionGetLostFramesList(KroSessionId session, uint32_t numbe
 
 /**
  * Allocates a buffer in a KRO_MEMORY_ place. A size of 0 is one image of the session; a session of 0 ties the
- * buffer to none. KRO_ERR_BUFFER_TOO_SMALL when there is no size or it would not hold an image.
+ * buffer to none, whose addresses stay the driver's until the module stops, as a session's do until it
+ * closes. KRO_ERR_BUFFER_TOO_SMALL when there is no size or it would not hold an image.
  */
 KRO_API int32_t kroCreateBuffer(KroSessionId session, uint32_t where, uint32_t size, void** buffer);
 /**

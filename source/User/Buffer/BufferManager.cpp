@@ -19,6 +19,9 @@ namespace zkvora {
 namespace {
 
 constexpr uint32_t kBufferAlignment = 64;
+/// The owner of the buffers of no session: a session that opens with the module and never closes, so that
+/// their freed addresses stand for null as a session's do, rather than naming whatever the heap puts there.
+constexpr uint32_t kNoSession = 0;
 /// What a session may reserve, live and vacant, before a new buffer of its takes a vacant range that its
 /// entry did not name: this many times the most that it has held at once.
 constexpr uint64_t kReservedPerHeld = 2;
@@ -132,8 +135,7 @@ private:
 /// except that a hold reads the memory's address, which is constant.
 struct BufferManager::Range {
     Range(Memory&& made, uint32_t ownerId, uint32_t rangeCapacity, bool setups)
-        : memory(std::move(made)), owner(ownerId), capacity(rangeCapacity), forSetups(setups),
-          closed(ownerId == 0)
+        : memory(std::move(made)), owner(ownerId), capacity(rangeCapacity), forSetups(setups)
     {}
 
     /// Where the range stands among the vacancies.
@@ -151,7 +153,7 @@ struct BufferManager::Range {
     uint32_t size = 0; ///< of the buffer, at most the capacity
     Use use = Use::Own;
     State state = State::Live;
-    bool closed; ///< its session has closed, so it goes where it would vacate
+    bool closed = false; ///< its session has closed, so it goes where it would vacate
     uint32_t holds = 0;
     uintptr_t place = 0; ///< the entry of a caller's array that a set-up handed it to
     uint64_t age = 0;    ///< when it last became vacant
@@ -242,7 +244,7 @@ BufferManager::Hold BufferManager::Provide(uint32_t size, VORAAcqUnit* unit, Use
     // An empty buffer still needs an address of its own.
     size = std::max(size, 1u);
     const uint32_t capacity = CapacityFor(size);
-    if (owner != 0) {
+    {
         const SyncLock guard(lock_);
         if (Hold taken = TakeVacancy(owner, capacity, use, size, place, wanted))
             return taken;
@@ -303,7 +305,7 @@ BufferManager::Hold BufferManager::Enter(Memory memory, uint32_t owner, uint32_t
     CatchOutOfMemory(status, [&] {
         Vacancies scratch;
         Vacancies::node_type vacancy = scratch.extract(scratch.emplace().first);
-        Reservation* const tally = owner != 0 ? &tallies_[owner] : nullptr;
+        Reservation& tally = tallies_[owner];
         // The platform gives no address of a range to anything else while the range is in the table.
         const auto [range, added] =
             ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity, use == Use::Setup);
@@ -311,8 +313,7 @@ BufferManager::Hold BufferManager::Enter(Memory memory, uint32_t owner, uint32_t
             return SetError(status, KRO_ERR_OUT_OF_MEMORY);
         entered = &range->second;
         entered->vacancy = std::move(vacancy);
-        if (tally)
-            AddHeld(*tally, capacity);
+        AddHeld(tally, capacity);
     });
     if (!entered) {
         unrecorded.emplace(std::move(memory));
@@ -439,6 +440,8 @@ bool BufferManager::FreeStarting(uintptr_t address, std::optional<uint64_t> clai
 // A set-up's buffer that another session's list holds stays with that list.
 bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
 {
+    if (owner == kNoSession)
+        return false;
     Departed departed;
     bool any = false;
     const SyncLock guard(lock_);
@@ -453,6 +456,8 @@ bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
 
 void BufferManager::EndSession(uint32_t owner)
 {
+    if (owner == kNoSession)
+        return;
     Departed departed;
     const SyncLock guard(lock_);
     for (auto next = ranges_.begin(); next != ranges_.end();) {

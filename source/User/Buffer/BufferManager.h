@@ -39,7 +39,8 @@ enum class GrabSnapBuffer : uint32_t {
 /// set-up wrote into an array never comes to name a buffer that a set-up would keep in any entry: to the
 /// set-up entry that it was handed to, whenever that fits, and to any other buffer of its kind where fresh
 /// memory would take what the session reserves, live, freed and vacant, with that buffer, beyond twice the
-/// most that it has held at once.
+/// most that it has held at once. The buffers of no session belong to one more session, which closes only
+/// when the module stops.
 class BufferManager {
 public:
     /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is

@@ -550,6 +550,46 @@ TEST_F(DriverBuffers, AnArrayHandedBackIsNeverGivenABufferThatTookTheRangeOfOneO
     }
 }
 
+// A buffer of no session keeps its address as a session's does, until the module stops. Before, its memory
+// went straight back to the heap: a second disposal freed the next buffer that was given the address, and a
+// copy, a snap, a set-up or a list wrote into the freed block.
+TEST_F(DriverBuffers, ABufferOfNoSessionStandsForNullOnceItIsFreed)
+{
+    // A peak that keeps what follows within twice it, where no freed range serves again.
+    void* large = nullptr;
+    ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, 1 << 20, &large), KRO_SUCCESS);
+    for (const uint32_t size : {4096u, 60'000u}) {
+        void* first = nullptr;
+        ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &first), KRO_SUCCESS);
+        ASSERT_EQ(kroDisposeBuffer(first), KRO_SUCCESS);
+        void* next = nullptr;
+        ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &next), KRO_SUCCESS);
+        EXPECT_EQ(kroDisposeBuffer(first), KRO_ERR_UNKNOWN_BUFFER) << size;
+        EXPECT_EQ(kroDisposeBuffer(next), KRO_SUCCESS) << size;
+    }
+
+    uint32_t size = 0;
+    ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+    void* freed = nullptr;
+    ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &freed), KRO_SUCCESS);
+    ASSERT_EQ(kroDisposeBuffer(freed), KRO_SUCCESS);
+    void* snapped = freed;
+    ASSERT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+    EXPECT_NE(snapped, freed);
+    EXPECT_EQ(kroSessionCopyBuffer(session, 0, freed, false), KRO_ERR_INVALID_ARGUMENT);
+    Array entries = {freed};
+    ASSERT_EQ(kroRingSetup(session, kCount, entries, 0, false), KRO_SUCCESS);
+    EXPECT_NE(entries[0], freed);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, freed), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionConfigure(session, list), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(large), KRO_SUCCESS);
+}
+
 class TwoDriverBuffers : public DriverBuffers {
 protected:
     TwoDriverBuffers() { options.cameras = 2; }
