@@ -590,6 +590,31 @@ TEST_F(DriverBuffers, ABufferOfNoSessionStandsForNullOnceItIsFreed)
     EXPECT_EQ(kroDisposeBuffer(large), KRO_SUCCESS);
 }
 
+// The end of a list frees only the buffer that its element named when the element was set. Before, a later
+// buffer that took the range went with the list.
+TEST_F(DriverBuffers, AListsEndLeavesALaterBufferAtTheAddressThatItWasToFree)
+{
+    void* earlier = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &earlier), KRO_SUCCESS);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, earlier), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_FREE_ADDRESS, earlier), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_DRIVER_FREES, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroDisposeBuffer(earlier), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, nullptr), KRO_SUCCESS);
+    // Past twice the session's peak, the oldest vacant range serves again.
+    void* between = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &between), KRO_SUCCESS);
+    ASSERT_EQ(kroDisposeBuffer(between), KRO_SUCCESS);
+    void* later = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &later), KRO_SUCCESS);
+    ASSERT_EQ(later, earlier);
+
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(later), KRO_SUCCESS);
+}
+
 class TwoDriverBuffers : public DriverBuffers {
 protected:
     TwoDriverBuffers() { options.cameras = 2; }
