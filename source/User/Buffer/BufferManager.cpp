@@ -62,7 +62,8 @@ Placement PlacementFor(const VORAAcqUnit& unit)
 }
 
 // Two classes an octave, so that a buffer that keeps growing leaves behind ranges whose sizes add up to a
-// few times the last one. A range is at most half as large again as the buffer that it was made for.
+// few times the last one. Above a page a range is at most half as large again as the buffer that it was made
+// for; up to a page the classes are powers of two, so that a range there may be almost twice its buffer.
 uint32_t CapacityFor(uint32_t size)
 {
     constexpr uint32_t kPage = 4096;
@@ -259,8 +260,8 @@ BufferManager::Hold BufferManager::Provide(uint32_t size, VORAAcqUnit* unit, Use
 
 // The entry's own range comes back to it whenever it fits. Any other vacancy of the buffer's kind is taken,
 // the smallest that fits and the oldest of those, only where fresh memory would take what the session
-// reserves beyond its bound; a vacant range of another size class is so reused as well, which bounds the sum
-// over all classes.
+// reserves beyond its bound; a vacant range of a larger size class is so reused as well, so that each class
+// adds at most the session's peak for each kind.
 BufferManager::Hold BufferManager::TakeVacancy(uint32_t owner, uint32_t capacity, Use use, uint32_t size,
                                                uintptr_t place, uintptr_t wanted)
 {
