@@ -111,19 +111,20 @@ KRO_API int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitFo
  * the region), when it is closed, or when a list of yours that names it is disposed of and let go of, with
  * its buffers or without. Until the interface closes, an address that the driver handed out and has freed is
  * never memory of anybody else's: handed to a set-up, a snap, a copy or a list, it stands for the null entry
- * or pointer that it replaced. It comes to name a buffer of the same session again only where a set-up puts
- * a buffer into the entry that held it, or where fresh memory for a new buffer of the session's would bring
- * all that the session keeps for its buffers, live, freed and that new one, to more than twice the most that
- * it has held at once; so of three arrays of 4 or of 8 that the set-ups fill in turn, each after the last
- * has gone, the third may be given the first's addresses. So the array that a set-up filled may be handed to
- * every later set-up: the buffers that a list still names are kept, also by another session (a second camera
- * that is given the array keeps them until its own list goes), and those that have gone are replaced, often
- * by the same addresses. A buffer counts only in the entry that it was written into: copied into another
- * entry or array it stands for a null entry there, so two arrays never name one buffer unless the caller
- * writes it into both after the set-up. An entry in such a buffer that no longer holds an image of the
- * session is replaced as well. Do not use the buffers of a failed set-up. Errors: KRO_ERR_ACQUIRING,
- * KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, KRO_ERR_BUFFER_TOO_SMALL for an entry in a buffer of
- * kroCreateBuffer that does not hold an image, and those of kroSessionConfigure.
+ * or pointer that it replaced. It comes to name a buffer of the same session again only where a set-up puts a
+ * buffer into the entry that held it, or where fresh memory for a new buffer of the session's would bring all
+ * that the session keeps for its buffers, those that live, those that have gone and that new one, to more
+ * than twice the most that it has held at once; so of three arrays of 4 or of 8 that the set-ups fill in
+ * turn, each after the last has gone, the third may be given the first's addresses. An address of a set-up's
+ * buffer comes to name only another set-up's buffer, and an address of any other buffer only another such. So
+ * the array that a set-up filled may be handed to every later set-up: the buffers that a list still names are
+ * kept, also by another session (a second camera that is given the array keeps them until its own list goes),
+ * and those that have gone are replaced, often by the same addresses. A buffer counts only in the entry that
+ * it was written into: copied into another entry or array it stands for a null entry there, so two arrays
+ * never name one buffer unless the caller writes it into both after the set-up. An entry in such a buffer
+ * that no longer holds an image of the session is replaced as well. Do not use the buffers of a failed
+ * set-up. Errors: KRO_ERR_ACQUIRING, KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, KRO_ERR_BUFFER_TOO_SMALL for
+ * an entry in a buffer of kroCreateBuffer that does not hold an image, and those of kroSessionConfigure.
  */
 
 /** Fills the buffers in turn, again and again, letting `skipCount` frames pass before each. */
@@ -233,7 +234,8 @@ KRO_API int32_t kroSessionGetLostFramesList(KroSessionId session, uint32_t numbe
 
 /**
  * Allocates a buffer in a KRO_MEMORY_ place. A size of 0 is one image of the session; a session of 0 ties the
- * buffer to none. KRO_ERR_BUFFER_TOO_SMALL when there is no size or it would not hold an image.
+ * buffer to none, whose addresses stay the driver's until the module stops, as a session's do until it
+ * closes. KRO_ERR_BUFFER_TOO_SMALL when there is no size or it would not hold an image.
  */
 KRO_API int32_t kroCreateBuffer(KroSessionId session, uint32_t where, uint32_t size, void** buffer);
 /**

@@ -19,6 +19,9 @@ namespace zkvora {
 namespace {
 
 constexpr uint32_t kBufferAlignment = 64;
+/// The owner of the buffers of no session: a session that opens with the module and never closes, so that
+/// their freed addresses stand for null as a session's do, rather than naming whatever the heap puts there.
+constexpr uint32_t kNoSession = 0;
 /// What a session may reserve, live and vacant, before a new buffer of its takes a vacant range that its
 /// entry did not name: this many times the most that it has held at once.
 constexpr uint64_t kReservedPerHeld = 2;
@@ -59,7 +62,8 @@ Placement PlacementFor(const VORAAcqUnit& unit)
 }
 
 // Two classes an octave, so that a buffer that keeps growing leaves behind ranges whose sizes add up to a
-// few times the last one. A range is at most half as large again as the buffer that it was made for.
+// few times the last one. Above a page a range is at most half as large again as the buffer that it was made
+// for; up to a page the classes are powers of two, so that a range there may be almost twice its buffer.
 uint32_t CapacityFor(uint32_t size)
 {
     constexpr uint32_t kPage = 4096;
@@ -131,17 +135,26 @@ private:
 /// One range of the table, at the address that is its key. Its fields change only under the manager's lock,
 /// except that a hold reads the memory's address, which is constant.
 struct BufferManager::Range {
-    Range(Memory&& made, uint32_t ownerId, uint32_t rangeCapacity)
-        : memory(std::move(made)), owner(ownerId), capacity(rangeCapacity), closed(ownerId == 0)
+    Range(Memory&& made, uint32_t ownerId, uint32_t rangeCapacity, bool setups)
+        : memory(std::move(made)), owner(ownerId), capacity(rangeCapacity), forSetups(setups)
     {}
+
+    /// Where the range stands among the vacancies.
+    Vacancies::value_type VacancyKey() const
+    {
+        return {owner, forSetups, capacity, age, memory.GetAddress()};
+    }
 
     Memory memory;
     const uint32_t owner;
     const uint32_t capacity;
+    /// Made for a set-up's buffer, and so holds only set-ups' buffers: an address that a set-up wrote into an
+    /// array names a set-up's buffer or none, and a set-up keeps that only in the entry that it was put into.
+    const bool forSetups;
     uint32_t size = 0; ///< of the buffer, at most the capacity
     Use use = Use::Own;
     State state = State::Live;
-    bool closed; ///< its session has closed, so it goes where it would vacate
+    bool closed = false; ///< its session has closed, so it goes where it would vacate
     uint32_t holds = 0;
     uintptr_t place = 0; ///< the entry of a caller's array that a set-up handed it to
     uint64_t age = 0;    ///< when it last became vacant
@@ -232,7 +245,7 @@ BufferManager::Hold BufferManager::Provide(uint32_t size, VORAAcqUnit* unit, Use
     // An empty buffer still needs an address of its own.
     size = std::max(size, 1u);
     const uint32_t capacity = CapacityFor(size);
-    if (owner != 0) {
+    {
         const SyncLock guard(lock_);
         if (Hold taken = TakeVacancy(owner, capacity, use, size, place, wanted))
             return taken;
@@ -245,15 +258,17 @@ BufferManager::Hold BufferManager::Provide(uint32_t size, VORAAcqUnit* unit, Use
     return Enter(std::move(*memory), owner, capacity, use, size, place, status);
 }
 
-// The entry's own range comes back to it whenever it fits. Any other vacancy is taken, the smallest that
-// fits and the oldest of those, only where fresh memory would take what the session reserves beyond its
-// bound; a vacant range of another size class is so reused as well, which bounds the sum over all classes.
+// The entry's own range comes back to it whenever it fits. Any other vacancy of the buffer's kind is taken,
+// the smallest that fits and the oldest of those, only where fresh memory would take what the session
+// reserves beyond its bound; a vacant range of a larger size class is so reused as well, so that each class
+// adds at most the session's peak for each kind.
 BufferManager::Hold BufferManager::TakeVacancy(uint32_t owner, uint32_t capacity, Use use, uint32_t size,
                                                uintptr_t place, uintptr_t wanted)
 {
     const auto tally = tallies_.find(owner);
     if (tally == tallies_.end())
         return {};
+    const bool forSetups = use == Use::Setup;
     Range* chosen = nullptr;
     if (wanted != 0 && use == Use::Setup) {
         const auto named = ranges_.find(wanted);
@@ -265,14 +280,14 @@ BufferManager::Hold BufferManager::TakeVacancy(uint32_t owner, uint32_t capacity
     const Reservation& counts = tally->second;
     const uint64_t bound = kReservedPerHeld * std::max(counts.peak, counts.held + capacity);
     if (!chosen && counts.held + counts.vacant + capacity > bound) {
-        const auto fit = vacancies_.lower_bound({owner, capacity, 0, 0});
-        if (fit != vacancies_.end() && std::get<0>(*fit) == owner)
-            chosen = &ranges_.find(std::get<3>(*fit))->second;
+        const auto fit = vacancies_.lower_bound({owner, forSetups, capacity, 0, 0});
+        if (fit != vacancies_.end() && std::get<0>(*fit) == owner && std::get<1>(*fit) == forSetups)
+            chosen = &ranges_.find(std::get<4>(*fit))->second;
     }
     if (!chosen)
         return {};
 
-    chosen->vacancy = vacancies_.extract({owner, chosen->capacity, chosen->age, chosen->memory.GetAddress()});
+    chosen->vacancy = vacancies_.extract(chosen->VacancyKey());
     tally->second.vacant -= chosen->capacity;
     AddHeld(tally->second, chosen->capacity);
     Claim(*chosen, use, size, place);
@@ -291,16 +306,15 @@ BufferManager::Hold BufferManager::Enter(Memory memory, uint32_t owner, uint32_t
     CatchOutOfMemory(status, [&] {
         Vacancies scratch;
         Vacancies::node_type vacancy = scratch.extract(scratch.emplace().first);
-        Reservation* const tally = owner != 0 ? &tallies_[owner] : nullptr;
+        Reservation& tally = tallies_[owner];
         // The platform gives no address of a range to anything else while the range is in the table.
         const auto [range, added] =
-            ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity);
+            ranges_.try_emplace(memory.GetAddress(), std::move(memory), owner, capacity, use == Use::Setup);
         if (!added)
             return SetError(status, KRO_ERR_OUT_OF_MEMORY);
         entered = &range->second;
         entered->vacancy = std::move(vacancy);
-        if (tally)
-            AddHeld(*tally, capacity);
+        AddHeld(tally, capacity);
     });
     if (!entered) {
         unrecorded.emplace(std::move(memory));
@@ -373,7 +387,7 @@ void BufferManager::Vacate(Range& range, Departed& departed)
     range.memory.Discard(range.capacity);
     range.state = State::Vacant;
     range.age = ++age_;
-    range.vacancy.value() = {range.owner, range.capacity, range.age, address};
+    range.vacancy.value() = range.VacancyKey();
     vacancies_.insert(std::move(range.vacancy));
     tally->held -= range.capacity;
     tally->vacant += range.capacity;
@@ -427,6 +441,8 @@ bool BufferManager::FreeStarting(uintptr_t address, std::optional<uint64_t> clai
 // A set-up's buffer that another session's list holds stays with that list.
 bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
 {
+    if (owner == kNoSession)
+        return false;
     Departed departed;
     bool any = false;
     const SyncLock guard(lock_);
@@ -441,6 +457,8 @@ bool BufferManager::FreeAcqUnitBuffers(uint32_t owner)
 
 void BufferManager::EndSession(uint32_t owner)
 {
+    if (owner == kNoSession)
+        return;
     Departed departed;
     const SyncLock guard(lock_);
     for (auto next = ranges_.begin(); next != ranges_.end();) {
@@ -451,7 +469,7 @@ void BufferManager::EndSession(uint32_t owner)
         range.closed = true;
         if (range.state != State::Vacant)
             continue;
-        range.vacancy = vacancies_.extract({owner, range.capacity, range.age, current->first});
+        range.vacancy = vacancies_.extract(range.VacancyKey());
         departed.insert(ranges_.extract(current));
     }
     tallies_.erase(owner);
@@ -628,6 +646,8 @@ void BufferManager::CheckTable([[maybe_unused]] const Range* touched) const
             fail("a set-up's buffer that nothing holds is live", address);
         if (range.size > range.capacity)
             fail("a buffer is larger than its range", address);
+        if (range.state != State::Vacant && (range.use == Use::Setup) != range.forSetups)
+            fail("a range holds a buffer of the other kind than it was made for", address);
     };
     const auto checkNeighbours = [&](Ranges::const_iterator at) {
         if (const auto next = std::next(at);

@@ -34,10 +34,13 @@ enum class GrabSnapBuffer : uint32_t {
 /// keeps its addresses for the session until the session closes. What writes into a buffer of the driver's
 /// holds it, from the check of the address to its last write, through a `Hold` that the same locked step
 /// hands back; a set-up's buffer goes when its last hold does. An address in a freed or vacant range stands
-/// for the null entry or pointer that it replaced. A vacant range comes back to the same session only: to
-/// the set-up entry that it was handed to, whenever that fits, and to any other buffer of the session where
-/// fresh memory would take what the session reserves, with that buffer, beyond twice the most that it has
-/// held at once.
+/// for the null entry or pointer that it replaced. A vacant range comes back to the same session only, and
+/// only to a buffer of the kind that it was made for, a set-up's or any other, so that an address that a
+/// set-up wrote into an array never comes to name a buffer that a set-up would keep in any entry: to the
+/// set-up entry that it was handed to, whenever that fits, and to any other buffer of its kind where fresh
+/// memory would take what the session reserves, live, freed and vacant, with that buffer, beyond twice the
+/// most that it has held at once. The buffers of no session belong to one more session, which closes only
+/// when the module stops.
 class BufferManager {
 public:
     /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is
@@ -147,8 +150,9 @@ private:
     struct Range;
     class Memory;
     using Ranges = std::map<uintptr_t, Range>;
-    /// The vacant ranges by session and capacity, oldest first among equals: {owner, capacity, age, start}.
-    using Vacancies = std::set<std::tuple<uint32_t, uint32_t, uint64_t, uintptr_t>>;
+    /// The vacant ranges by session, kind and capacity, oldest first among equals: {owner, made for set-ups,
+    /// capacity, age, start}.
+    using Vacancies = std::set<std::tuple<uint32_t, bool, uint32_t, uint64_t, uintptr_t>>;
     /// Memory that has left the table, given back once the lock is let go.
     using Departed = Ranges;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zkvora::test {
 namespace {
@@ -113,23 +114,38 @@ TEST_F(HostileCallers, TwoThreadsThatDisposeOfOneAddressFreeItOnce)
     }
 }
 
-// The freed address is nobody's, so its second dispose must neither succeed nor touch the buffer that is made
-// meanwhile.
-TEST_F(HostileCallers, DisposingOfAFreedAddressWhileAnotherIsMadeLeavesTheNewOneAlone)
+// The freed address is nobody's until a new buffer takes its range. The session is kept past its bound, where
+// the new buffer does, so a second dispose of the address that comes first finds nothing, and one that comes
+// after frees the new buffer: either way, the two disposals of the address free it once.
+TEST_F(HostileCallers, DisposingOfAFreedAddressWhileAnotherIsMadeFreesTheNewOneOnce)
 {
     const Watchdog watchdog(kLimit, "disposing of a freed address while another buffer is made");
+    // Vacant ranges too small for an image, of somewhat more than one image in all, which count towards the
+    // bound: fewer would leave room for fresh memory, and twice as many would raise the peak.
+    uint32_t height = 0;
+    ASSERT_EQ(kroGetAttribute(ids[0], KRO_ATTR_ROI_HEIGHT, &height), KRO_SUCCESS);
+    constexpr uint32_t kSmallHeight = 16;
+    ASSERT_EQ(kroSetAttribute2(ids[0], KRO_ATTR_ROI_HEIGHT, kSmallHeight), KRO_SUCCESS);
+    std::vector<void*> small(height * 3 / 2 / kSmallHeight);
+    for (void*& buffer : small)
+        ASSERT_EQ(kroCreateBuffer(ids[0], KRO_MEMORY_HOST, 0, &buffer), KRO_SUCCESS);
+    for (void* buffer : small)
+        ASSERT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+    ASSERT_EQ(kroSetAttribute2(ids[0], KRO_ATTR_ROI_HEIGHT, height), KRO_SUCCESS);
+
     for (uint32_t round = 0; round < 300 && !HasFailure(); ++round) {
         void* freed = nullptr;
         ASSERT_EQ(kroCreateBuffer(ids[0], KRO_MEMORY_HOST, 0, &freed), KRO_SUCCESS);
         ASSERT_EQ(kroDisposeBuffer(freed), KRO_SUCCESS);
         void* made = nullptr;
-        const auto statuses = AtOnce([&] { return kroDisposeBuffer(freed); },
-                                     [&] { return kroCreateBuffer(ids[0], KRO_MEMORY_HOST, 0, &made); });
-        ASSERT_EQ(statuses[1], KRO_SUCCESS);
-        if (made == freed)
-            continue;
-        EXPECT_EQ(statuses[0], KRO_ERR_UNKNOWN_BUFFER) << "round " << round;
-        EXPECT_EQ(kroDisposeBuffer(made), KRO_SUCCESS) << "round " << round;
+        const auto [disposed, created] =
+            AtOnce([&] { return kroDisposeBuffer(freed); },
+                   [&] { return kroCreateBuffer(ids[0], KRO_MEMORY_HOST, 0, &made); });
+        ASSERT_EQ(created, KRO_SUCCESS);
+        ASSERT_EQ(made, freed) << "round " << round;
+        std::array statuses{disposed, kroDisposeBuffer(made)};
+        std::ranges::sort(statuses, std::greater{});
+        EXPECT_EQ(statuses, (std::array{KRO_SUCCESS, KRO_ERR_UNKNOWN_BUFFER})) << "round " << round;
     }
 }
 

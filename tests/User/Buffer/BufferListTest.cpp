@@ -151,7 +151,8 @@ TEST_F(BufferLists, ADisposedListLivesOnAndFreesItsBuffersWithItsLastReference)
     EXPECT_FALSE(FindBufferList(list->GetPublicId()));
     EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Live);
     list = nullptr;
-    EXPECT_EQ(manager.StateOf(owned), std::nullopt);
+    // A buffer of no session keeps its addresses, as a session's does.
+    EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Vacant);
 }
 
 TEST_F(BufferLists, CreationWithoutMemoryEntersNothing)

@@ -218,13 +218,88 @@ TEST_F(Buffers, AListsEndFreesOnlyTheBuffersThatItsElementsNamedWhenSet)
         const uintptr_t later = Manager().Allocate(4096, false, &Unit(), status);
         ASSERT_EQ(later, first);
 
-        if (test.disposeWithBuffers)
-            list->Dispose(true);
+        list->Dispose(test.disposeWithBuffers);
         list = nullptr;
         EXPECT_EQ(Manager().StateOf(later), BufferManager::State::Live);
         EXPECT_TRUE(FreeBuffer(later));
         EXPECT_EQ(status, KRO_SUCCESS);
     }
+}
+
+// A set-up keeps an entry's buffer only while something holds it, so the set-up holds it itself until the
+// list that it fills does: a disposal of the list that held it meanwhile must not let it go.
+TEST_F(Buffers, ASetUpHoldsTheBufferThatItKeepsUntilItsListDoes)
+{
+    const uint32_t size = Unit().CalcImageGeometry(status);
+    uintptr_t entry = 0;
+    BufferListRef list = FindBufferList(CreateBufferList(1, status));
+    {
+        BufferManager::Provided provided = Manager().ProvideSetupBuffer(entry, &entry, size, Unit(), status);
+        ASSERT_TRUE(provided.provided);
+        entry = provided.address;
+        list->SetElement(0, BufferKey::Address, entry, status);
+    }
+    BufferManager::Provided kept = Manager().ProvideSetupBuffer(entry, &entry, size, Unit(), status);
+    ASSERT_EQ(kept.address, entry);
+    EXPECT_FALSE(kept.provided);
+    list->Dispose(false);
+    list = nullptr;
+    EXPECT_EQ(Manager().StateOf(entry), BufferManager::State::Live);
+    kept = {};
+    EXPECT_EQ(Manager().StateOf(entry), BufferManager::State::Vacant);
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+// What held nothing when it was handed over, such as an element set to memory that was not yet the driver's,
+// stands for null once a buffer of the driver's lies there.
+TEST_F(Buffers, AnAddressThatHeldNothingWhenHandedOverStandsForNullOverALiveBuffer)
+{
+    const uintptr_t buffer = Manager().Allocate(4096, false, &Unit(), status);
+    Manager().RequireHeldRoom(BufferManager::Hold(), buffer, 1, status);
+    EXPECT_EQ(status, KRO_ERR_INVALID_ARGUMENT);
+    status = 0;
+    Manager().RequireHeldRoom(Manager().HoldLive(buffer), buffer, 4096, status);
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+// The worst caller holds its whole peak in buffers of one size class, frees them, and goes on so through each
+// larger class, with buffers of either kind. Each class of each kind then adds at most the peak: a session
+// reserves at most 2 + 2n times its peak, for the n classes up to it.
+TEST_F(Buffers, ASessionReservesAtMostTwicePlusThePeakForEachClassAndKind)
+{
+    constexpr uint32_t kPeak = 64 * 1024;
+    // Seven powers of two up to a page, then one and a half and two times each larger power of two.
+    std::vector<uint32_t> classes;
+    for (uint32_t capacity = 64; capacity <= kPeak; capacity *= 2) {
+        if (capacity > 4096)
+            classes.push_back(capacity / 4 * 3);
+        classes.push_back(capacity);
+    }
+    ASSERT_EQ(classes.size(), 15u);
+    uint64_t most = 0;
+    for (const uint32_t capacity : classes) {
+        for (const bool setups : {false, true}) {
+            std::vector<uintptr_t> entries(kPeak / capacity);
+            std::vector<BufferManager::Provided> provided;
+            for (uintptr_t& entry : entries) {
+                // One byte short of the class, which a size a power of two above a page would overshoot.
+                if (setups)
+                    provided.push_back(Manager().ProvideSetupBuffer(0, &entry, capacity - 1, Unit(), status));
+                else
+                    entry = Manager().Allocate(capacity - 1, false, &Unit(), status);
+            }
+            const BufferManager::Reservation kept = Manager().ReservationOf(Unit().GetInterfaceId());
+            most = std::max(most, kept.held + kept.vacant);
+            EXPECT_EQ(kept.peak, kPeak);
+            // The set-ups' buffers go with their holds.
+            if (!setups) {
+                for (const uintptr_t entry : entries)
+                    EXPECT_TRUE(FreeBuffer(entry));
+            }
+        }
+    }
+    EXPECT_LE(most, (2 + 2 * classes.size()) * kPeak);
+    EXPECT_EQ(status, KRO_SUCCESS);
 }
 
 /// A board that reaches all of memory, whose buffers come from the platform's heap rather than from the

@@ -10,6 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -495,6 +497,122 @@ TEST_F(DriverBuffers, ASetUpWritesBackOnlyTheEntriesThatItFills)
     ExpectFilled(session, ring, entries, none);
     EXPECT_EQ(std::vector(entries, entries + kCount), own);
     EXPECT_EQ(munmap(mapped, page), 0);
+}
+
+// The header invites the caller to hand an array back to every later set-up. Before, x[0]'s range, vacant
+// since the abort, went to the next buffer that the session made past its bound, and the ring that was given
+// x again kept that buffer as one that holds the image, and overwrote it.
+TEST_F(DriverBuffers, AnArrayHandedBackIsNeverGivenABufferThatTookTheRangeOfOneOfItsEntries)
+{
+    const std::pair<const char*, std::function<void*()>> sources[] = {
+        {"created",
+         [&] {
+             void* created = nullptr;
+             EXPECT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &created), KRO_SUCCESS);
+             return created;
+         }},
+        {"snapped",
+         [&] {
+             void* snapped = nullptr;
+             EXPECT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+             return snapped;
+         }},
+    };
+    constexpr uint32_t kRing = 4;
+    for (const auto& [name, make] : sources) {
+        SCOPED_TRACE(name);
+        // A session of its own, which has held nothing before.
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        Use({});
+        void* x[kRing] = {};
+        void* y[kRing] = {};
+        uint32_t index = 0;
+        for (void** array : {x, y}) {
+            ASSERT_EQ(kroRingSetup(session, kRing, array, 0, false), KRO_SUCCESS);
+            ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+        }
+        void* const mine = make();
+        ASSERT_NE(mine, nullptr);
+        uint32_t size = 0;
+        ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+        std::memset(mine, kGuard, size);
+
+        static constexpr uint32_t kSkips[kRing] = {};
+        ASSERT_EQ(kroSequenceSetup(session, kRing, x, kSkips, true, false), KRO_SUCCESS);
+        EXPECT_EQ(std::ranges::count(x, mine), 0);
+        for (uint32_t entry = 0; entry < kRing; ++entry)
+            EXPECT_EQ(PixelsOf(x[entry]), Image(entry)) << entry;
+        const auto* const bytes = static_cast<const uint8_t*>(mine);
+        EXPECT_EQ(std::count(bytes, bytes + size, kGuard), std::ptrdiff_t{size})
+            << "the set-up wrote the caller's buffer";
+        ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    }
+}
+
+// A buffer of no session keeps its address as a session's does, until the module stops. Before, its memory
+// went straight back to the heap: a second disposal freed the next buffer that was given the address, and a
+// copy, a snap, a set-up or a list wrote into the freed block.
+TEST_F(DriverBuffers, ABufferOfNoSessionStandsForNullOnceItIsFreed)
+{
+    // A peak that keeps what follows within twice it, where no freed range serves again.
+    void* large = nullptr;
+    ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, 1 << 20, &large), KRO_SUCCESS);
+    for (const uint32_t size : {4096u, 60'000u}) {
+        void* first = nullptr;
+        ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &first), KRO_SUCCESS);
+        ASSERT_EQ(kroDisposeBuffer(first), KRO_SUCCESS);
+        void* next = nullptr;
+        ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &next), KRO_SUCCESS);
+        EXPECT_EQ(kroDisposeBuffer(first), KRO_ERR_UNKNOWN_BUFFER) << size;
+        EXPECT_EQ(kroDisposeBuffer(next), KRO_SUCCESS) << size;
+    }
+
+    uint32_t size = 0;
+    ASSERT_EQ(kroSessionGetBufferSize(session, &size), KRO_SUCCESS);
+    void* freed = nullptr;
+    ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &freed), KRO_SUCCESS);
+    ASSERT_EQ(kroDisposeBuffer(freed), KRO_SUCCESS);
+    void* snapped = freed;
+    ASSERT_EQ(kroSnap(session, &snapped), KRO_SUCCESS);
+    EXPECT_NE(snapped, freed);
+    EXPECT_EQ(kroSessionCopyBuffer(session, 0, freed, false), KRO_ERR_INVALID_ARGUMENT);
+    Array entries = {freed};
+    ASSERT_EQ(kroRingSetup(session, kCount, entries, 0, false), KRO_SUCCESS);
+    EXPECT_NE(entries[0], freed);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, freed), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionConfigure(session, list), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(large), KRO_SUCCESS);
+}
+
+// The end of a list frees only the buffer that its element named when the element was set. Before, a later
+// buffer that took the range went with the list.
+TEST_F(DriverBuffers, AListsEndLeavesALaterBufferAtTheAddressThatItWasToFree)
+{
+    void* earlier = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &earlier), KRO_SUCCESS);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, earlier), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_FREE_ADDRESS, earlier), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_DRIVER_FREES, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroDisposeBuffer(earlier), KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, nullptr), KRO_SUCCESS);
+    // Past twice the session's peak, the oldest vacant range serves again.
+    void* between = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &between), KRO_SUCCESS);
+    ASSERT_EQ(kroDisposeBuffer(between), KRO_SUCCESS);
+    void* later = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &later), KRO_SUCCESS);
+    ASSERT_EQ(later, earlier);
+
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(later), KRO_SUCCESS);
 }
 
 class TwoDriverBuffers : public DriverBuffers {
