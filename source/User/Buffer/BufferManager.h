@@ -38,6 +38,11 @@ enum class GrabSnapBuffer : uint32_t {
 /// the set-up entry that it was handed to, whenever that fits, and to any other buffer of the session where
 /// fresh memory would take what the session reserves, with that buffer, beyond twice the most that it has
 /// held at once.
+///
+/// Every free, a close with its buffers or without and the end of a session among them, leaves a held
+/// range's memory until its last hold goes. A range of a closed session that nothing holds leaves the table,
+/// and its address then reads as the caller's memory; so a call that waits before it writes takes its hold
+/// before the wait, and checks the address again after it.
 class BufferManager {
 public:
     /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is

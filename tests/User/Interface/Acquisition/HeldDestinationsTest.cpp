@@ -1,0 +1,152 @@
+// Calls of one camera that wait for an image and then write it into a buffer of another camera's, while
+// that buffer is freed: by a close of its camera, with its buffers or without, or by a disposal.
+
+#include "RampCamera.h"
+
+#include <zkvora/host.h>
+
+#include <functional>
+#include <future>
+
+namespace zkvora::test {
+namespace {
+
+/// The first camera copies from a triggered ring; the second owns the destinations and lets go of them.
+class HeldDestinations : public RampCamera {
+protected:
+    HeldDestinations() { options.cameras = 2; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RampCamera::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenSecondCamera(ownerInterface, owner));
+    }
+
+    /// A buffer of the owner's, and how it goes.
+    struct Loss {
+        const char* name;
+        std::function<void*(KroSessionId)> make;
+        std::function<void(KroInterfaceId, void*)> lose;
+        int32_t copied; ///< what a copy that held the buffer from its start says once it has gone
+    };
+
+    static std::vector<Loss> Losses()
+    {
+        const auto ringBuffer = [](KroSessionId id) {
+            void* entry = nullptr;
+            EXPECT_EQ(kroRingSetup(id, 1, &entry, 0, false), KRO_SUCCESS);
+            return entry;
+        };
+        const auto created = [](KroSessionId id) {
+            void* buffer = nullptr;
+            EXPECT_EQ(kroCreateBuffer(id, KRO_MEMORY_HOST, 0, &buffer), KRO_SUCCESS);
+            return buffer;
+        };
+        const auto close = [](uint32_t freeResources) {
+            return [=](KroInterfaceId id, void*) { EXPECT_EQ(kroClose(id, freeResources), KRO_SUCCESS); };
+        };
+        const auto dispose = [](KroInterfaceId, void* buffer) {
+            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+        };
+        // A set-up's buffer goes with its last hold, so one whose list went is still live for the copy that
+        // holds it; a buffer that was freed stands for null.
+        return {
+            {"a ring's buffer, closed", ringBuffer, close(0), KRO_SUCCESS},
+            {"a ring's buffer, closed with the rest", ringBuffer, close(1), KRO_ERR_INVALID_ARGUMENT},
+            {"a ring's buffer, disposed of", ringBuffer, dispose, KRO_ERR_INVALID_ARGUMENT},
+            {"a created buffer, closed", created, close(0), KRO_SUCCESS},
+            {"a created buffer, closed with the rest", created, close(1), KRO_ERR_INVALID_ARGUMENT},
+            {"a created buffer, disposed of", created, dispose, KRO_ERR_INVALID_ARGUMENT},
+        };
+    }
+
+    /// A call of the first camera's that waits for the next image and writes it into the destination.
+    struct Writer {
+        const char* name;
+        std::function<int32_t(KroSessionId, void*)> write;
+    };
+
+    std::vector<Writer> Writers() const
+    {
+        const Placement where = placement;
+        return {
+            {"copy", [](KroSessionId id, void* to) { return kroSessionCopyBuffer(id, 0, to, true); }},
+            {"copy of an area",
+             [=](KroSessionId id, void* to) {
+                 return kroSessionCopyArea(id, 0, 0, 0, where.height, where.width, to, where.rowPixels, true);
+             }},
+            {"copy by number",
+             [](KroSessionId id, void* to) {
+                 return kroSessionCopyBufferByNumber(id, KRO_BUFFER_NEXT, to, KRO_OVERWRITE_FAIL, nullptr,
+                                                     nullptr);
+             }},
+            {"copy of an area by number",
+             [=](KroSessionId id, void* to) {
+                 return kroSessionCopyAreaByNumber(id, KRO_BUFFER_NEXT, 0, 0, where.height, where.width, to,
+                                                   where.rowPixels, KRO_OVERWRITE_FAIL, nullptr, nullptr);
+             }},
+            {"grab", [](KroSessionId id, void* to) { return kroGrab(id, &to, true); }},
+            {"grab of an area",
+             [=](KroSessionId id, void* to) {
+                 return kroGrabArea(id, &to, true, 0, 0, where.height, where.width, where.rowPixels);
+             }},
+        };
+    }
+
+    KroInterfaceId ownerInterface = 0;
+    KroSessionId owner = 0;
+};
+
+// Under AddressSanitizer a write into the freed memory ends the test; in a plain build it overwrites what the
+// heap gave out since.
+TEST_F(HeldDestinations, ACallThatWaitsKeepsItsDestinationUntilItHasWrittenWhoeverFreesIt)
+{
+    for (const Writer& writer : Writers()) {
+        for (const Loss& loss : Losses()) {
+            SCOPED_TRACE(std::string(writer.name) + " into " + loss.name);
+            ASSERT_NO_FATAL_FAILURE(SetUp());
+            ASSERT_NO_FATAL_FAILURE(StartTriggeredRing(3));
+            void* const destination = loss.make(owner);
+            ASSERT_NE(destination, nullptr);
+
+            auto written = std::async(std::launch::async, writer.write, session, destination);
+            ASSERT_TRUE(AwaitWaits(2));
+            loss.lose(ownerInterface, destination);
+            Trigger();
+            EXPECT_EQ(written.get(), loss.copied);
+        }
+    }
+}
+
+// The request's worker needs the copying camera's board, which the test holds, before it can take a hold of
+// its own.
+TEST_F(HeldDestinations, AnAsynchronousCopyKeepsItsDestinationFromItsRequestOn)
+{
+    constexpr KroOccurrence kDone = 21;
+    for (const Loss& loss : Losses()) {
+        SCOPED_TRACE(loss.name);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartTriggeredRing(3));
+        Trigger();
+        void* const destination = loss.make(owner);
+        ASSERT_NE(destination, nullptr);
+        {
+            const BoardRef busy = VORABoard::LookupAndAcquire(session);
+            ASSERT_EQ(kroSessionCopyAreaWithOccur(session, 0, 0, 0, placement.height, placement.width,
+                                                  destination, placement.rowPixels, KRO_OVERWRITE_FAIL,
+                                                  &kDone),
+                      KRO_SUCCESS);
+            loss.lose(ownerInterface, destination);
+        }
+        Status copied = KRO_ERR_OCCURRENCE_NOT_READY;
+        ASSERT_TRUE(Eventually([&] {
+            uint32_t number = 0, index = 0, notReady = 0;
+            copied = kroGetOccurData(&kDone, &number, &index, nullptr, &notReady);
+            return copied != KRO_ERR_OCCURRENCE_NOT_READY;
+        }));
+        EXPECT_EQ(copied, loss.copied);
+    }
+}
+
+} // namespace
+} // namespace zkvora::test
