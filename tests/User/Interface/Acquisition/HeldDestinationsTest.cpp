@@ -2,6 +2,7 @@
 // that buffer is freed: by a close of its camera, with its buffers or without, or by a disposal.
 
 #include "RampCamera.h"
+#include "User/Board/VORAAcqUnit.h"
 
 #include <zkvora/host.h>
 
@@ -146,6 +147,34 @@ TEST_F(HeldDestinations, AnAsynchronousCopyKeepsItsDestinationFromItsRequestOn)
         }));
         EXPECT_EQ(copied, loss.copied);
     }
+}
+
+// The hardware keeps the holding buffer that its configuration was given, and the release of the hardware
+// frees only a buffer that the unit allocated itself, whatever the attribute names by then.
+TEST_F(HeldDestinations, AHoldingBufferSetOnAConfiguredUnitTakesEffectAtItsNextConfiguration)
+{
+    const auto state = [&] { return VORABoard::LookupAndAcquire(session).GetAcqUnit().GetExecutionState(); };
+    void* mine = nullptr;
+    ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &mine), KRO_SUCCESS);
+    const auto holding = reinterpret_cast<uintptr_t>(mine);
+    KroBufferListId list = 0;
+    ASSERT_EQ(kroCreateBufList(3, &list), KRO_SUCCESS);
+    ASSERT_EQ(kroRingSetup_dotNET(session, 3, Buffers(3).data(), 0, true, list), KRO_SUCCESS);
+    EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR, holding), KRO_ERR_ACQUIRING);
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigure(session, list), KRO_SUCCESS);
+    EXPECT_EQ(state(), ExecutionState::AcquisitionConfigured);
+
+    EXPECT_EQ(kroSetAttribute(session, KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR, holding), KRO_SUCCESS);
+    EXPECT_EQ(state(), ExecutionState::Initialized);
+    uintptr_t named = 0;
+    EXPECT_EQ(kroGetAttribute(session, KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR, &named), KRO_SUCCESS);
+    EXPECT_EQ(named, holding);
+
+    ASSERT_EQ(kroSessionConfigure(session, list), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    EXPECT_EQ(kroDisposeBuffer(mine), KRO_SUCCESS);
 }
 
 } // namespace
