@@ -28,7 +28,8 @@ protected:
         const char* name;
         std::function<void*(KroSessionId)> make;
         std::function<void(KroInterfaceId, void*)> lose;
-        int32_t copied; ///< what a copy that held the buffer from its start says once it has gone
+        int32_t copied;     ///< what a copy that held the buffer from its start says once it has gone
+        bool stays = false; ///< the buffer is still there afterwards
     };
 
     static std::vector<Loss> Losses()
@@ -55,7 +56,7 @@ protected:
             {"a ring's buffer, closed", ringBuffer, close(0), KRO_SUCCESS},
             {"a ring's buffer, closed with the rest", ringBuffer, close(1), KRO_ERR_INVALID_ARGUMENT},
             {"a ring's buffer, disposed of", ringBuffer, dispose, KRO_ERR_INVALID_ARGUMENT},
-            {"a created buffer, closed", created, close(0), KRO_SUCCESS},
+            {"a created buffer, closed", created, close(0), KRO_SUCCESS, true},
             {"a created buffer, closed with the rest", created, close(1), KRO_ERR_INVALID_ARGUMENT},
             {"a created buffer, disposed of", created, dispose, KRO_ERR_INVALID_ARGUMENT},
         };
@@ -65,6 +66,7 @@ protected:
     struct Writer {
         const char* name;
         std::function<int32_t(KroSessionId, void*)> write;
+        bool fromRing = true; ///< copies from a triggered ring; a snap starts an acquisition of its own
     };
 
     std::vector<Writer> Writers() const
@@ -91,6 +93,7 @@ protected:
              [=](KroSessionId id, void* to) {
                  return kroGrabArea(id, &to, true, 0, 0, where.height, where.width, where.rowPixels);
              }},
+            {"snap", [](KroSessionId id, void* to) { return kroSnap(id, &to); }, false},
         };
     }
 
@@ -106,15 +109,25 @@ TEST_F(HeldDestinations, ACallThatWaitsKeepsItsDestinationUntilItHasWrittenWhoev
         for (const Loss& loss : Losses()) {
             SCOPED_TRACE(std::string(writer.name) + " into " + loss.name);
             ASSERT_NO_FATAL_FAILURE(SetUp());
-            ASSERT_NO_FATAL_FAILURE(StartTriggeredRing(3));
+            if (writer.fromRing)
+                ASSERT_NO_FATAL_FAILURE(StartTriggeredRing(3));
+            else
+                ASSERT_NO_FATAL_FAILURE(UseSoftwareTrigger());
             void* const destination = loss.make(owner);
             ASSERT_NE(destination, nullptr);
 
-            auto written = std::async(std::launch::async, writer.write, session, destination);
-            ASSERT_TRUE(AwaitWaits(2));
+            // Two threads of a ring's copy at once, and one snap, which acquires on its own.
+            std::vector<std::future<int32_t>> written;
+            for (int thread = 0; thread < (writer.fromRing ? 2 : 1); ++thread)
+                written.push_back(std::async(std::launch::async, writer.write, session, destination));
+            ASSERT_TRUE(AwaitWaits(1 + static_cast<uint32_t>(written.size())));
             loss.lose(ownerInterface, destination);
             Trigger();
-            EXPECT_EQ(written.get(), loss.copied);
+            for (std::future<int32_t>& each : written)
+                EXPECT_EQ(each.get(), writer.fromRing ? loss.copied : KRO_SUCCESS);
+            if (loss.stays) {
+                EXPECT_EQ(PixelsOf(destination), Image(0));
+            }
         }
     }
 }
@@ -146,6 +159,9 @@ TEST_F(HeldDestinations, AnAsynchronousCopyKeepsItsDestinationFromItsRequestOn)
             return copied != KRO_ERR_OCCURRENCE_NOT_READY;
         }));
         EXPECT_EQ(copied, loss.copied);
+        if (loss.stays) {
+            EXPECT_EQ(PixelsOf(destination), Image(0));
+        }
     }
 }
 
