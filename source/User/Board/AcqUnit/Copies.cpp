@@ -51,12 +51,10 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
     if (IsError(status))
         return;
     const auto copyFrom = [&](uintptr_t image) {
-        // Another thread may have changed the region during the wait, or freed the destination, which then
-        // stands for null: the copy is measured again.
-        if (held)
-            BufferManager::Instance()->RequireHeldRoom(
-                held, reinterpret_cast<uintptr_t>(destination),
-                CountDestinationBytes(area, destinationRowPixels, offsets, status), status);
+        // Another thread may have changed the region during the wait: the copy is measured again.
+        if (held && !held.Holds(reinterpret_cast<uintptr_t>(destination),
+                                CountDestinationBytes(area, destinationRowPixels, offsets, status)))
+            SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
         CopyToMerrowImage(destination, destinationRowPixels, reinterpret_cast<const void*>(image),
                           ClipToAcquiredLines(area, elementIndex, status), status, offsets);
     };

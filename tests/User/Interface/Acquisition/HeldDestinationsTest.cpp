@@ -28,7 +28,7 @@ protected:
         const char* name;
         std::function<void*(KroSessionId)> make;
         std::function<void(KroInterfaceId, void*)> lose;
-        int32_t copied;     ///< what a copy that held the buffer from its start says once it has gone
+        int32_t copied;     ///< what a call that checks the buffer once it has gone says
         bool stays = false; ///< the buffer is still there afterwards
     };
 
@@ -66,6 +66,7 @@ protected:
     struct Writer {
         const char* name;
         std::function<int32_t(KroSessionId, void*)> write;
+        bool checksAfterWait = false; ///< rather than before, holding it through the wait either way
         bool fromRing = true; ///< copies from a triggered ring; a snap starts an acquisition of its own
     };
 
@@ -73,11 +74,12 @@ protected:
     {
         const Placement where = placement;
         return {
-            {"copy", [](KroSessionId id, void* to) { return kroSessionCopyBuffer(id, 0, to, true); }},
+            {"copy", [](KroSessionId id, void* to) { return kroSessionCopyBuffer(id, 0, to, true); }, true},
             {"copy of an area",
              [=](KroSessionId id, void* to) {
                  return kroSessionCopyArea(id, 0, 0, 0, where.height, where.width, to, where.rowPixels, true);
-             }},
+             },
+             true},
             {"copy by number",
              [](KroSessionId id, void* to) {
                  return kroSessionCopyBufferByNumber(id, KRO_BUFFER_NEXT, to, KRO_OVERWRITE_FAIL, nullptr,
@@ -93,7 +95,7 @@ protected:
              [=](KroSessionId id, void* to) {
                  return kroGrabArea(id, &to, true, 0, 0, where.height, where.width, where.rowPixels);
              }},
-            {"snap", [](KroSessionId id, void* to) { return kroSnap(id, &to); }, false},
+            {"snap", [](KroSessionId id, void* to) { return kroSnap(id, &to); }, false, false},
         };
     }
 
@@ -124,7 +126,7 @@ TEST_F(HeldDestinations, ACallThatWaitsKeepsItsDestinationUntilItHasWrittenWhoev
             loss.lose(ownerInterface, destination);
             Trigger();
             for (std::future<int32_t>& each : written)
-                EXPECT_EQ(each.get(), writer.fromRing ? loss.copied : KRO_SUCCESS);
+                EXPECT_EQ(each.get(), writer.checksAfterWait ? loss.copied : KRO_SUCCESS);
             if (loss.stays) {
                 EXPECT_EQ(PixelsOf(destination), Image(0));
             }
