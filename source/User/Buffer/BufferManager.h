@@ -41,8 +41,8 @@ enum class GrabSnapBuffer : uint32_t {
 ///
 /// Every free, a close with its buffers or without and the end of a session among them, leaves a held
 /// range's memory until its last hold goes. A range of a closed session that nothing holds leaves the table,
-/// and its address then reads as the caller's memory; so a call that waits before it writes takes its hold
-/// before the wait, and checks the address again after it.
+/// and its address then reads as the caller's memory; so a call that waits before it writes holds its
+/// destination from before the wait.
 class BufferManager {
 public:
     /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is
