@@ -5,6 +5,7 @@
 #include "Shared/LoadStatus.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/Timer.h"
+#include "User/Buffer/BufferManager.h"
 #include "User/CameraAttributes/SerialText.h"
 
 #include <zkvora/signals.h>
@@ -200,6 +201,9 @@ void SerialConnection::Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs
                             bool useTerminator, Status& status)
 {
     const uint32_t wanted = std::exchange(count, 0);
+    // A buffer of the driver's, which another thread may free while the read waits, or whose camera it may
+    // close, is held until the last byte is in.
+    const BufferManager::Hold held = HoldDestination(buffer, wanted, status);
     if (IsError(status))
         return;
 

@@ -42,7 +42,8 @@ public:
     void Flush(Status& status);
 
     /// Reads until `count` bytes or, if wanted, the terminator have arrived; `count` returns the bytes read,
-    /// terminator included. The terminator is given as text with escapes, see SerialText.
+    /// terminator included. The terminator is given as text with escapes, see SerialText. Errors as for a
+    /// copy's destination where the buffer is the driver's.
     void Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, std::string_view terminator,
               bool useTerminator, Status& status);
 
