@@ -242,6 +242,10 @@ void SerialConnection::Write(const uint8_t* buffer, uint32_t& count, uint32_t ti
         return;
 
     const uint32_t wanted = std::exchange(count, 0);
+    // Read while the write waits, so held as a read's buffer is.
+    const BufferManager::Hold held = HoldDestination(buffer, wanted, status);
+    if (IsError(status))
+        return;
     const SerialPortLock portLock(*this, status);
     if (!IsError(status)) {
         const char* const text = reinterpret_cast<const char*>(buffer);

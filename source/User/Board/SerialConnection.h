@@ -47,7 +47,7 @@ public:
     void Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, std::string_view terminator,
               bool useTerminator, Status& status);
 
-    /// `count` returns the bytes written.
+    /// `count` returns the bytes written. Errors as for a read where the buffer is the driver's.
     void Write(const uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, Status& status);
 
 private:

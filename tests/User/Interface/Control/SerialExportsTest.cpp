@@ -74,8 +74,8 @@ TEST_F(LoopedBackPort, AConnectionOfTheCallersOwnLastsUntilItIsClosed)
     EXPECT_EQ(zkvorauSerialConnectionClose(id), KRO_ERR_NO_SERIAL_CONNECTION);
 }
 
-// A read writes only a buffer of the driver's that holds all that it may read, and holds it while it waits.
-TEST_F(LoopedBackPort, AReadIntoABufferOfTheDriversKeepsWithinItAndTakesAFreedOneForNull)
+// A transfer uses only a buffer of the driver's that holds all of it, and holds it while it waits.
+TEST_F(LoopedBackPort, ATransferWithABufferOfTheDriversKeepsWithinItAndTakesAFreedOneForNull)
 {
     const KroSessionId id = Unit().GetInterfaceId();
     EnableSerialPort("\\r\\n");
@@ -96,8 +96,13 @@ TEST_F(LoopedBackPort, AReadIntoABufferOfTheDriversKeepsWithinItAndTakesAFreedOn
     EXPECT_EQ(read(4), std::pair(KRO_SUCCESS, 4u));
     EXPECT_EQ(std::string_view(static_cast<const char*>(buffer), 4), "OK\r\n");
     EXPECT_EQ(read(5), std::pair(KRO_ERR_BUFFER_TOO_SMALL, 0u));
+    uint32_t size = 5;
+    EXPECT_EQ(kroSessionSerialWrite(id, buffer, &size, KRO_WAIT_FOREVER), KRO_ERR_BUFFER_TOO_SMALL);
     ASSERT_TRUE(FreeBuffer(reinterpret_cast<uintptr_t>(buffer)));
     EXPECT_EQ(read(4), std::pair(KRO_ERR_INVALID_ARGUMENT, 0u));
+    size = 4;
+    EXPECT_EQ(kroSessionSerialWrite(id, buffer, &size, KRO_WAIT_FOREVER), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(size, 0u);
 }
 
 TEST_F(LoopedBackPort, TheLastErrorIsCutToTheCallersRoom)
