@@ -5,6 +5,7 @@
 #include "Shared/LoadStatus.h"
 #include "Shared/ModuleStatic.h"
 #include "Shared/Timer.h"
+#include "User/Buffer/BufferManager.h"
 #include "User/CameraAttributes/SerialText.h"
 
 #include <zkvora/signals.h>
@@ -200,6 +201,9 @@ void SerialConnection::Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs
                             bool useTerminator, Status& status)
 {
     const uint32_t wanted = std::exchange(count, 0);
+    // A buffer of the driver's, which another thread may free while the read waits, or whose camera it may
+    // close, is held until the last byte is in.
+    const BufferManager::Hold held = HoldDestination(buffer, wanted, status);
     if (IsError(status))
         return;
 
@@ -238,6 +242,10 @@ void SerialConnection::Write(const uint8_t* buffer, uint32_t& count, uint32_t ti
         return;
 
     const uint32_t wanted = std::exchange(count, 0);
+    // Read while the write waits, so held as a read's buffer is.
+    const BufferManager::Hold held = HoldDestination(buffer, wanted, status);
+    if (IsError(status))
+        return;
     const SerialPortLock portLock(*this, status);
     if (!IsError(status)) {
         const char* const text = reinterpret_cast<const char*>(buffer);

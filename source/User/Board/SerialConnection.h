@@ -42,11 +42,12 @@ public:
     void Flush(Status& status);
 
     /// Reads until `count` bytes or, if wanted, the terminator have arrived; `count` returns the bytes read,
-    /// terminator included. The terminator is given as text with escapes, see SerialText.
+    /// terminator included. The terminator is given as text with escapes, see SerialText. Errors as for a
+    /// copy's destination where the buffer is the driver's.
     void Read(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, std::string_view terminator,
               bool useTerminator, Status& status);
 
-    /// `count` returns the bytes written.
+    /// `count` returns the bytes written. Errors as for a read where the buffer is the driver's.
     void Write(const uint8_t* buffer, uint32_t& count, uint32_t timeoutMs, Status& status);
 
 private:

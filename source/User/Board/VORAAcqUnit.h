@@ -144,9 +144,11 @@ public:
     /// Puts the list in place of the default actions, which it returns with their identifiers.
     std::unique_ptr<CameraActionList> ExchangeDefaultActions(std::unique_ptr<CameraActionList> actions);
 
-    /// The buffer that onboard images are transferred to; the unit allocates one when none was set.
+    /// The buffer that onboard images are transferred to; the unit allocates one when none was set. The
+    /// hardware keeps the one that its configuration was given, so another steps a configured unit down
+    /// first; KRO_ERR_ACQUIRING while it acquires.
     uintptr_t GetOnboardBuffer() const { return onboardBuffer_; }
-    void SetOnboardBuffer(uintptr_t address) { onboardBuffer_ = address; }
+    void SetOnboardBuffer(uintptr_t address, Status& status);
 
     /// The bytes that a buffer needs for one image, the rows above it included. The region is fitted to the
     /// window first, so one that lies beyond it is refused as such, whatever its size.
@@ -359,7 +361,7 @@ private:
 
     BufferListRef bufferList_;
     bool disposeBufferList_ = false;
-    bool ownsOnboardBuffer_ = false;
+    bool ownsOnboardBuffer_ = false; ///< the hold's buffer is the unit's own, which the release frees
     uintptr_t onboardBuffer_ = 0;
     BufferManager::Hold onboardHold_; ///< from the board's configuration until the hardware is released
 

@@ -261,12 +261,17 @@ void BufferList::RequireRoomForImages(uint64_t bytes, Status& status) const
     }
 }
 
-void BufferList::RequireRoomForImage(uint32_t index, uint64_t bytes, Status& status) const
+BufferManager::Hold BufferList::HoldImage(uint32_t index, uint64_t bytes, uintptr_t& address,
+                                          Status& status) const
 {
     if (index >= GetNumElements())
         SetError(status, KRO_ERR_INVALID_ELEMENT);
     const SyncLock guard(lock_);
     RequireRoom(index, bytes, status);
+    if (IsError(status))
+        return {};
+    address = elements_[index].address;
+    return named_[index].hold.Share();
 }
 
 // Under the lock.

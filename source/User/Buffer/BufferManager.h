@@ -41,6 +41,11 @@ enum class GrabSnapBuffer : uint32_t {
 /// memory would take what the session reserves, live, freed and vacant, with that buffer, beyond twice the
 /// most that it has held at once. The buffers of no session belong to one more session, which closes only
 /// when the module stops.
+///
+/// Every free, a close with its buffers or without and the end of a session among them, leaves a held
+/// range's memory until its last hold goes. A range of a closed session that nothing holds leaves the table,
+/// and its address then reads as the caller's memory; so a call that waits before it writes holds its
+/// destination from before the wait.
 class BufferManager {
 public:
     /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is

@@ -3,6 +3,7 @@
 #include "Shared/BufferNumber.h"
 #include "Shared/Records/OverwriteMode.h"
 #include "Shared/Rect.h"
+#include "User/Buffer/BufferManager.h"
 #include "User/ThreadPool/OccurrenceHost.h"
 #include "User/ThreadPool/ThreadPoolRequest.h"
 
@@ -97,7 +98,9 @@ private:
     const uint32_t timeout_;
 };
 
-/// Waits for a buffer and copies an area of it. Its results are the number and index of the buffer copied.
+/// Waits for a buffer and copies an area of it. Its results are the number and index of the buffer copied. A
+/// destination of the driver's is held from the request to the end of its work, so that a free or a close
+/// while the request waits in the queue or for the board leaves it where the copy checks it.
 class CopyBufferRequest final : public OccurrenceRequest {
 public:
     struct Destination {
@@ -109,7 +112,7 @@ public:
     CopyBufferRequest(const Target& target, BufferNumber number, const Rect& area,
                       const Destination& destination, OverwriteMode mode)
         : OccurrenceRequest(target, true, true), number_(number), area_(area), destination_(destination),
-          mode_(mode)
+          mode_(mode), held_(HoldLive(reinterpret_cast<uintptr_t>(destination.pixels)))
     {}
 
 private:
@@ -121,6 +124,7 @@ private:
     const Rect area_;
     const Destination destination_;
     const OverwriteMode mode_;
+    BufferManager::Hold held_;
 };
 
 /// Waits for a buffer and takes it out of the ring. Its results are the buffer's number, index and image.

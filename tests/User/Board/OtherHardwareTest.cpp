@@ -96,11 +96,38 @@ TEST_F(OtherHardware, HoldingBufferLastsAsLongAsTheBoardIsConfigured)
     EXPECT_FALSE(FreeBuffer(holding));
 }
 
+// The hardware keeps the holding buffer that its configuration was given, so a new one steps the unit down
+// first; and the release frees only a buffer that the unit allocated itself.
+TEST_F(OtherHardware, AHoldingBufferNamedOnAConfiguredUnitTakesEffectAtTheNextConfiguration)
+{
+    BufferManager& manager = *BufferManager::Instance();
+    Status status = KRO_SUCCESS;
+    const uintptr_t mine = manager.Allocate(kFrameBytes, false, &Unit(), status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    AcquireOnboard(2 * kFrameBytes);
+    ASSERT_EQ(GoTo(BoardConfigured), KRO_SUCCESS);
+    const uintptr_t own = Unit().GetOnboardBuffer();
+    ASSERT_NE(own, 0u);
+
+    EXPECT_EQ(Set<tUPtr>(KRO_ATTR_ONBOARD_HOLDING_BUFFER_PTR, mine), KRO_SUCCESS);
+    EXPECT_EQ(State(), Initialized);
+    EXPECT_NE(manager.StateOf(own), BufferManager::State::Live);
+    ConfigureRing(2);
+    ASSERT_EQ(GoTo(BoardConfigured), KRO_SUCCESS);
+    EXPECT_EQ(Unit().GetOnboardBuffer(), mine);
+    ASSERT_EQ(GoTo(Initialized), KRO_SUCCESS);
+    EXPECT_EQ(manager.StateOf(mine), BufferManager::State::Live);
+    EXPECT_EQ(Unit().GetOnboardBuffer(), mine);
+    EXPECT_TRUE(FreeBuffer(mine));
+}
+
 TEST_F(OtherHardware, OnboardImageIsCopiedFromTheCallersHoldingBuffer)
 {
     const std::vector<uint8_t> holding(kFrameBytes, 7);
     std::vector<uint8_t> copy(kFrameBytes);
-    Unit().SetOnboardBuffer(reinterpret_cast<uintptr_t>(holding.data()));
+    ASSERT_EQ(
+        StatusOf([&](Status& s) { Unit().SetOnboardBuffer(reinterpret_cast<uintptr_t>(holding.data()), s); }),
+        KRO_SUCCESS);
     AcquireOnboard(2 * kFrameBytes);
     ASSERT_EQ(GoTo(Running), KRO_SUCCESS);
 

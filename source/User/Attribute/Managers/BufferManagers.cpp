@@ -43,9 +43,9 @@ void AcquireToSystemMemory::Validate(Status& status)
         status = KRO_ERR_NO_ONBOARD_MEMORY;
 }
 
-void OnboardHoldingBufferPtr::Set(tUPtr value, bool, Status&)
+void OnboardHoldingBufferPtr::Set(tUPtr value, bool, Status& status)
 {
-    Unit().SetOnboardBuffer(value);
+    Unit().SetOnboardBuffer(value, status);
 }
 
 tUPtr OnboardHoldingBufferPtr::Get(bool, Status&) const

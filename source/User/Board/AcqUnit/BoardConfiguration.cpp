@@ -94,9 +94,19 @@ void VORAAcqUnit::ReleaseHardware(Status& status)
     Kernel::UnlockImageBuffers(deviceHandle_, number_, status);
     RunRegardless(status, [&](Status& own) { roi_->UnconfigureBoard(deviceHandle_, own); });
     RunRegardless(status, [&](Status& own) { acquisitionTriggers_->UnconfigureBoard(deviceHandle_, own); });
-    onboardHold_ = {};
-    if (std::exchange(ownsOnboardBuffer_, false))
-        FreeBuffer(std::exchange(onboardBuffer_, 0));
+    // Only the buffer that the unit allocated goes, whatever address the attribute has been given since.
+    const BufferManager::Hold onboard = std::move(onboardHold_);
+    if (std::exchange(ownsOnboardBuffer_, false)) {
+        FreeBuffer(onboard.GetAddress());
+        if (onboardBuffer_ == onboard.GetAddress())
+            onboardBuffer_ = 0;
+    }
+}
+
+void VORAAcqUnit::SetOnboardBuffer(uintptr_t address, Status& status)
+{
+    if (!IsError(status) && address != onboardBuffer_ && PrepareConfigurationChange(status))
+        onboardBuffer_ = address;
 }
 
 void VORAAcqUnit::UndoConfigureHardware()

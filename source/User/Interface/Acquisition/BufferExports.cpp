@@ -107,22 +107,30 @@ uintptr_t AllocateWithoutSession(uint32_t size, bool onboard, Status& status)
     return IsError(status) ? 0 : manager->Allocate(size, onboard, nullptr, status);
 }
 
-/// The element's image, which its list holds while the caller writes it.
-uint8_t* FindImageToClear(const VORAAcqUnit& unit, uint32_t bufferIndex, Status& status)
+/// The element's image, held by the clear as by the list while the clear writes it.
+struct ImageToClear {
+    uint8_t* image = nullptr;
+    BufferManager::Hold held;
+};
+
+ImageToClear FindImageToClear(const VORAAcqUnit& unit, uint32_t bufferIndex, Status& status)
 {
     if (unit.GetAttributeValue<uint32_t>(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status) == 0)
         SetError(status, KRO_ERR_BUS_FIFO_NOT_EMPTY);
     const auto list = unit.GetAttributeValue<uint32_t>(KRO_ATTR_CURRENT_BUFLIST, status);
-    uint8_t* image = nullptr;
+    ImageToClear found;
     if (!IsError(status))
-        status = kroGetBufferElement(list, bufferIndex, KRO_ITEM_ADDRESS, &image);
-    if (!image)
+        status = kroGetBufferElement(list, bufferIndex, KRO_ITEM_ADDRESS, &found.image);
+    if (!found.image)
         SetError(status, KRO_ERR_INVALID_ARGUMENT);
     const ImageLayout layout = unit.ReadImageLayout(status);
     const uint64_t bytes = layout.height == 0 ? 0 : layout.OffsetOf(layout.width, layout.height - 1);
-    if (const BufferListRef found = IsError(status) ? nullptr : FindBufferList(list))
-        found->RequireRoomForImage(bufferIndex, bytes, status);
-    return image;
+    if (const BufferListRef named = IsError(status) ? nullptr : FindBufferList(list)) {
+        uintptr_t address = 0;
+        found.held = named->HoldImage(bufferIndex, bytes, address, status);
+        found.image = reinterpret_cast<uint8_t*>(address);
+    }
+    return found;
 }
 
 } // namespace
@@ -191,10 +199,10 @@ int32_t kroSessionClearBuffer(KroSessionId session, uint32_t bufferIndex, uint32
 {
     // A unit that was stepped down to Created lacks the attributes that name the buffer, and says so.
     const auto clear = [&](VORAAcqUnit& unit, Status& status) {
-        uint8_t* const image = FindImageToClear(unit, bufferIndex, status);
+        const ImageToClear found = FindImageToClear(unit, bufferIndex, status);
         const ImageLayout layout = unit.ReadImageLayout(status);
         for (uint32_t row = 0; row < layout.height && !IsError(status); ++row)
-            std::memset(image + layout.OffsetOf(0, row), static_cast<uint8_t>(pixelValue),
+            std::memset(found.image + layout.OffsetOf(0, row), static_cast<uint8_t>(pixelValue),
                         layout.OffsetOf(layout.width, 0));
     };
     return WithAcqUnit(session, Access::Read, clear, kInAnyState);

@@ -26,10 +26,15 @@ void WaitForBuffer(VORAAcqUnit& unit, BufferNumber number, uint32_t timeout, Sta
     unit.WaitForBuffer(number, timeout, true, status);
 }
 
-void WaitForNextIfAcquiring(VORAAcqUnit& unit, Status& status)
+/// The wait gives up the board, and another thread may then free a destination of the driver's, also by
+/// closing the camera that it belongs to. Held from before the wait, it stays in the manager's table, freed
+/// or live, until the copy has checked it again and written it.
+BufferManager::Hold WaitForNextIfAcquiring(VORAAcqUnit& unit, const void* destination, Status& status)
 {
+    BufferManager::Hold held = HoldLive(reinterpret_cast<uintptr_t>(destination));
     if (unit.IsAcquiring())
         WaitForBuffer(unit, unit.GetLastBufferNum(status).Successor(), KRO_WAIT_FRAME_TIMEOUT, status);
+    return held;
 }
 
 void* Examine(VORAAcqUnit& unit, uint32_t bufferNumber, Taken& taken, Status& status)
@@ -111,8 +116,8 @@ int32_t kroSessionCopyBuffer(KroSessionId session, uint32_t bufferIndex, void* d
     if (!destination)
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
-        if (waitForNext)
-            WaitForNextIfAcquiring(unit, status);
+        const BufferManager::Hold held =
+            waitForNext ? WaitForNextIfAcquiring(unit, destination, status) : BufferManager::Hold();
         unit.CopyBufferByIndex(bufferIndex, destination, status);
     });
 }
@@ -125,8 +130,8 @@ int32_t kroSessionCopyArea(KroSessionId session, uint32_t bufferIndex, uint32_t 
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
         const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
-        if (waitForNext)
-            WaitForNextIfAcquiring(unit, status);
+        const BufferManager::Hold held =
+            waitForNext ? WaitForNextIfAcquiring(unit, destination, status) : BufferManager::Hold();
         unit.CopyAreaByIndex(bufferIndex, area, destination, rowPixels, status);
     });
 }
@@ -181,6 +186,8 @@ int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumb
     const auto transfer = [&](VORAAcqUnit& unit, Status& status) {
         BufferNumber requested = BufferNumber::Wrap(bufferNumber);
         Taken taken;
+        // Held through the transfer's wait, as a copy's destination is, and checked after it.
+        const BufferManager::Hold kept = HoldLive(reinterpret_cast<uintptr_t>(destination));
         unit.TransferOnboardBuffer(requested, taken.number, taken.index, OverwriteMode::GetOldest, status);
         *actualNumber = taken.number.Value();
         const uint32_t size = unit.CalcImageGeometry(status);

@@ -160,8 +160,7 @@ int32_t kroPreparePhysicalTransfer(KroSessionId session, void* buffer)
 {
     const auto prepare = [&](VORAAcqUnit& unit, Status& status) {
         unit.SetAttributeValue<uint32_t>(KRO_ATTR_COPY_TO_PHYS, true, status);
-        if (!IsError(status))
-            unit.SetOnboardBuffer(reinterpret_cast<uintptr_t>(buffer));
+        unit.SetOnboardBuffer(reinterpret_cast<uintptr_t>(buffer), status);
     };
     // A unit that was stepped down to Created lacks the attribute, and says so.
     return WithAcqUnit(session, Access::Write, prepare,

@@ -54,6 +54,19 @@ protected:
         Set(KRO_ATTR_YOFF_BUFFER, wanted.yOffset);
     }
 
+    /// The second camera of a fixture that has two, showing the same region of the ramp.
+    void OpenSecondCamera(KroInterfaceId& secondInterface, KroSessionId& second) const
+    {
+        ASSERT_EQ(kroInterfaceOpen("boardIndex:1", &secondInterface), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionOpen(secondInterface, &second), KRO_SUCCESS);
+        for (const auto& [attribute, value] : {std::pair{KRO_ATTR_ROI_LEFT, placement.left},
+                                               {KRO_ATTR_ROI_TOP, placement.top},
+                                               {KRO_ATTR_ROI_WIDTH, placement.width},
+                                               {KRO_ATTR_ROI_HEIGHT, placement.height},
+                                               {KRO_ATTR_ROWPIXELS, placement.rowPixels}})
+            ASSERT_EQ(kroSetAttribute2(second, attribute, value), KRO_SUCCESS);
+    }
+
     static Bytes Blank() { return Bytes(4096, kGuard); }
 
     static Bytes Image(uint32_t number, const Placement& where)

@@ -1,3 +1,4 @@
+#include "User/Buffer/BufferManager.h"
 #include "support/OpenCamera.h"
 #include "support/OpenedFrameGrabber.h"
 
@@ -71,6 +72,37 @@ TEST_F(LoopedBackPort, AConnectionOfTheCallersOwnLastsUntilItIsClosed)
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(zkvorauSerialConnectionClose(id), KRO_SUCCESS);
     EXPECT_EQ(zkvorauSerialConnectionClose(id), KRO_ERR_NO_SERIAL_CONNECTION);
+}
+
+// A transfer uses only a buffer of the driver's that holds all of it, and holds it while it waits.
+TEST_F(LoopedBackPort, ATransferWithABufferOfTheDriversKeepsWithinItAndTakesAFreedOneForNull)
+{
+    const KroSessionId id = Unit().GetInterfaceId();
+    EnableSerialPort("\\r\\n");
+    ASSERT_EQ(GoTo(ExecutionState::Initialized), KRO_SUCCESS);
+    Status status = KRO_SUCCESS;
+    const auto buffer =
+        reinterpret_cast<void*>(BufferManager::Instance()->Allocate(4, false, &Unit(), status));
+    ASSERT_EQ(status, KRO_SUCCESS);
+
+    const auto read = [&](uint32_t wanted) {
+        uint32_t size = wanted;
+        EXPECT_EQ(kroSessionSerialWrite(id, "OK\r\n", &size, KRO_WAIT_FOREVER), KRO_SUCCESS);
+        size = wanted;
+        const Status outcome = kroSessionSerialReadBytes(id, buffer, &size, KRO_WAIT_FOREVER);
+        EXPECT_EQ(kroSessionSerialFlush(id), KRO_SUCCESS);
+        return std::pair(outcome, size);
+    };
+    EXPECT_EQ(read(4), std::pair(KRO_SUCCESS, 4u));
+    EXPECT_EQ(std::string_view(static_cast<const char*>(buffer), 4), "OK\r\n");
+    EXPECT_EQ(read(5), std::pair(KRO_ERR_BUFFER_TOO_SMALL, 0u));
+    uint32_t size = 5;
+    EXPECT_EQ(kroSessionSerialWrite(id, buffer, &size, KRO_WAIT_FOREVER), KRO_ERR_BUFFER_TOO_SMALL);
+    ASSERT_TRUE(FreeBuffer(reinterpret_cast<uintptr_t>(buffer)));
+    EXPECT_EQ(read(4), std::pair(KRO_ERR_INVALID_ARGUMENT, 0u));
+    size = 4;
+    EXPECT_EQ(kroSessionSerialWrite(id, buffer, &size, KRO_WAIT_FOREVER), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(size, 0u);
 }
 
 TEST_F(LoopedBackPort, TheLastErrorIsCutToTheCallersRoom)
