@@ -506,12 +506,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DriverBuffers::SetUp());
         ASSERT_EQ(kroInterfaceOpen("boardIndex:1", &otherInterface), KRO_SUCCESS);
         ASSERT_EQ(kroSessionOpen(otherInterface, &other), KRO_SUCCESS);
-        for (const auto& [attribute, value] : {std::pair{KRO_ATTR_ROI_LEFT, placement.left},
-                                               {KRO_ATTR_ROI_TOP, placement.top},
-                                               {KRO_ATTR_ROI_WIDTH, placement.width},
-                                               {KRO_ATTR_ROI_HEIGHT, placement.height},
-                                               {KRO_ATTR_ROWPIXELS, placement.rowPixels}})
-            ASSERT_EQ(kroSetAttribute2(other, attribute, value), KRO_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(PlaceAlike(other));
     }
 
     KroInterfaceId otherInterface = 0;

@@ -54,6 +54,17 @@ protected:
         Set(KRO_ATTR_YOFF_BUFFER, wanted.yOffset);
     }
 
+    /// Gives the session of another camera the same region.
+    void PlaceAlike(KroSessionId id) const
+    {
+        for (const auto& [attribute, value] : {std::pair{KRO_ATTR_ROI_LEFT, placement.left},
+                                               {KRO_ATTR_ROI_TOP, placement.top},
+                                               {KRO_ATTR_ROI_WIDTH, placement.width},
+                                               {KRO_ATTR_ROI_HEIGHT, placement.height},
+                                               {KRO_ATTR_ROWPIXELS, placement.rowPixels}})
+            ASSERT_EQ(kroSetAttribute2(id, attribute, value), KRO_SUCCESS) << std::hex << attribute;
+    }
+
     static Bytes Blank() { return Bytes(4096, kGuard); }
 
     static Bytes Image(uint32_t number, const Placement& where)
