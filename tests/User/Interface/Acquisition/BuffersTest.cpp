@@ -256,7 +256,12 @@ TEST_F(SharedLists, AListInTwoSessionsChangesOnlyWhileNeitherAcquiresAndEachSees
 {
     const std::vector<void*> buffers = Buffers(3);
     const KroBufferListId shared = MakeList({buffers[0], buffers[1]});
+    // Both wait for a trigger that never comes, so that neither camera writes the other's images.
+    constexpr uint32_t kPatience = 60'000;
     for (const KroSessionId id : {session, other}) {
+        ASSERT_EQ(kroSessionTriggerConfigure2(id, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                              kPatience, KRO_TRIGGER_ACTION_BUFFER),
+                  KRO_SUCCESS);
         ASSERT_EQ(kroSessionConfigure(id, shared), KRO_SUCCESS);
         ASSERT_EQ(kroSessionStartAcquisition(id), KRO_SUCCESS);
     }
@@ -276,6 +281,7 @@ TEST_F(SharedLists, AListInTwoSessionsChangesOnlyWhileNeitherAcquiresAndEachSees
         EXPECT_EQ(StateOf(id), KRO_STATE_INITIALIZED);
     for (const KroSessionId id : {session, other}) {
         std::ranges::fill(memory[2], kGuard);
+        ASSERT_EQ(kroSessionTriggerClear(id), KRO_SUCCESS);
         ASSERT_EQ(kroSessionConfigure(id, shared), KRO_SUCCESS);
         ASSERT_EQ(kroSessionAcquire(id, false, nullptr), KRO_SUCCESS);
         EXPECT_NE(memory[2], Blank());
