@@ -146,8 +146,11 @@ KRO_API int32_t kroSequenceSetup(KroSessionId session, uint32_t count, void* buf
  * for an element in a buffer of the driver's that the image does not fit), KRO_ERR_INVALID_ARGUMENT for an
  * element in a buffer of the driver's that has been freed or was not a live buffer when the element was set,
  * KRO_ERR_BUFFER_NOT_ALIGNED and the errors of the settings. The list keeps the driver's buffers that its
- * elements name until the elements change or the list goes. A running acquisition is stopped, and the call
- * gives KRO_ERR_ACQUIRING.
+ * elements name until the elements change or the list goes, and the session keeps those that it gave the
+ * camera until its acquisition is unconfigured, whatever becomes of the list. A running acquisition is
+ * stopped, and the call gives KRO_ERR_ACQUIRING. Several sessions may be configured with one list: a change
+ * of the list takes no other session's board; it is refused while any session that uses the list acquires,
+ * and otherwise every such session sees it before its next acquisition (see kroSetBufferElement2).
  */
 KRO_API int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list);
 
@@ -262,8 +265,11 @@ KRO_API int32_t kroDisposeBufList(KroBufferListId list, uint32_t freeResources);
 KRO_API int32_t kroGetBufferElement(KroBufferListId list, uint32_t element, uint32_t item, void* value);
 
 /**
- * Writes a KRO_ITEM_; one value of the item's type follows. A session that uses the list must be configured
- * again. Also KRO_ERR_ACQUIRING, and KRO_ERR_ATTRIBUTE_NOT_SETTABLE for the actual height.
+ * Writes a KRO_ITEM_; one value of the item's type follows. Refused with KRO_ERR_ACQUIRING while any session
+ * that uses the list runs or is paused; otherwise every session that uses the list falls back to
+ * KRO_STATE_INITIALIZED, letting go of the list, when it is next called or started, and must be configured
+ * again. No session's board is taken, so the call may be made from within any other call or callback. Also
+ * KRO_ERR_ATTRIBUTE_NOT_SETTABLE for the actual height.
  */
 KRO_API int32_t kroSetBufferElement2(KroBufferListId list, uint32_t element, uint32_t item, ...);
 /** The same with the value as an integer. */

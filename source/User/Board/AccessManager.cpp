@@ -4,6 +4,9 @@
 #include "Shared/Allocation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 
 namespace zkvora {
 namespace {
@@ -17,9 +20,24 @@ auto FindEntry(List& list, uint32_t threadId)
     return std::ranges::find(list, threadId, &List::value_type::threadId);
 }
 
+/// The boards whose locks the calling thread holds. A thread holds one at a time, save where a check has
+/// found a fault; more than the array holds are not recorded.
+struct HeldBoards {
+    static constexpr size_t kCapacity = 4;
+    std::array<const AccessManager*, kCapacity> boards{};
+    size_t count = 0;
+
+    bool Contains(const AccessManager* board) const
+    {
+        return std::find(boards.begin(), boards.begin() + count, board) != boards.begin() + count;
+    }
+};
+
+thread_local HeldBoards heldBoards;
+
 } // namespace
 
-AccessManager::AccessManager(Status& status) : lock_(status)
+AccessManager::AccessManager(Status& status, Guards guards) : guards_(guards), lock_(status)
 {
     for (uint32_t i = 0; i < kInitialEntries && !IsError(status); ++i)
         CreateEntry(status);
@@ -30,10 +48,30 @@ AccessManager::~AccessManager() = default;
 void AccessManager::Acquire()
 {
     const uint32_t self = tThreadUtility::getCurrentThreadId();
+    RecordHeld();
     const SyncLock guard(lock_);
     if (!IsHeldBy(self))
         return Schedule(free_, TakeEntry(self));
+    AddLevel();
+}
 
+bool AccessManager::TryAcquire()
+{
+    const uint32_t self = tThreadUtility::getCurrentThreadId();
+    const SyncLock guard(lock_);
+    if (!active_.empty() && !IsHeldBy(self))
+        return false;
+    RecordHeld();
+    if (active_.empty())
+        Schedule(free_, TakeEntry(self));
+    else
+        AddLevel();
+    return true;
+}
+
+// A level that was handed over is the one that its thread claims now.
+void AccessManager::AddLevel()
+{
     Entry& holder = active_.front();
     if (!std::exchange(holder.handedOver, false))
         ++holder.exclusiveCount;
@@ -44,12 +82,14 @@ void AccessManager::Release()
     const SyncLock guard(lock_);
     if (--active_.front().exclusiveCount != 0)
         return;
+    RecordLetGo();
     free_.splice(free_.begin(), active_);
     WakeFirstWaiter();
 }
 
 void AccessManager::Suspend()
 {
+    RecordLetGo();
     const SyncLock guard(lock_);
     // A level that was handed over and never claimed is all that its thread has: nothing is left to park.
     EntryList& parking = active_.front().handedOver ? free_ : suspended_;
@@ -60,6 +100,7 @@ void AccessManager::Suspend()
 void AccessManager::Resume()
 {
     const uint32_t self = tThreadUtility::getCurrentThreadId();
+    RecordHeld();
     const SyncLock guard(lock_);
     if (IsHeldBy(self))
         return;
@@ -87,6 +128,40 @@ uint32_t AccessManager::GetNumPending()
 {
     const SyncLock guard(lock_);
     return static_cast<uint32_t>(pending_.size());
+}
+
+bool AccessManager::ThreadHoldsAnotherBoard() const
+{
+    return heldBoards.count > (heldBoards.Contains(this) ? 1 : 0);
+}
+
+void AccessManager::RecordHeld()
+{
+    if (guards_ == Guards::Board && !heldBoards.Contains(this) && heldBoards.count < HeldBoards::kCapacity)
+        heldBoards.boards[heldBoards.count++] = this;
+}
+
+// Compiled into the sanitizer builds only. A board that nobody else holds or waits for is taken at once, so
+// only a wait can close a cycle: two threads, each holding one board and waiting for the other's.
+void AccessManager::CheckWait() const
+{
+#if defined(ZKVORA_CHECK_INVARIANTS)
+    if (guards_ == Guards::Board && ThreadHoldsAnotherBoard()) {
+        std::fprintf(stderr, "zkvora: a thread that holds one board waits for another's\n");
+        std::abort();
+    }
+#endif
+}
+
+void AccessManager::RecordLetGo()
+{
+    HeldBoards& held = heldBoards;
+    const auto end = held.boards.begin() + held.count;
+    const auto at = std::find(held.boards.begin(), end, this);
+    if (at == end)
+        return;
+    std::copy(at + 1, end, at);
+    --held.count;
 }
 
 void AccessManager::CreateEntry(Status& status)
@@ -122,6 +197,7 @@ void AccessManager::Schedule(EntryList& list, EntryPosition entry)
 {
     if (active_.empty())
         return active_.splice(active_.begin(), list, entry);
+    CheckWait();
     pending_.splice(pending_.end(), list, entry);
     AwaitGrant(*entry);
 }

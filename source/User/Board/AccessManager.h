@@ -10,14 +10,21 @@ namespace zkvora {
 
 /// The lock of a board or a serial connection: re-entrant, and granted in order of arrival. Unlike a mutex,
 /// its holder can park it around blocking work, or lend it to a named thread that then runs ahead of the
-/// queue. Nobody may hold another lock while waiting for it.
+/// queue. Nobody may hold another lock while waiting for it, and a thread that holds one board's never
+/// waits for another's: each thread keeps a record of the boards that it holds, and the sanitizer builds
+/// abort where a thread that holds one board has to wait for a different one.
 class AccessManager {
 public:
-    explicit AccessManager(Status& status);
+    /// What the lock guards; only boards are recorded.
+    enum class Guards { Board, Other };
+
+    explicit AccessManager(Status& status, Guards guards = Guards::Other);
     ~AccessManager();
 
     /// Takes one level for the calling thread. Never fails: without memory it waits for some.
     void Acquire();
+    /// The same where the caller holds it already or nobody holds it; false, without waiting, otherwise.
+    bool TryAcquire();
     void Release();
 
     /// Gives up all of the caller's levels until its Resume, which queues for them like a newcomer.
@@ -34,6 +41,9 @@ public:
 
     /// The threads that wait for the access now.
     uint32_t GetNumPending();
+
+    /// Whether the calling thread holds a board's lock other than this one.
+    bool ThreadHoldsAnotherBoard() const;
 
 private:
     struct Entry {
@@ -56,7 +66,12 @@ private:
     void Wake(EntryPosition pendingEntry);
     void WakeFirstWaiter();
     void AwaitGrant(Entry& entry);
+    void AddLevel();
+    void RecordHeld();
+    void RecordLetGo();
+    void CheckWait() const;
 
+    const Guards guards_;
     Mutex lock_;
     EntryList active_; ///< the holder; empty only while nobody is pending
     EntryList pending_;

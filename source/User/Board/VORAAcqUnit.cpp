@@ -88,7 +88,7 @@ void VORAAcqUnit::Configure(const BufferListRef& list, bool dispose, Status& sta
     bufferList_ = std::move(next);
     disposeBufferList_ = dispose;
     if (bufferList_)
-        bufferList_->SetSession(GetInterfaceId());
+        bufferList_->AddSession(GetInterfaceId());
 }
 
 void VORAAcqUnit::DropBufferList()
@@ -98,9 +98,7 @@ void VORAAcqUnit::DropBufferList()
     if (!list)
         return;
 
-    // The application may have configured another session with the list since.
-    if (list->GetSession() == GetInterfaceId())
-        list->SetSession(0);
+    list->RemoveSession(GetInterfaceId());
     if (dispose)
         list->Dispose(false);
 }

@@ -76,6 +76,11 @@ public:
     /// Lets another thread finish its walk. A wait that a state change ends returns in the middle of one.
     void AwaitTransition();
 
+    /// Steps a unit that has validated its list down to Initialized once the list has changed since, so that
+    /// the change is seen before the next acquisition. Nothing happens in the middle of a walk. The caller
+    /// holds the board; every export does this when it takes the board, and every climb before it starts.
+    void CatchUpWithList();
+
     /// Heads every change of the configuration: refuses (false) while the unit acquires, and otherwise takes
     /// a unit that is above Initialized back there.
     bool PrepareConfigurationChange(Status& status);
@@ -286,6 +291,9 @@ private:
 
     static const Transition& ChooseTransition(ExecutionState state, ExecutionState target);
     bool TakeTransition(const Transition& transition, ExecutionState stateOnEntry, Status& status);
+    /// The list's mark of an acquisition from it, taken on the way into Running and let go on the way out.
+    bool MarkAcquiring(const Transition& transition);
+    void UnmarkAcquiring();
 
     bool PrepareTriggerChange(Status& status);
     void DropBufferList();
@@ -360,6 +368,11 @@ private:
     std::unique_ptr<ROI> roi_;
 
     BufferListRef bufferList_;
+    /// The list's count of changes when the unit last validated it.
+    BufferList::Version listSeen_ = 0;
+    /// Every buffer of the driver's that the list held when it was copied for the engine, from the board's
+    /// configuration until the hardware is released, whatever becomes of the list meanwhile.
+    std::vector<BufferManager::Hold> engineHolds_;
     bool disposeBufferList_ = false;
     bool ownsOnboardBuffer_ = false; ///< the hold's buffer is the unit's own, which the release frees
     uintptr_t onboardBuffer_ = 0;

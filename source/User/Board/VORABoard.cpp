@@ -30,7 +30,8 @@ bool PlatformHasWidePointers()
 
 VORABoard::VORABoard(VORADeviceHandle deviceHandle, const ConfigurationInfo& configurationInfo,
                      Status& status)
-    : accessManager_(status), deviceHandle_(deviceHandle), configurationInfo_(configurationInfo)
+    : accessManager_(status, AccessManager::Guards::Board), deviceHandle_(deviceHandle),
+      configurationInfo_(configurationInfo)
 {
     Set32BitPhysMemLimitEnforcement(true);
     if (IsError(status))

@@ -58,6 +58,8 @@ public:
 
     /// Holds the board of an interface or session id; empty when the id names no open unit.
     static BoardRef LookupAndAcquire(uint32_t id);
+    /// The same without waiting: `busy`, and empty, where another thread holds the board or waits for it.
+    static BoardRef LookupIfFree(uint32_t id, bool& busy);
 
     static uint32_t GetNumOpenBoards();
 

@@ -114,9 +114,48 @@ BufferList::~BufferList()
     }
 }
 
-void BufferList::SetSession(uint32_t interfaceId)
+void BufferList::AddSession(uint32_t interfaceId)
 {
+    const SyncLock guard(lock_);
+    std::erase_if(users_, [&](const User& user) { return user.session == interfaceId; });
+    users_.push_back({.session = interfaceId, .acquiring = false});
     session_ = interfaceId;
+}
+
+void BufferList::RemoveSession(uint32_t interfaceId)
+{
+    const SyncLock guard(lock_);
+    std::erase_if(users_, [&](const User& user) { return user.session == interfaceId; });
+    session_ = users_.empty() ? 0 : users_.back().session;
+}
+
+bool BufferList::StartAcquiring(uint32_t interfaceId, Version seen)
+{
+    const SyncLock guard(lock_);
+    if (changes_ != seen)
+        return false;
+    for (User& user : users_)
+        user.acquiring |= user.session == interfaceId;
+    return true;
+}
+
+void BufferList::StopAcquiring(uint32_t interfaceId)
+{
+    const SyncLock guard(lock_);
+    for (User& user : users_)
+        user.acquiring &= user.session != interfaceId;
+}
+
+bool BufferList::BeginChange(Status& status)
+{
+    if (IsError(status))
+        return false;
+    if (std::ranges::any_of(users_, &User::acquiring)) {
+        SetError(status, KRO_ERR_ACQUIRING);
+        return false;
+    }
+    changes_.store(changes_ + 1, std::memory_order_release);
+    return true;
 }
 
 uintptr_t BufferList::GetElement(uint32_t index, BufferKey key, Status& status) const
@@ -136,20 +175,22 @@ uintptr_t BufferList::GetElement(uint32_t index, BufferKey key, Status& status) 
 
 void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Status& status)
 {
-    const BoardRef session = DetachFromSession(status);
-    if (index >= GetNumElements())
-        SetError(status, KRO_ERR_INVALID_ELEMENT);
     if (IsError(status))
         return;
 
-    // The hold that the element gives up goes after the lock.
+    // The hold that the element gives up, or the one that a refused change would have taken, goes after the
+    // lock.
     Named named;
     BufferManager* const manager = BufferManager::Instance();
-    if (WritesAddress(key) && manager && value != 0)
+    if (WritesAddress(key) && manager && value != 0 && index < GetNumElements())
         named.hold = manager->HoldElement(value, named.standsForNull);
     const BufferManager::Ticket toFree =
         key == BufferKey::FreeAddress && manager ? manager->Identify(value) : BufferManager::Ticket();
     const SyncLock guard(lock_);
+    if (!BeginChange(status))
+        return;
+    if (index >= GetNumElements())
+        return SetError(status, KRO_ERR_INVALID_ELEMENT);
     if (WritesAddress(key))
         std::swap(named_[index], named);
     if (key == BufferKey::FreeAddress)
@@ -164,42 +205,32 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
 
 void BufferList::SetBufferSize(uint32_t size, Status& status)
 {
-    const BoardRef session = DetachFromSession(status);
-    if (!IsError(status))
+    const SyncLock guard(lock_);
+    if (BeginChange(status))
         bufferSize_ = size;
 }
 
-// The board stays held through the result, so that no acquisition can start before the change is made.
-BoardRef BufferList::DetachFromSession(Status& status)
-{
-    BoardRef session = IsError(status) ? BoardRef() : HoldSession(session_);
-    if (!session)
-        return session;
-
-    VORAAcqUnit& unit = session.GetAcqUnit();
-    if (unit.IsAcquiring())
-        SetError(status, KRO_ERR_ACQUIRING);
-    else
-        unit.ChangeExecutionState(ExecutionState::Initialized, status);
-    return session;
-}
-
-void BufferList::Validate(VORAAcqUnit& unit, Status& status)
+BufferList::Version BufferList::Validate(VORAAcqUnit& unit, Status& status)
 {
     if (IsError(status))
-        return;
-    if (elements_.empty())
-        return SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
-    if (GetNumElements() > unit.GetAttributeValue<uint32_t>(KRO_ATTR_MAX_NUM_BUFFERS, status))
-        return SetError(status, KRO_ERR_TOO_MANY_BUFFERS);
+        return 0;
+    if (elements_.empty()) {
+        SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
+        return 0;
+    }
+    if (GetNumElements() > unit.GetAttributeValue<uint32_t>(KRO_ATTR_MAX_NUM_BUFFERS, status)) {
+        SetError(status, KRO_ERR_TOO_MANY_BUFFERS);
+        return 0;
+    }
     const Limits limits(unit, status);
     if (IsError(status))
-        return;
+        return 0;
 
     const SyncLock guard(lock_);
     ValidateElements(limits, status);
     IndexActiveElements();
     SetSpareAside(status);
+    return changes_;
 }
 
 void BufferList::ValidateElements(const Limits& limits, Status& status)
@@ -285,12 +316,19 @@ void BufferList::RequireRoom(uint32_t index, uint64_t bytes, Status& status) con
     manager->RequireHeldRoom(named_[index].hold, elements_[index].address, bytes, status);
 }
 
-void BufferList::CopyToKernelBlock(ImageSpec& image, Status& status) const
+void BufferList::CopyToKernelBlock(ImageSpec& image, std::vector<BufferManager::Hold>& held,
+                                   Status& status) const
 {
     if (IsError(status))
         return;
 
+    held.clear();
+    held.reserve(named_.size());
     const SyncLock guard(lock_);
+    for (const Named& named : named_) {
+        if (named.hold)
+            held.push_back(named.hold.Share());
+    }
     image.bufferSize = bufferSize_;
     image.activeCount = activeCount_;
     image.loop = loop_;

@@ -30,8 +30,17 @@ enum class BufferKey : uint32_t {
 };
 
 /// The buffers that one acquisition fills, in order, each with a command that says how it goes on. The
-/// container, a session and every lookup share it by reference. Its own lock, taken after the board, guards
-/// the elements; what an acquisition asks for every frame takes constant time.
+/// container, the sessions configured with it and every lookup share it by reference. Its own lock, taken
+/// after the board, guards the elements, the sessions that use it and which of them acquire; what an
+/// acquisition asks for every frame takes constant time.
+///
+/// Several sessions may use one list. A change of an element or of the buffer size takes no board: it is
+/// refused while any session that uses the list acquires (Running or Paused), and is otherwise made and
+/// counted in the same locked step. A session records the count when it validates the list, and steps down
+/// to Initialized the next time that it is touched or climbs, once the count has moved on; its entry into
+/// acquiring checks the count in the same locked step that marks it acquiring. So every session that uses
+/// the list sees a change that returned success before its next acquisition. What the engine writes is held
+/// by the unit that gave it the addresses (`CopyToKernelBlock`), not by the list, which may change.
 class BufferList : public RefCounted<BufferList> {
 public:
     /// Throws when the elements find no room.
@@ -44,18 +53,32 @@ public:
     uint32_t GetPublicId() const { return publicId_; }
     uint32_t GetNumElements() const { return static_cast<uint32_t>(elements_.size()); }
 
-    /// The interface id of the unit that is configured with the list; 0 when none is.
+    /// The interface id of the latest unit configured with the list that still uses it; 0 when none does.
     uint32_t GetSession() const { return session_; }
-    void SetSession(uint32_t interfaceId);
+    /// The unit with this interface id uses the list from now on, or no longer.
+    void AddSession(uint32_t interfaceId);
+    void RemoveSession(uint32_t interfaceId);
 
-    /// A change takes the list's session back to Initialized, and is refused while that acquires.
+    /// The number of changes made to the list so far.
+    using Version = uint64_t;
+    /// Whether a change has been made since `seen`.
+    bool ChangedSince(Version seen) const { return changes_.load(std::memory_order_acquire) != seen; }
+    /// Marks the session acquiring from the list, unless a change has been made since `seen`: false then,
+    /// and the session is not marked.
+    bool StartAcquiring(uint32_t interfaceId, Version seen);
+    void StopAcquiring(uint32_t interfaceId);
+
+    /// A change is refused with KRO_ERR_ACQUIRING while any session that uses the list acquires, and is
+    /// otherwise counted, so that every such session steps down before its next acquisition. No board is
+    /// taken.
     uintptr_t GetElement(uint32_t index, BufferKey key, Status& status) const;
     void SetElement(uint32_t index, BufferKey key, uintptr_t value, Status& status);
     uint32_t GetBufferSize() const { return bufferSize_; }
     void SetBufferSize(uint32_t size, Status& status);
 
     /// Checks the list against the unit, whose board the caller holds, and decides which elements are active.
-    void Validate(VORAAcqUnit& unit, Status& status);
+    /// Returns the number of changes that the unit has now seen.
+    Version Validate(VORAAcqUnit& unit, Status& status);
 
     /// Whether every active element lies in memory of the caller's or holds `bytes` in the live buffer of the
     /// driver's that it held when it was set, which it keeps holding until it changes or the list goes; so
@@ -67,8 +90,9 @@ public:
     BufferManager::Hold HoldImage(uint32_t index, uint64_t bytes, uintptr_t& address, Status& status) const;
 
     /// Copies the buffer size, what Validate found and, into the block that the caller allocated, the
-    /// elements.
-    void CopyToKernelBlock(ImageSpec& image, Status& status) const;
+    /// elements; in the same locked step, `held` takes a share of every buffer of the driver's that the
+    /// elements hold, which the caller keeps for as long as the engine may write the addresses copied.
+    void CopyToKernelBlock(ImageSpec& image, std::vector<BufferManager::Hold>& held, Status& status) const;
 
     /// The number of buffers that the acquisition cycles through, as of the last Validate.
     uint32_t GetLastIndex() const { return activeCount_; }
@@ -84,7 +108,8 @@ public:
     /// The index of the element that holds the ring position `number`.
     uint32_t FindElementIndex(uint32_t number, Status& status) const;
 
-    /// The lines acquired into an element's buffer. Takes the session's board.
+    /// The lines acquired into an element's buffer. Takes the session's board, which the caller must hold
+    /// already if it holds any board.
     uint32_t GetActualHeight(uint32_t index, Status& status) const;
 
     /// Whether any element, active or not, has the loop command.
@@ -97,7 +122,8 @@ public:
 private:
     struct Limits;
 
-    BoardRef DetachFromSession(Status& status);
+    /// Under the lock: refuses a change while a session acquires, and otherwise counts it.
+    bool BeginChange(Status& status);
     void Tally(const BufferData& element, int32_t weight);
     void ValidateElements(const Limits& limits, Status& status);
     void SetSpareAside(Status& status);
@@ -111,6 +137,15 @@ private:
     std::atomic<int32_t> onboardElements_{0};
 
     mutable Mutex lock_;
+    /// A session that uses the list, and whether it acquires from it.
+    struct User {
+        uint32_t session;
+        bool acquiring;
+    };
+    /// In the order in which they were configured with the list.
+    std::vector<User> users_;
+    /// Written under the lock; read without it to learn whether a session must step down.
+    std::atomic<Version> changes_{0};
     std::vector<BufferData> elements_;
     std::vector<uint32_t> activeIndices_;
     /// What an element's address named when it was set: a live buffer of the driver's, which it holds while

@@ -27,8 +27,10 @@ int32_t HoldingBoard(uint32_t id, const FrameOptions& options, Operation operati
         BoardRef board = VORABoard::LookupAndAcquire(id);
         if (!board)
             return SetError(status, options.unknownId);
-        if (!options.acceptCreated && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
+        VORAAcqUnit& unit = board.GetAcqUnit();
+        if (!options.acceptCreated && unit.GetExecutionState() == ExecutionState::Created)
             return SetError(status, options.createdRefusal);
+        unit.CatchUpWithList();
         operation(board, status);
     });
 }

@@ -71,6 +71,52 @@ TEST_F(HostileCallers, CamerasWhoseListsNameEachOthersBuffersAbortAtOnce)
     }
 }
 
+// Before, a set-up into a list that the other camera was configured with took that camera's board to step it
+// down, while it held its own; two such set-ups at once, each into the other's list, waited for each other.
+TEST_F(HostileCallers, SetUpsIntoEachOthersListsFromTwoThreadsNeverWaitForEachOther)
+{
+    using SetUp = int32_t (*)(KroSessionId, void**, KroBufferListId);
+    static constexpr uint32_t kSkips[kCount] = {};
+    const struct {
+        const char* name;
+        SetUp setUp;
+    } forms[] = {
+        {"ring",
+         [](KroSessionId id, void** buffers, KroBufferListId list) {
+             return kroRingSetup_dotNET(id, kCount, buffers, 0, false, list);
+         }},
+        {"sequence",
+         [](KroSessionId id, void** buffers, KroBufferListId list) {
+             return kroSequenceSetup_dotNET(id, kCount, buffers, kSkips, false, false, list);
+         }},
+    };
+    std::array<std::array<std::vector<uint8_t>, kCount>, kCameras> memory;
+    std::array<std::array<void*, kCount>, kCameras> arrays{};
+    for (uint32_t camera = 0; camera < kCameras; ++camera) {
+        for (uint32_t entry = 0; entry < kCount; ++entry) {
+            memory[camera][entry].assign(1 << 20, 0);
+            arrays[camera][entry] = memory[camera][entry].data();
+        }
+    }
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const Watchdog watchdog(kLimit, "set-ups into each other's lists from two threads");
+        const std::array<KroBufferListId, kCameras> lists{NewList(), NewList()};
+        for (uint32_t camera = 0; camera < kCameras; ++camera)
+            ASSERT_EQ(form.setUp(ids[camera], arrays[camera].data(), lists[camera]), KRO_SUCCESS);
+        for (uint32_t round = 0; round < 100; ++round) {
+            const auto crossed = [&](uint32_t camera) {
+                return form.setUp(ids[camera], arrays[camera].data(), lists[(camera + round + 1) % kCameras]);
+            };
+            EXPECT_EQ(AtOnce([&] { return crossed(0); }, [&] { return crossed(1); }),
+                      (std::array{KRO_SUCCESS, KRO_SUCCESS}))
+                << round;
+        }
+        for (const KroBufferListId list : lists)
+            EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    }
+}
+
 /// A way of getting a buffer of the driver's that nothing else will free.
 struct Source {
     const char* name;

@@ -120,7 +120,10 @@ TEST_F(Boards, ClosingAllWaitsForAHolderThatNeedsTheRegistry)
     BoardRef holder = VORABoard::LookupAndAcquire(id);
 
     std::thread closer(VORABoard::CloseAllBoards);
-    EXPECT_TRUE(Eventually([&] { return !VORABoard::LookupAndAcquire(other); }));
+    // Looked up where no board is held, since a thread that holds one never waits for another's.
+    EXPECT_TRUE(Eventually([&] {
+        return std::async(std::launch::async, [&] { return !VORABoard::LookupAndAcquire(other); }).get();
+    }));
     EXPECT_TRUE(VORABoard::LookupAndAcquire(id));
     holder.Reset();
     closer.join();

@@ -52,7 +52,8 @@ TEST_F(BufferLists, CommandsDecideWhichElementsAreActive)
         const auto block = MemBlock<BufferData>::Allocate(list->GetNumElements(), status);
         ImageSpec image;
         image.bufferElements = block.Reference();
-        list->CopyToKernelBlock(image, status);
+        std::vector<BufferManager::Hold> held;
+        list->CopyToKernelBlock(image, held, status);
         EXPECT_EQ(image.loop, c.loops);
         EXPECT_EQ(image.activeCount, c.active.size());
 
@@ -130,8 +131,11 @@ TEST_F(BufferLists, AChangeIsRefusedWhileRunningAndOtherwiseUnconfiguresTheSessi
     EXPECT_EQ(StatusOf([&](Status& s) { list->SetElement(0, BufferKey::Spare, 7, s); }), KRO_ERR_ACQUIRING);
     EXPECT_EQ(list->GetElement(0, BufferKey::Spare, status), 0u);
 
+    // The change takes no board: the session steps down when it is next touched.
     ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
     list->SetElement(0, BufferKey::Spare, 7, status);
+    EXPECT_EQ(State(), ExecutionState::Stopped);
+    Unit().CatchUpWithList();
     EXPECT_EQ(State(), ExecutionState::Initialized);
     EXPECT_EQ(list->GetElement(0, BufferKey::Spare, status), 7u);
     EXPECT_EQ(StatusOf([&](Status& s) { list->GetActualHeight(0, s); }), KRO_ERR_BUFFER_OVERWRITTEN);

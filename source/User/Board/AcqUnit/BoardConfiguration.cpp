@@ -67,10 +67,12 @@ void VORAAcqUnit::ConfigureBoard(Status& status)
     image.bufferElements = elements.Reference();
     FillImageSpec(image, status);
     if (image.bufferSize < CalcImageGeometry(status))
-        return SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+        SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
     RequireRoomForImages(status);
-    if (IsError(status))
+    if (IsError(status)) {
+        engineHolds_.clear();
         return;
+    }
 
     CatchOutOfMemory(status, [&] {
         ProvideOnboardBuffer(image, status);
@@ -95,6 +97,7 @@ void VORAAcqUnit::ReleaseHardware(Status& status)
     RunRegardless(status, [&](Status& own) { roi_->UnconfigureBoard(deviceHandle_, own); });
     RunRegardless(status, [&](Status& own) { acquisitionTriggers_->UnconfigureBoard(deviceHandle_, own); });
     // Only the buffer that the unit allocated goes, whatever address the attribute has been given since.
+    engineHolds_.clear();
     const BufferManager::Hold onboard = std::move(onboardHold_);
     if (std::exchange(ownsOnboardBuffer_, false)) {
         FreeBuffer(onboard.GetAddress());
@@ -152,7 +155,7 @@ void VORAAcqUnit::ExplainCameraError(Status& status) const
 
 void VORAAcqUnit::FillImageSpec(ImageSpec& image, Status& status)
 {
-    bufferList_->CopyToKernelBlock(image, status);
+    bufferList_->CopyToKernelBlock(image, engineHolds_, status);
     image.acquireToSystemMemory = GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status);
     image.copyToPhys = GetFlag(KRO_ATTR_COPY_TO_PHYS, status);
     image.pageLockWithKernelAddr = GetFlag(KRO_ATTR_PAGE_LOCK_WITH_KERNEL_ADDR, status);

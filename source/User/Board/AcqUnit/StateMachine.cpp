@@ -77,11 +77,44 @@ ExecutionState VORAAcqUnit::ChangeExecutionState(ExecutionState target, Status& 
     if (target == ExecutionState::Stopped && wasAcquiring && !IsAcquiring())
         return stateOnEntry;
 
+    if (target > state_)
+        CatchUpWithList();
     const ScopedCount inTransition(transitionDepth_);
     transitionThread_ = tThreadUtility::getCurrentThreadId();
-    while (state_ != target && TakeTransition(ChooseTransition(state_, target), stateOnEntry, status)) {
+    while (state_ != target) {
+        const Transition& transition = ChooseTransition(state_, target);
+        // A change of the list since its validation is seen first: the way down drops it.
+        if (!MarkAcquiring(transition)) {
+            while (state_ > ExecutionState::Initialized)
+                TakeTransition(ChooseTransition(state_, ExecutionState::Initialized), stateOnEntry, status);
+            continue;
+        }
+        if (!TakeTransition(transition, stateOnEntry, status))
+            break;
     }
     return stateOnEntry;
+}
+
+void VORAAcqUnit::CatchUpWithList()
+{
+    if (!bufferList_ || IsInTransition() || IsAcquiring() || state_ < ExecutionState::Validated ||
+        !bufferList_->ChangedSince(listSeen_))
+        return;
+    Status dropped = 0;
+    ChangeExecutionState(ExecutionState::Initialized, dropped);
+}
+
+bool VORAAcqUnit::MarkAcquiring(const Transition& transition)
+{
+    const bool starts =
+        transition.from == ExecutionState::AcquisitionConfigured && transition.to == ExecutionState::Running;
+    return !starts || !bufferList_ || bufferList_->StartAcquiring(GetInterfaceId(), listSeen_);
+}
+
+void VORAAcqUnit::UnmarkAcquiring()
+{
+    if (bufferList_ && !IsAcquiring())
+        bufferList_->StopAcquiring(GetInterfaceId());
 }
 
 // Announcing a change lends the board to the waiters that it ends, so those find the unit in mid-walk.
@@ -106,8 +139,10 @@ bool VORAAcqUnit::TakeTransition(const Transition& transition, ExecutionState st
     Status stepStatus = 0;
     CatchOutOfMemory(stepStatus, [&] { (this->*transition.step)(stepStatus); });
     MergeStatus(status, stepStatus);
-    if (up && IsError(status))
+    if (up && IsError(status)) {
+        UnmarkAcquiring();
         return false;
+    }
 
     // The end of a short acquisition must not overtake the news of its start.
     const bool starts = transition.from == ExecutionState::AcquisitionConfigured && up;
@@ -118,6 +153,7 @@ bool VORAAcqUnit::TakeTransition(const Transition& transition, ExecutionState st
         handler.ExecutionStateChanging(number_, stateOnEntry, transition.to);
     if (starts)
         handler.Resume();
+    UnmarkAcquiring();
     return true;
 }
 

@@ -85,7 +85,7 @@ void VORAAcqUnit::Validate(Status& status)
         roi_->Validate(counterRect, status);
         if (!bufferList_)
             AssignEmptyBufferList(bufferList_);
-        bufferList_->Validate(*this, status);
+        listSeen_ = bufferList_->Validate(*this, status);
         CheckOnboardBufferAddress(status);
     });
     if (IsError(status))

@@ -32,14 +32,25 @@ void CopyConfiguration(const VORAAcqUnit& source, VORAAcqUnit& destination, Stat
 
 int32_t zkvorauCopyBoardConfig(KroInterfaceId source, KroInterfaceId destination)
 {
-    // Every caller takes two boards in the same order, so opposite copies cannot wait for each other.
-    const bool sourceFirst =
-        PublicId::Decode(source).GetSerial() <= PublicId::Decode(destination).GetSerial();
-    return WithAcqUnit(
-        sourceFirst ? source : destination, Access::Write, [&](VORAAcqUnit& first, Status& result) {
-            result = WithAcqUnit(
-                sourceFirst ? destination : source, Access::Write, [&](VORAAcqUnit& second, Status& status) {
-                    CopyConfiguration(sourceFirst ? first : second, sourceFirst ? second : first, status);
-                });
+    // A thread that holds one board never waits for another's: with the source held, the destination is
+    // taken only where nobody holds it, and otherwise the copy lets go, waits for the destination alone and
+    // begins again.
+    for (;;) {
+        bool busy = false;
+        const int32_t result = WithAcqUnit(source, Access::Write, [&](VORAAcqUnit& from, Status& status) {
+            const BoardRef to = VORABoard::LookupIfFree(destination, busy);
+            if (busy)
+                return;
+            if (!to)
+                return SetError(status, KRO_ERR_INVALID_INTERFACE);
+            VORAAcqUnit& unit = to.GetAcqUnit();
+            if (unit.GetExecutionState() == ExecutionState::Created)
+                return SetError(status, KRO_ERR_NOT_INITIALIZED);
+            unit.CatchUpWithList();
+            CopyConfiguration(from, unit, status);
         });
+        if (!busy)
+            return result;
+        VORABoard::LookupAndAcquire(destination);
+    }
 }

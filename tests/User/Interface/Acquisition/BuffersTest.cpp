@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <string>
 
 namespace zkvora::test {
 namespace {
@@ -145,6 +146,146 @@ TEST_F(BufferLists, DisposingOfABufferRacesAnAcquisitionSafely)
         EXPECT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
     }
     over = true;
+}
+
+/// Three cameras with the same small region: the first rings, the second shares its list, the third makes
+/// buffers for it.
+class SharedLists : public RampCamera {
+protected:
+    SharedLists() { options.cameras = 3; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RampCamera::SetUp());
+        for (uint32_t index = 1; index < 3; ++index) {
+            const std::string name = "boardIndex:" + std::to_string(index);
+            KroInterfaceId& id = index == 1 ? otherInterface : thirdInterface;
+            KroSessionId& opened = index == 1 ? other : third;
+            ASSERT_EQ(kroInterfaceOpen(name.c_str(), &id), KRO_SUCCESS);
+            ASSERT_EQ(kroSessionOpen(id, &opened), KRO_SUCCESS);
+            ASSERT_NO_FATAL_FAILURE(PlaceAlike(opened));
+        }
+    }
+
+    /// A list that loops through the buffers.
+    static KroBufferListId MakeList(const std::vector<void*>& buffers)
+    {
+        KroBufferListId made = 0;
+        EXPECT_EQ(kroCreateBufList(static_cast<uint32_t>(buffers.size()), &made), KRO_SUCCESS);
+        for (uint32_t element = 0; element < buffers.size(); ++element) {
+            EXPECT_EQ(kroSetBufferElement2(made, element, KRO_ITEM_ADDRESS, buffers[element]), KRO_SUCCESS);
+            EXPECT_EQ(kroSetBufferElement2(made, element, KRO_ITEM_BUFFER_SIZE, kImageBytes), KRO_SUCCESS);
+            EXPECT_EQ(
+                kroSetBufferElement2(made, element, KRO_ITEM_COMMAND,
+                                     element + 1 == buffers.size() ? KRO_COMMAND_LOOP : KRO_COMMAND_NEXT),
+                KRO_SUCCESS);
+        }
+        return made;
+    }
+
+    static uint32_t StateOf(KroSessionId id)
+    {
+        uint32_t state = 0;
+        EXPECT_EQ(zkvorauGetExecutionState(id, &state), KRO_SUCCESS);
+        return state;
+    }
+
+    static constexpr uint32_t kImageBytes = 64 * 20;
+    KroInterfaceId otherInterface = 0;
+    KroInterfaceId thirdInterface = 0;
+    KroSessionId other = 0;
+    KroSessionId third = 0;
+};
+
+// Before, the second configure took the list over, and the change let go of a buffer that the first camera's
+// engine went on writing: memory that had gone back to the heap once its camera closed, or a buffer that a
+// later kroCreateBuffer was given.
+TEST_F(SharedLists, AChangeIsRefusedWhileAnySessionThatUsesTheListAcquires)
+{
+    for (const bool makerCloses : {true, false}) {
+        SCOPED_TRACE(makerCloses ? "a third camera's set-up buffers, which it closes"
+                                 : "buffers of the ringing camera, disposed of");
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        std::vector<void*> made(2);
+        if (makerCloses) {
+            ASSERT_EQ(kroRingSetup(third, 2, made.data(), 0, false), KRO_SUCCESS);
+        } else {
+            for (void*& buffer : made)
+                ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &buffer), KRO_SUCCESS);
+        }
+        const KroBufferListId shared = MakeList(made);
+        UseSoftwareTrigger();
+        ASSERT_EQ(kroSessionConfigure(session, shared), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS);
+        if (makerCloses) {
+            ASSERT_EQ(kroClose(thirdInterface, false), KRO_SUCCESS);
+        }
+        EXPECT_EQ(kroSessionConfigure(other, shared), KRO_SUCCESS);
+        if (!makerCloses) {
+            for (void* buffer : made)
+                EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+        }
+
+        Bytes mine = Blank();
+        for (uint32_t element = 0; element < 2; ++element) {
+            EXPECT_EQ(kroSetBufferElement(shared, element, KRO_ITEM_ADDRESS,
+                                          reinterpret_cast<uintptr_t>(mine.data())),
+                      KRO_ERR_ACQUIRING);
+        }
+        EXPECT_EQ(kroSetBufferElement(shared, 0, KRO_ITEM_BUFFER_SIZE, 4096), KRO_ERR_ACQUIRING);
+        std::vector<void*> later(2);
+        for (void*& buffer : later) {
+            ASSERT_EQ(kroCreateBuffer(session, KRO_MEMORY_HOST, 0, &buffer), KRO_SUCCESS);
+            std::fill_n(static_cast<uint8_t*>(buffer), kImageBytes, kGuard);
+        }
+        Trigger(4);
+        EXPECT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+        EXPECT_EQ(mine, Blank());
+        for (void* buffer : later) {
+            const auto* bytes = static_cast<const uint8_t*>(buffer);
+            EXPECT_EQ(std::count(bytes, bytes + kImageBytes, kGuard), kImageBytes);
+            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+        }
+        EXPECT_EQ(kroDisposeBufList(shared, false), KRO_SUCCESS);
+    }
+}
+
+// Before, a change was refused only while the session configured last acquired, and stepped down only that
+// one.
+TEST_F(SharedLists, AListInTwoSessionsChangesOnlyWhileNeitherAcquiresAndEachSeesTheChange)
+{
+    const std::vector<void*> buffers = Buffers(3);
+    const KroBufferListId shared = MakeList({buffers[0], buffers[1]});
+    // Both wait for a trigger that never comes, so that neither camera writes the other's images.
+    constexpr uint32_t kPatience = 60'000;
+    for (const KroSessionId id : {session, other}) {
+        ASSERT_EQ(kroSessionTriggerConfigure2(id, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                              kPatience, KRO_TRIGGER_ACTION_BUFFER),
+                  KRO_SUCCESS);
+        ASSERT_EQ(kroSessionConfigure(id, shared), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionStartAcquisition(id), KRO_SUCCESS);
+    }
+    for (const KroSessionId stopping : {other, session}) {
+        EXPECT_EQ(kroSetBufferElement(shared, 0, KRO_ITEM_ADDRESS, reinterpret_cast<uintptr_t>(buffers[2])),
+                  KRO_ERR_ACQUIRING);
+        EXPECT_EQ(kroSetBufferElement(shared, 1, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_ERR_ACQUIRING);
+        EXPECT_EQ(kroSessionStopAcquisition(stopping), KRO_SUCCESS);
+    }
+    for (const KroSessionId id : {session, other})
+        EXPECT_EQ(StateOf(id), KRO_STATE_STOPPED);
+
+    ASSERT_EQ(kroSetBufferElement(shared, 0, KRO_ITEM_ADDRESS, reinterpret_cast<uintptr_t>(buffers[2])),
+              KRO_SUCCESS);
+    ASSERT_EQ(kroSetBufferElement(shared, 1, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    for (const KroSessionId id : {session, other})
+        EXPECT_EQ(StateOf(id), KRO_STATE_INITIALIZED);
+    for (const KroSessionId id : {session, other}) {
+        std::ranges::fill(memory[2], kGuard);
+        ASSERT_EQ(kroSessionTriggerClear(id), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionConfigure(id, shared), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionAcquire(id, false, nullptr), KRO_SUCCESS);
+        EXPECT_NE(memory[2], Blank());
+    }
 }
 
 } // namespace

@@ -59,12 +59,18 @@ protected:
     {
         ASSERT_EQ(kroInterfaceOpen("boardIndex:1", &secondInterface), KRO_SUCCESS);
         ASSERT_EQ(kroSessionOpen(secondInterface, &second), KRO_SUCCESS);
+        PlaceAlike(second);
+    }
+
+    /// Gives the session of another camera the same region.
+    void PlaceAlike(KroSessionId id) const
+    {
         for (const auto& [attribute, value] : {std::pair{KRO_ATTR_ROI_LEFT, placement.left},
                                                {KRO_ATTR_ROI_TOP, placement.top},
                                                {KRO_ATTR_ROI_WIDTH, placement.width},
                                                {KRO_ATTR_ROI_HEIGHT, placement.height},
                                                {KRO_ATTR_ROWPIXELS, placement.rowPixels}})
-            ASSERT_EQ(kroSetAttribute2(second, attribute, value), KRO_SUCCESS);
+            ASSERT_EQ(kroSetAttribute2(id, attribute, value), KRO_SUCCESS) << std::hex << attribute;
     }
 
     static Bytes Blank() { return Bytes(4096, kGuard); }

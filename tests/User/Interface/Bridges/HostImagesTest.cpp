@@ -4,7 +4,12 @@
 #include "User/Interface/Bridges/HostProgram.h"
 #include "User/Interrupt/UserModeInterruptHandler.h"
 
+#include "Robustness/Threads/AtOnce.h"
+#include "Robustness/Threads/Watchdog.h"
+
+#include <array>
 #include <future>
+#include <string>
 
 namespace zkvora::test {
 namespace {
@@ -232,6 +237,58 @@ TEST_F(HostImages, LibraryImageIsRebuiltToTheRegionUnlessASizeIsGiven)
               std::tuple(kWidth, 7u, width));
     EXPECT_EQ(pixels, image.Pixels());
     EXPECT_EQ(zkmrwsvc::Gen_MarkExternalBuffer(nullptr, false, &pixels), KRO_SUCCESS);
+}
+
+class TwoHostPrograms : public HostImages {
+protected:
+    TwoHostPrograms() { options.cameras = 2; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(HostImages::SetUp());
+        ASSERT_EQ(kroInterfaceOpen_FD("kro1", &otherInterface), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionOpen(otherInterface, &other), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionConfigureROI(other, 0, 0, kHeight, kWidth), KRO_SUCCESS);
+    }
+
+    KroInterfaceId otherInterface = 0;
+    KroSessionId other = 0;
+};
+
+// Before, an image placed into the interface's list under the session's board took the board of the camera
+// configured with that list too, to step it down; two such calls at once, each into the other camera's list,
+// waited for each other.
+TEST_F(TwoHostPrograms, ImagesPlacedIntoEachOthersListsFromTwoThreadsNeverWaitForEachOther)
+{
+    using namespace std::chrono_literals;
+    const Watchdog watchdog(20s, "images placed into each other's lists from two threads");
+    const std::array ids{session, other};
+    // Each camera places its images, in turn, into the list that the other is configured with.
+    std::array<KroBufferListId, 2> lists{};
+    for (uint32_t camera = 0; camera < 2; ++camera) {
+        ASSERT_EQ(kroCreateBufList(1, &lists[camera]), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement(lists[camera], 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    }
+    for (uint32_t camera = 0; camera < 2; ++camera) {
+        ASSERT_EQ(kroAssociateBufListWithInterface_FD(ids[camera], lists[1 - camera]), KRO_SUCCESS);
+        ProgramImage& first = buffers.emplace_back("first of camera " + std::to_string(camera));
+        ASSERT_EQ(kroConfigureBuffer_FD(ids[camera], 0, &first, KRO_CHANNEL_UNCHANGED, 0), KRO_SUCCESS);
+    }
+    std::array<std::array<ProgramImage*, 2>, 2> mine{};
+    for (uint32_t camera = 0; camera < 2; ++camera) {
+        for (ProgramImage*& image : mine[camera])
+            image = &buffers.emplace_back("camera " + std::to_string(camera));
+    }
+    for (uint32_t round = 0; round < 100; ++round) {
+        for (uint32_t camera = 0; camera < 2; ++camera)
+            ASSERT_EQ(kroSessionConfigure(ids[camera], lists[camera]), KRO_SUCCESS) << round;
+        const auto place = [&](uint32_t camera) {
+            return kroConfigureBuffer_FD(ids[camera], 0, mine[camera][round % 2], KRO_CHANNEL_UNCHANGED, 0);
+        };
+        EXPECT_EQ(AtOnce([&] { return place(0); }, [&] { return place(1); }),
+                  (std::array{KRO_SUCCESS, KRO_SUCCESS}))
+            << round;
+    }
 }
 
 } // namespace
