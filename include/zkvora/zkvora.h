@@ -116,15 +116,17 @@ KRO_API int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitFo
  * that the session keeps for its buffers, those that live, those that have gone and that new one, to more
  * than twice the most that it has held at once; so of three arrays of 4 or of 8 that the set-ups fill in
  * turn, each after the last has gone, the third may be given the first's addresses. An address of a set-up's
- * buffer comes to name only another set-up's buffer, and an address of any other buffer only another such. So
- * the array that a set-up filled may be handed to every later set-up: the buffers that a list still names are
- * kept, also by another session (a second camera that is given the array keeps them until its own list goes),
- * and those that have gone are replaced, often by the same addresses. A buffer counts only in the entry that
- * it was written into: copied into another entry or array it stands for a null entry there, so two arrays
- * never name one buffer unless the caller writes it into both after the set-up. An entry in such a buffer
- * that no longer holds an image of the session is replaced as well. Do not use the buffers of a failed
- * set-up. Errors: KRO_ERR_ACQUIRING, KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, KRO_ERR_BUFFER_TOO_SMALL for
- * an entry in a buffer of kroCreateBuffer that does not hold an image, and those of kroSessionConfigure.
+ * buffer comes to name only another set-up's buffer, and an address of any other buffer only another such.
+ * So, until the interface closes, the array that a set-up filled may be handed to every later set-up: the
+ * buffers that a list still names are kept, also by another session (a second camera that is given the array
+ * keeps them until its own list goes), and those that have gone are replaced, often by the same addresses. A
+ * buffer counts only in the entry that it was written into: copied into another entry or array it stands for
+ * a null entry there, so two arrays never name one buffer unless the caller writes it into both after the
+ * set-up. An entry in such a buffer that no longer holds an image of the session is replaced as well. Once
+ * the interface has closed, its buffers' addresses are the heap's again: set the entries that named them to
+ * null before you hand the array to a set-up. Do not use the buffers of a failed set-up. Errors:
+ * KRO_ERR_ACQUIRING, KRO_ERR_EMPTY_BUFFER_LIST for a count of 0, KRO_ERR_BUFFER_TOO_SMALL for an entry in a
+ * buffer of kroCreateBuffer that does not hold an image, and those of kroSessionConfigure.
  */
 
 /** Fills the buffers in turn, again and again, letting `skipCount` frames pass before each. */

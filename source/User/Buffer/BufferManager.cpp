@@ -63,7 +63,8 @@ Placement PlacementFor(const VORAAcqUnit& unit)
 
 // Two classes an octave, so that a buffer that keeps growing leaves behind ranges whose sizes add up to a
 // few times the last one. Above a page a range is at most half as large again as the buffer that it was made
-// for; up to a page the classes are powers of two, so that a range there may be almost twice its buffer.
+// for; up to a page the classes are powers of two of at least 64 bytes, so that a range there may be almost
+// twice its buffer, and one of 64 bytes any multiple of a smaller one.
 uint32_t CapacityFor(uint32_t size)
 {
     constexpr uint32_t kPage = 4096;

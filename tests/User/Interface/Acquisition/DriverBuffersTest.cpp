@@ -448,6 +448,24 @@ TEST_F(DriverBuffers, AnArrayIsNeverGivenTheBuffersOfAnother)
     }
 }
 
+// A vacant range is handed back to the entry that it was written into, and to no copy of that entry.
+TEST_F(DriverBuffers, AVacantRangeComesBackOnlyToTheEntryThatItWasWrittenInto)
+{
+    Array x = {};
+    ASSERT_EQ(kroRingSetup(session, kCount, x, 0, false), KRO_SUCCESS);
+    uint32_t index = 0;
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    Array y = {x[0]};
+    ASSERT_EQ(kroRingSetup(session, kCount, y, 0, false), KRO_SUCCESS);
+    for (void* address : x)
+        EXPECT_EQ(std::ranges::count(y, address), 0) << "well within the bound, y needs none of x's ranges";
+    ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
+    Array before = {};
+    std::ranges::copy(x, before);
+    ASSERT_EQ(kroRingSetup(session, kCount, x, 0, false), KRO_SUCCESS);
+    EXPECT_TRUE(std::ranges::equal(x, before)) << "each entry of x gets its own range back";
+}
+
 // Before, such an address named memory that the driver kept for ever, or had freed; now it is no one's.
 TEST_F(DriverBuffers, AnAddressThatTheDriverFreedStandsForTheNullPointerThatItReplaced)
 {
