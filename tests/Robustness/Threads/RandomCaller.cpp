@@ -228,6 +228,12 @@ void RandomCaller::MakeCall()
             return;
     }
 
+    // It may leave either camera's list naming memory that another element, or the other camera, writes too.
+    if (call.reach != Reach::One) {
+        for (Arena::Camera& reached : arena_.cameras)
+            reached.sharesMemory = true;
+    }
+
     id_ = OneIn(50) ? 0 : camera.interfaceId.load();
     while (Make(call) == KRO_SUCCESS && !OneIn(call.meanRun)) {
     }
@@ -268,10 +274,10 @@ uint32_t RandomCaller::ChooseBufferNumber()
                   near > KRO_BUFFER_NUMBER_MASK ? KRO_BUFFER_NONE : near});
 }
 
-std::array<void*, RandomCaller::kBuffers> RandomCaller::OwnBuffers()
+std::array<void*, RandomCaller::kBuffers> RandomCaller::OwnBuffers(uint32_t camera)
 {
     std::array<void*, kBuffers> addresses{};
-    std::ranges::transform(buffers_[camera_], addresses.begin(), [](Image& image) { return image.data(); });
+    std::ranges::transform(buffers_[camera], addresses.begin(), [](Image& image) { return image.data(); });
     return addresses;
 }
 
@@ -283,8 +289,12 @@ void RandomCaller::CheckInPlace(const void* image, uint32_t number)
 }
 
 // A copy lands on a blank, so the ramp must reach as far as anything was written.
-void RandomCaller::CheckCopy(uint32_t number)
+void RandomCaller::CheckCopy(uint32_t number, bool checkable)
 {
+    if (!checkable) {
+        std::ranges::fill(copy_, 0);
+        return;
+    }
     const uint32_t rows = CountRampRows(copy_.data(), number, kHeight);
     const bool whole = rows == kHeight ||
                        (rows >= kFewestRows && std::memcmp(&copy_[rows * kWidth], &kBlankRow, kWidth) == 0);
@@ -337,11 +347,11 @@ int32_t RandomCaller::EndLifetimes(std::initializer_list<uint32_t> cameras, uint
     return status;
 }
 
-void RandomCaller::Keep(void* address, uint32_t camera)
+void RandomCaller::Keep(void* address, uint32_t owner)
 {
-    if (!address || arena_.callerBuffers.contains(address))
+    if (!address || arena_.callerBuffers.contains(address) || owner == Arena::kNoSession)
         return;
-    const Kept kept{address, camera, closesBefore_[camera]};
+    const Kept kept{address, owner, owner < Arena::kCameras ? closesBefore_[owner] : 0};
     const auto same = std::ranges::find(kept_, address, &Kept::address);
     if (same != kept_.end())
         *same = kept;
@@ -359,12 +369,32 @@ void RandomCaller::KeepChanged(std::span<void* const> before, std::span<void* co
     }
 }
 
-void* RandomCaller::AnyKept()
+// A buffer of no session's outlives every close.
+RandomCaller::Kept RandomCaller::ChooseKept()
 {
-    std::erase_if(kept_, [&](const Kept& kept) { return kept.closes != arena_.cameras[kept.camera].closes; });
+    std::erase_if(kept_, [&](const Kept& kept) {
+        return kept.owner < Arena::kCameras && kept.closes != arena_.cameras[kept.owner].closes;
+    });
     if (kept_.empty() || OneIn(8))
-        return nullptr;
-    return kept_[Below(static_cast<uint32_t>(kept_.size()))].address;
+        return {nullptr, Arena::kNoSession, 0};
+    return kept_[Below(static_cast<uint32_t>(kept_.size()))];
+}
+
+int32_t RandomCaller::CreateBuffer(uint32_t session, uint32_t size, void** buffer)
+{
+    const uint32_t owner = session == 0 ? Arena::kNoSession : camera_;
+    const Makings::Scope making = Making(owner);
+    const int32_t status = kroCreateBuffer(session, KRO_MEMORY_HOST, size, buffer);
+    if (status == KRO_SUCCESS)
+        Keep(*buffer, owner);
+    return status;
+}
+
+// Whatever the session's list was, it now names only the caller's own memory or buffers that the set-up made.
+void RandomCaller::SetUpInOwnMemory(int32_t status)
+{
+    if (status == KRO_SUCCESS)
+        arena_.cameras[camera_].sharesMemory = false;
 }
 
 int32_t RandomCaller::Get()
@@ -414,9 +444,11 @@ int32_t RandomCaller::RaiseFault()
 
 int32_t RandomCaller::Snap()
 {
-    void* buffer = OwnBuffers()[Below(kBuffers)];
+    const Makings::Scope making = Making(camera_);
+    void* buffer = OwnBuffers(camera_)[Below(kBuffers)];
     const int32_t status = OneIn(3) ? kroSnapArea(id_, &buffer, kRampPeriodRows, 0, kFewestRows, kWidth, 0)
                                     : kroSnap(id_, &buffer);
+    SetUpInOwnMemory(status);
     if (status == KRO_SUCCESS)
         CheckInPlace(buffer, 0);
     return status;
@@ -424,11 +456,13 @@ int32_t RandomCaller::Snap()
 
 int32_t RandomCaller::Sequence()
 {
-    auto buffers = OwnBuffers();
+    auto buffers = OwnBuffers(camera_);
     const std::array<uint32_t, kBuffers> skipCounts{};
     const uint32_t count = Below(kBuffers + 1);
     const bool async = OneIn(2);
+    const Makings::Scope making = Making(camera_);
     const int32_t status = kroSequenceSetup(id_, count, buffers.data(), skipCounts.data(), true, async);
+    SetUpInOwnMemory(status);
     for (uint32_t number = 0; number < count && status == KRO_SUCCESS && !async; ++number)
         CheckInPlace(buffers[number], number);
     return status;
@@ -436,15 +470,19 @@ int32_t RandomCaller::Sequence()
 
 int32_t RandomCaller::Ring()
 {
-    return kroRingSetup(id_, Below(kBuffers + 1), OwnBuffers().data(), 0, !OneIn(5));
+    const Makings::Scope making = Making(camera_);
+    const int32_t status = kroRingSetup(id_, Below(kBuffers + 1), OwnBuffers(camera_).data(), 0, !OneIn(5));
+    SetUpInOwnMemory(status);
+    return status;
 }
 
 int32_t RandomCaller::RingOfDriverBuffers()
 {
+    const Makings::Scope making = Making(camera_);
     std::array<void*, kBuffers> buffers{};
-    if (OneIn(2))
-        return kroGrabSetup(id_, true);
-    const int32_t status = kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
+    const int32_t status =
+        OneIn(2) ? kroGrabSetup(id_, true) : kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
+    SetUpInOwnMemory(status);
     if (status == KRO_SUCCESS)
         KeepChanged(std::array<void*, kBuffers>{}, buffers, camera_);
     return status;
@@ -456,7 +494,7 @@ int32_t RandomCaller::ConfigureAndDispose()
     KroBufferListId list = 0;
     void* buffer = nullptr;
     EXPECT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
-    EXPECT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, kWidth * kHeight, &buffer), KRO_SUCCESS);
+    EXPECT_EQ(CreateBuffer(0, kWidth * kHeight, &buffer), KRO_SUCCESS);
     kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, buffer);
     kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, kWidth * kHeight);
     kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP);
@@ -512,12 +550,13 @@ int32_t RandomCaller::CopyByNumber()
     const uint32_t requested = ChooseBufferNumber();
     const uint32_t mode = Below(KRO_OVERWRITE_GET_NEWEST + 2);
     uint32_t number = 0;
+    const bool checkable = OwnMemoryOnly();
     const int32_t status =
         OneIn(2) ? kroSessionCopyBufferByNumber(id_, requested, copy_.data(), mode, &number, nullptr)
                  : kroSessionCopyAreaByNumber(id_, requested, 0, 0, kFewestRows, kWidth, copy_.data(), kWidth,
                                               mode, &number, nullptr);
     if (status == KRO_SUCCESS)
-        CheckCopy(number);
+        CheckCopy(number, checkable);
     return status;
 }
 
@@ -525,10 +564,11 @@ int32_t RandomCaller::CopyByNumber()
 int32_t RandomCaller::CopyUnnumbered()
 {
     void* destination = copy_.data();
+    const bool checkable = OwnMemoryOnly();
     const int32_t status = OneIn(2) ? kroGrab(id_, &destination, Below(2))
                                     : kroSessionCopyBuffer(id_, Below(kBuffers + 1), destination, Below(2));
     if (status == KRO_SUCCESS)
-        CheckCopy(copy_.front());
+        CheckCopy(copy_.front(), checkable);
     return status;
 }
 
@@ -611,6 +651,8 @@ int32_t RandomCaller::Pulse()
 
 int32_t RandomCaller::StoreAndLoad()
 {
+    // The text is a buffer of no session's, and so is the copy that the load reads.
+    const Makings::Scope making = Making(Arena::kNoSession);
     char* text = nullptr;
     if (const int32_t status = kroStoreCameraConfigToString(id_, &text); status != KRO_SUCCESS)
         return status;
@@ -621,11 +663,13 @@ int32_t RandomCaller::StoreAndLoad()
 
 int32_t RandomCaller::Reset()
 {
+    const Makings::Scope making = Making(camera_);
     return kroInterfaceReset(id_);
 }
 
 int32_t RandomCaller::SnapIntoKept()
 {
+    const Makings::Scope making = Making(camera_);
     void* buffer = AnyKept();
     int32_t status = KRO_SUCCESS;
     switch (Below(4)) {
@@ -673,6 +717,7 @@ int32_t RandomCaller::SetUpWithKept()
     std::ranges::generate(buffers, [this] { return AnyKept(); });
     const auto before = buffers;
     const uint32_t count = 1 + Below(kBuffers);
+    const Makings::Scope making = Making(camera_);
     KroBufferListId list = 0;
     if (OneIn(2)) {
         EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
@@ -698,13 +743,14 @@ int32_t RandomCaller::ListOfKept()
     EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
     for (uint32_t element = 0; element < count; ++element) {
         void* address = AnyKept();
-        if (OneIn(3) && kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &address) == KRO_SUCCESS)
-            Keep(address, camera_);
+        if (OneIn(3))
+            CreateBuffer(id_, 0, &address);
         kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, address);
         const uint32_t last = AnyOf({KRO_COMMAND_STOP, KRO_COMMAND_LOOP});
         kroSetBufferElement2(list, element, KRO_ITEM_COMMAND, element + 1 < count ? KRO_COMMAND_NEXT : last);
     }
     kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size);
+    const Makings::Scope making = Making(camera_);
     int32_t status = kroSessionConfigure(id_, list);
     if (status == KRO_SUCCESS && OneIn(2))
         status = kroSessionStartAcquisition(id_);
@@ -717,19 +763,26 @@ int32_t RandomCaller::DisposeOfKept()
     return kroDisposeBuffer(AnyKept());
 }
 
-// Whoever else frees the address meanwhile, two disposes of it never both free it.
+// Whoever else frees the address meanwhile, two disposes of it never both free one buffer. Both may succeed
+// where the second frees a buffer that another call made meanwhile for the same owner, the one that the freed
+// address can come back to.
 int32_t RandomCaller::DisposeTwiceAtOnce()
 {
-    void* address = AnyKept();
+    Kept chosen = ChooseKept();
     if (OneIn(2)) {
-        if (const int32_t status = kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &address); status != KRO_SUCCESS)
+        if (const int32_t status = CreateBuffer(id_, 0, &chosen.address); status != KRO_SUCCESS)
             return status;
-        Keep(address, camera_);
+        chosen.owner = id_ == 0 ? Arena::kNoSession : camera_;
     }
+    void* const address = chosen.address;
+    const Makings::Quiet quiet(arena_.makings[chosen.owner]);
     const auto statuses =
         AtOnce([&] { return kroDisposeBuffer(address); }, [&] { return kroDisposeBuffer(address); });
-    EXPECT_FALSE(address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS)
-        << "two threads that disposed of one buffer both freed it";
+    const bool bothFreed = address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS;
+    if (bothFreed && !quiet.StillQuiet())
+        ++tally_["dispose twice, one made"][KRO_SUCCESS];
+    else
+        EXPECT_FALSE(bothFreed) << "two threads that disposed of one buffer both freed it";
     return statuses[0];
 }
 
@@ -739,8 +792,8 @@ int32_t RandomCaller::DisposeOfKeptWhileMaking()
 {
     void* const kept = AnyKept();
     void* made = nullptr;
-    const auto statuses = AtOnce([&] { return kroDisposeBuffer(kept); },
-                                 [&] { return kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &made); });
+    const auto statuses =
+        AtOnce([&] { return kroDisposeBuffer(kept); }, [&] { return CreateBuffer(id_, 0, &made); });
     if (statuses[1] == KRO_SUCCESS && made != kept)
         ++tally_["dispose of the one made"][kroDisposeBuffer(made)];
     return statuses[0];
@@ -749,6 +802,7 @@ int32_t RandomCaller::DisposeOfKeptWhileMaking()
 // Each session's list names buffers that the other camera made, and goes with them.
 int32_t RandomCaller::CrossedListsAbortAtOnce()
 {
+    const auto making = MakingForBoth();
     const std::array<KroInterfaceId, Arena::kCameras> ids{arena_.cameras[0].interfaceId,
                                                           arena_.cameras[1].interfaceId};
     std::array<std::array<void*, kBuffers>, Arena::kCameras> arrays{};
@@ -783,6 +837,7 @@ int32_t RandomCaller::CloseWhileTheOtherRingsIntoItsBuffers()
     const uint32_t user = 1 - camera_;
     const KroInterfaceId makerId = arena_.cameras[camera_].interfaceId;
     const KroInterfaceId userId = arena_.cameras[user].interfaceId;
+    const auto making = MakingForBoth();
     std::array<void*, kBuffers> made{};
     if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, false); status != KRO_SUCCESS)
         return status;
@@ -798,6 +853,12 @@ int32_t RandomCaller::CloseWhileTheOtherRingsIntoItsBuffers()
     return status;
 }
 
+void RandomCaller::FillCanaries(std::span<void* const> live, uint32_t size)
+{
+    for (uint32_t index = 0; index < live.size(); ++index)
+        std::memset(live[index], kCanary + index, size);
+}
+
 void RandomCaller::CheckCanaries(std::span<void* const> live, uint32_t size, const char* after)
 {
     for (uint32_t index = 0; index < live.size(); ++index) {
@@ -806,9 +867,9 @@ void RandomCaller::CheckCanaries(std::span<void* const> live, uint32_t size, con
         const auto changed = std::find_if(bytes, bytes + size, [&](uint8_t byte) { return byte != canary; });
         if (changed != bytes + size)
             ADD_FAILURE() << after << " wrote byte " << changed - bytes << " of live buffer " << index
-                          << " of today's ring, which no call was handed";
-        std::memset(live[index], canary, size);
+                          << ", which no call was handed";
     }
+    FillCanaries(live, size);
 }
 
 // With both cameras to itself, the caller knows which buffers are live: those of today's ring. Neither the
@@ -818,6 +879,7 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
 {
     const KroInterfaceId ringer = arena_.cameras[camera_].interfaceId;
     const KroInterfaceId other = arena_.cameras[1 - camera_].interfaceId;
+    const auto making = MakingForBoth();
     uint32_t size = 0;
     uint32_t otherSize = 0;
     if (const int32_t status = kroSessionGetBufferSize(ringer, &size); status != KRO_SUCCESS)
@@ -866,8 +928,7 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
         status = kroSessionWaitBuffer(ringer, kBuffers - 1, KRO_WAIT_FRAME_TIMEOUT);
     kroSessionStopAcquisition(ringer);
     if (status == KRO_SUCCESS) {
-        for (uint32_t index = 0; index < kBuffers; ++index)
-            std::memset(live[index], kCanary + index, size);
+        FillCanaries(live, size);
 
         // Past twice what the session has held at once, today's ring or the session's grab buffer may be
         // given an earlier array's range, and that address then names the live buffer; every other one stands
