@@ -44,6 +44,15 @@ private:
     std::shared_mutex entered_;
 };
 
+// The switches of the roads that a run walks only when it is asked to.
+inline constexpr const char* kListInTwoSessions = "list-in-two-sessions";
+inline constexpr const char* kCloseUnderACopy = "close-under-a-copy";
+inline constexpr const char* kBuffersOfNoSession = "buffers-of-no-session";
+inline constexpr const char* kArraysHandedBack = "arrays-handed-back";
+inline constexpr const char* kCrossedDotNetSetUps = "crossed-dotnet-set-ups";
+inline constexpr std::array kSwitchedRoads{kListInTwoSessions, kCloseUnderACopy, kBuffersOfNoSession,
+                                           kArraysHandedBack, kCrossedDotNetSetUps};
+
 /// Counts the calls that may make a buffer for one owner. An address that the driver freed comes back only in
 /// a buffer of the same owner's, so a second dispose of it that succeeds is a double free unless such a call
 /// overlapped the two.
@@ -118,7 +127,9 @@ struct Arena {
 
     std::array<Camera, kCameras> cameras;
     std::array<Makings, kCameras + 1> makings; ///< by owner
-    std::set<const void*> callerBuffers;       ///< Complete before the first call.
+    /// The switched roads that the run walks. Complete before the first call.
+    std::set<std::string, std::less<>> roads;
+    std::set<const void*> callerBuffers; ///< Complete before the first call.
     std::array<std::atomic<KroPulseId>, 3> pulses{};
     std::atomic<uint32_t> pendingCallbacks = 0;
     std::atomic<uint64_t> imagesChecked = 0;
@@ -230,6 +241,15 @@ private:
     int32_t StaleEntriesSpareLiveBuffers();
     void FillCanaries(std::span<void* const> live, uint32_t size);
     void CheckCanaries(std::span<void* const> live, uint32_t size, const char* after);
+
+    // The switched roads, which a run walks when it is asked to.
+    int32_t OneListInTwoSessions();
+    int32_t CloseWhileTheOtherCopiesIntoItsBuffer();
+    int32_t FreedBufferOfNoSession();
+    int32_t ArrayHandedBackAfterItsAddressCameBack();
+    int32_t CrossedDotNetSetUpsAtOnce();
+    bool IsAcquiring(uint32_t session);
+    int32_t WaitForAPass(uint32_t session);
 
     Arena& arena_;
     std::mt19937 random_;
