@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -139,6 +140,8 @@ struct RandomCaller::Call {
     /// It hands the driver addresses that the driver handed out. Those may name live buffers of either
     /// camera, whose images it may then change, so it has the pixels of both to itself.
     bool handsBack = false;
+    /// The switch that a run turns it on with; null for a call that every run makes.
+    const char* road = nullptr;
 };
 
 RandomCaller::RandomCaller(Arena& arena, uint32_t seed)
@@ -195,10 +198,22 @@ const RandomCaller::Call& RandomCaller::ChooseCall()
         {"close while other rings", &Self::CloseWhileTheOtherRingsIntoItsBuffers, 2, Exclusive, 1,
          Reach::Both},
         {"stale entries, canaries", &Self::StaleEntriesSpareLiveBuffers, 1, Untouched, 1, Reach::Alone},
+        {"one list, two sessions", &Self::OneListInTwoSessions, 1, Untouched, 1, Reach::Alone, false,
+         kListInTwoSessions},
+        {"close under a copy", &Self::CloseWhileTheOtherCopiesIntoItsBuffer, 6, Exclusive, 1, Reach::Both,
+         false, kCloseUnderACopy},
+        {"buffers of no session", &Self::FreedBufferOfNoSession, 1, Untouched, 1, Reach::Alone, false,
+         kBuffersOfNoSession},
+        {"array handed back", &Self::ArrayHandedBackAfterItsAddressCameBack, 1, Untouched, 1, Reach::Alone,
+         false, kArraysHandedBack},
+        {"crossed .NET set-ups", &Self::CrossedDotNetSetUpsAtOnce, 4, Exclusive, 1, Reach::Both, false,
+         kCrossedDotNetSetUps},
     };
     constexpr uint32_t kHeaviest = std::ranges::max(calls, {}, &Call::weight).weight;
     for (;;) {
         const Call& call = calls[Below(std::size(calls))];
+        if (call.road && !arena_.roads.contains(call.road))
+            continue;
         if (Below(kHeaviest) < call.weight)
             return call;
     }
@@ -226,6 +241,12 @@ void RandomCaller::MakeCall()
     for (Arena::Camera& reached : arena_.cameras) {
         if (call.handsBack && !Holds::Try(holds.shared, reached.lifetime))
             return;
+    }
+
+    // It may leave either camera's list naming memory that another element, or the other camera, writes too.
+    if (call.reach != Reach::One) {
+        for (Arena::Camera& reached : arena_.cameras)
+            reached.sharesMemory = true;
     }
 
     id_ = OneIn(50) ? 0 : camera.interfaceId.load();
@@ -268,10 +289,10 @@ uint32_t RandomCaller::ChooseBufferNumber()
                   near > KRO_BUFFER_NUMBER_MASK ? KRO_BUFFER_NONE : near});
 }
 
-std::array<void*, RandomCaller::kBuffers> RandomCaller::OwnBuffers()
+std::array<void*, RandomCaller::kBuffers> RandomCaller::OwnBuffers(uint32_t camera)
 {
     std::array<void*, kBuffers> addresses{};
-    std::ranges::transform(buffers_[camera_], addresses.begin(), [](Image& image) { return image.data(); });
+    std::ranges::transform(buffers_[camera], addresses.begin(), [](Image& image) { return image.data(); });
     return addresses;
 }
 
@@ -283,8 +304,12 @@ void RandomCaller::CheckInPlace(const void* image, uint32_t number)
 }
 
 // A copy lands on a blank, so the ramp must reach as far as anything was written.
-void RandomCaller::CheckCopy(uint32_t number)
+void RandomCaller::CheckCopy(uint32_t number, bool checkable)
 {
+    if (!checkable) {
+        std::ranges::fill(copy_, 0);
+        return;
+    }
     const uint32_t rows = CountRampRows(copy_.data(), number, kHeight);
     const bool whole = rows == kHeight ||
                        (rows >= kFewestRows && std::memcmp(&copy_[rows * kWidth], &kBlankRow, kWidth) == 0);
@@ -337,11 +362,14 @@ int32_t RandomCaller::EndLifetimes(std::initializer_list<uint32_t> cameras, uint
     return status;
 }
 
-void RandomCaller::Keep(void* address, uint32_t camera)
+// Buffers of no session are handed back only on their own road.
+void RandomCaller::Keep(void* address, uint32_t owner)
 {
     if (!address || arena_.callerBuffers.contains(address))
         return;
-    const Kept kept{address, camera, closesBefore_[camera]};
+    if (owner == Arena::kNoSession && !arena_.roads.contains(kBuffersOfNoSession))
+        return;
+    const Kept kept{address, owner, owner < Arena::kCameras ? closesBefore_[owner] : 0};
     const auto same = std::ranges::find(kept_, address, &Kept::address);
     if (same != kept_.end())
         *same = kept;
@@ -359,12 +387,32 @@ void RandomCaller::KeepChanged(std::span<void* const> before, std::span<void* co
     }
 }
 
-void* RandomCaller::AnyKept()
+// A buffer of no session's outlives every close.
+RandomCaller::Kept RandomCaller::ChooseKept()
 {
-    std::erase_if(kept_, [&](const Kept& kept) { return kept.closes != arena_.cameras[kept.camera].closes; });
+    std::erase_if(kept_, [&](const Kept& kept) {
+        return kept.owner < Arena::kCameras && kept.closes != arena_.cameras[kept.owner].closes;
+    });
     if (kept_.empty() || OneIn(8))
-        return nullptr;
-    return kept_[Below(static_cast<uint32_t>(kept_.size()))].address;
+        return {nullptr, Arena::kNoSession, 0};
+    return kept_[Below(static_cast<uint32_t>(kept_.size()))];
+}
+
+int32_t RandomCaller::CreateBuffer(uint32_t session, uint32_t size, void** buffer)
+{
+    const uint32_t owner = session == 0 ? Arena::kNoSession : camera_;
+    const Makings::Scope making = Making(owner);
+    const int32_t status = kroCreateBuffer(session, KRO_MEMORY_HOST, size, buffer);
+    if (status == KRO_SUCCESS)
+        Keep(*buffer, owner);
+    return status;
+}
+
+// Whatever the session's list was, it now names only the caller's own memory or buffers that the set-up made.
+void RandomCaller::SetUpInOwnMemory(int32_t status)
+{
+    if (status == KRO_SUCCESS)
+        arena_.cameras[camera_].sharesMemory = false;
 }
 
 int32_t RandomCaller::Get()
@@ -414,9 +462,11 @@ int32_t RandomCaller::RaiseFault()
 
 int32_t RandomCaller::Snap()
 {
-    void* buffer = OwnBuffers()[Below(kBuffers)];
+    const Makings::Scope making = Making(camera_);
+    void* buffer = OwnBuffers(camera_)[Below(kBuffers)];
     const int32_t status = OneIn(3) ? kroSnapArea(id_, &buffer, kRampPeriodRows, 0, kFewestRows, kWidth, 0)
                                     : kroSnap(id_, &buffer);
+    SetUpInOwnMemory(status);
     if (status == KRO_SUCCESS)
         CheckInPlace(buffer, 0);
     return status;
@@ -424,11 +474,13 @@ int32_t RandomCaller::Snap()
 
 int32_t RandomCaller::Sequence()
 {
-    auto buffers = OwnBuffers();
+    auto buffers = OwnBuffers(camera_);
     const std::array<uint32_t, kBuffers> skipCounts{};
     const uint32_t count = Below(kBuffers + 1);
     const bool async = OneIn(2);
+    const Makings::Scope making = Making(camera_);
     const int32_t status = kroSequenceSetup(id_, count, buffers.data(), skipCounts.data(), true, async);
+    SetUpInOwnMemory(status);
     for (uint32_t number = 0; number < count && status == KRO_SUCCESS && !async; ++number)
         CheckInPlace(buffers[number], number);
     return status;
@@ -436,15 +488,19 @@ int32_t RandomCaller::Sequence()
 
 int32_t RandomCaller::Ring()
 {
-    return kroRingSetup(id_, Below(kBuffers + 1), OwnBuffers().data(), 0, !OneIn(5));
+    const Makings::Scope making = Making(camera_);
+    const int32_t status = kroRingSetup(id_, Below(kBuffers + 1), OwnBuffers(camera_).data(), 0, !OneIn(5));
+    SetUpInOwnMemory(status);
+    return status;
 }
 
 int32_t RandomCaller::RingOfDriverBuffers()
 {
+    const Makings::Scope making = Making(camera_);
     std::array<void*, kBuffers> buffers{};
-    if (OneIn(2))
-        return kroGrabSetup(id_, true);
-    const int32_t status = kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
+    const int32_t status =
+        OneIn(2) ? kroGrabSetup(id_, true) : kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
+    SetUpInOwnMemory(status);
     if (status == KRO_SUCCESS)
         KeepChanged(std::array<void*, kBuffers>{}, buffers, camera_);
     return status;
@@ -456,7 +512,7 @@ int32_t RandomCaller::ConfigureAndDispose()
     KroBufferListId list = 0;
     void* buffer = nullptr;
     EXPECT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
-    EXPECT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, kWidth * kHeight, &buffer), KRO_SUCCESS);
+    EXPECT_EQ(CreateBuffer(0, kWidth * kHeight, &buffer), KRO_SUCCESS);
     kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, buffer);
     kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, kWidth * kHeight);
     kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP);
@@ -512,12 +568,13 @@ int32_t RandomCaller::CopyByNumber()
     const uint32_t requested = ChooseBufferNumber();
     const uint32_t mode = Below(KRO_OVERWRITE_GET_NEWEST + 2);
     uint32_t number = 0;
+    const bool checkable = OwnMemoryOnly();
     const int32_t status =
         OneIn(2) ? kroSessionCopyBufferByNumber(id_, requested, copy_.data(), mode, &number, nullptr)
                  : kroSessionCopyAreaByNumber(id_, requested, 0, 0, kFewestRows, kWidth, copy_.data(), kWidth,
                                               mode, &number, nullptr);
     if (status == KRO_SUCCESS)
-        CheckCopy(number);
+        CheckCopy(number, checkable);
     return status;
 }
 
@@ -525,10 +582,11 @@ int32_t RandomCaller::CopyByNumber()
 int32_t RandomCaller::CopyUnnumbered()
 {
     void* destination = copy_.data();
+    const bool checkable = OwnMemoryOnly();
     const int32_t status = OneIn(2) ? kroGrab(id_, &destination, Below(2))
                                     : kroSessionCopyBuffer(id_, Below(kBuffers + 1), destination, Below(2));
     if (status == KRO_SUCCESS)
-        CheckCopy(copy_.front());
+        CheckCopy(copy_.front(), checkable);
     return status;
 }
 
@@ -611,6 +669,8 @@ int32_t RandomCaller::Pulse()
 
 int32_t RandomCaller::StoreAndLoad()
 {
+    // The text is a buffer of no session's, and so is the copy that the load reads.
+    const Makings::Scope making = Making(Arena::kNoSession);
     char* text = nullptr;
     if (const int32_t status = kroStoreCameraConfigToString(id_, &text); status != KRO_SUCCESS)
         return status;
@@ -621,11 +681,13 @@ int32_t RandomCaller::StoreAndLoad()
 
 int32_t RandomCaller::Reset()
 {
+    const Makings::Scope making = Making(camera_);
     return kroInterfaceReset(id_);
 }
 
 int32_t RandomCaller::SnapIntoKept()
 {
+    const Makings::Scope making = Making(camera_);
     void* buffer = AnyKept();
     int32_t status = KRO_SUCCESS;
     switch (Below(4)) {
@@ -673,6 +735,7 @@ int32_t RandomCaller::SetUpWithKept()
     std::ranges::generate(buffers, [this] { return AnyKept(); });
     const auto before = buffers;
     const uint32_t count = 1 + Below(kBuffers);
+    const Makings::Scope making = Making(camera_);
     KroBufferListId list = 0;
     if (OneIn(2)) {
         EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
@@ -698,13 +761,14 @@ int32_t RandomCaller::ListOfKept()
     EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
     for (uint32_t element = 0; element < count; ++element) {
         void* address = AnyKept();
-        if (OneIn(3) && kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &address) == KRO_SUCCESS)
-            Keep(address, camera_);
+        if (OneIn(3))
+            CreateBuffer(id_, 0, &address);
         kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, address);
         const uint32_t last = AnyOf({KRO_COMMAND_STOP, KRO_COMMAND_LOOP});
         kroSetBufferElement2(list, element, KRO_ITEM_COMMAND, element + 1 < count ? KRO_COMMAND_NEXT : last);
     }
     kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size);
+    const Makings::Scope making = Making(camera_);
     int32_t status = kroSessionConfigure(id_, list);
     if (status == KRO_SUCCESS && OneIn(2))
         status = kroSessionStartAcquisition(id_);
@@ -717,19 +781,26 @@ int32_t RandomCaller::DisposeOfKept()
     return kroDisposeBuffer(AnyKept());
 }
 
-// Whoever else frees the address meanwhile, two disposes of it never both free it.
+// Whoever else frees the address meanwhile, two disposes of it never both free one buffer. Both may succeed
+// where the second frees a buffer that another call made meanwhile for the same owner, the one that the freed
+// address can come back to.
 int32_t RandomCaller::DisposeTwiceAtOnce()
 {
-    void* address = AnyKept();
+    Kept chosen = ChooseKept();
     if (OneIn(2)) {
-        if (const int32_t status = kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &address); status != KRO_SUCCESS)
+        if (const int32_t status = CreateBuffer(id_, 0, &chosen.address); status != KRO_SUCCESS)
             return status;
-        Keep(address, camera_);
+        chosen.owner = id_ == 0 ? Arena::kNoSession : camera_;
     }
+    void* const address = chosen.address;
+    const Makings::Quiet quiet(arena_.makings[chosen.owner]);
     const auto statuses =
         AtOnce([&] { return kroDisposeBuffer(address); }, [&] { return kroDisposeBuffer(address); });
-    EXPECT_FALSE(address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS)
-        << "two threads that disposed of one buffer both freed it";
+    const bool bothFreed = address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS;
+    if (bothFreed && !quiet.StillQuiet())
+        ++tally_["dispose twice, one made"][KRO_SUCCESS];
+    else
+        EXPECT_FALSE(bothFreed) << "two threads that disposed of one buffer both freed it";
     return statuses[0];
 }
 
@@ -739,8 +810,8 @@ int32_t RandomCaller::DisposeOfKeptWhileMaking()
 {
     void* const kept = AnyKept();
     void* made = nullptr;
-    const auto statuses = AtOnce([&] { return kroDisposeBuffer(kept); },
-                                 [&] { return kroCreateBuffer(id_, KRO_MEMORY_HOST, 0, &made); });
+    const auto statuses =
+        AtOnce([&] { return kroDisposeBuffer(kept); }, [&] { return CreateBuffer(id_, 0, &made); });
     if (statuses[1] == KRO_SUCCESS && made != kept)
         ++tally_["dispose of the one made"][kroDisposeBuffer(made)];
     return statuses[0];
@@ -749,6 +820,7 @@ int32_t RandomCaller::DisposeOfKeptWhileMaking()
 // Each session's list names buffers that the other camera made, and goes with them.
 int32_t RandomCaller::CrossedListsAbortAtOnce()
 {
+    const auto making = MakingForBoth();
     const std::array<KroInterfaceId, Arena::kCameras> ids{arena_.cameras[0].interfaceId,
                                                           arena_.cameras[1].interfaceId};
     std::array<std::array<void*, kBuffers>, Arena::kCameras> arrays{};
@@ -783,6 +855,7 @@ int32_t RandomCaller::CloseWhileTheOtherRingsIntoItsBuffers()
     const uint32_t user = 1 - camera_;
     const KroInterfaceId makerId = arena_.cameras[camera_].interfaceId;
     const KroInterfaceId userId = arena_.cameras[user].interfaceId;
+    const auto making = MakingForBoth();
     std::array<void*, kBuffers> made{};
     if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, false); status != KRO_SUCCESS)
         return status;
@@ -798,6 +871,12 @@ int32_t RandomCaller::CloseWhileTheOtherRingsIntoItsBuffers()
     return status;
 }
 
+void RandomCaller::FillCanaries(std::span<void* const> live, uint32_t size)
+{
+    for (uint32_t index = 0; index < live.size(); ++index)
+        std::memset(live[index], kCanary + index, size);
+}
+
 void RandomCaller::CheckCanaries(std::span<void* const> live, uint32_t size, const char* after)
 {
     for (uint32_t index = 0; index < live.size(); ++index) {
@@ -806,9 +885,9 @@ void RandomCaller::CheckCanaries(std::span<void* const> live, uint32_t size, con
         const auto changed = std::find_if(bytes, bytes + size, [&](uint8_t byte) { return byte != canary; });
         if (changed != bytes + size)
             ADD_FAILURE() << after << " wrote byte " << changed - bytes << " of live buffer " << index
-                          << " of today's ring, which no call was handed";
-        std::memset(live[index], canary, size);
+                          << ", which no call was handed";
     }
+    FillCanaries(live, size);
 }
 
 // With both cameras to itself, the caller knows which buffers are live: those of today's ring. Neither the
@@ -818,6 +897,7 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
 {
     const KroInterfaceId ringer = arena_.cameras[camera_].interfaceId;
     const KroInterfaceId other = arena_.cameras[1 - camera_].interfaceId;
+    const auto making = MakingForBoth();
     uint32_t size = 0;
     uint32_t otherSize = 0;
     if (const int32_t status = kroSessionGetBufferSize(ringer, &size); status != KRO_SUCCESS)
@@ -866,8 +946,7 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
         status = kroSessionWaitBuffer(ringer, kBuffers - 1, KRO_WAIT_FRAME_TIMEOUT);
     kroSessionStopAcquisition(ringer);
     if (status == KRO_SUCCESS) {
-        for (uint32_t index = 0; index < kBuffers; ++index)
-            std::memset(live[index], kCanary + index, size);
+        FillCanaries(live, size);
 
         // Past twice what the session has held at once, today's ring or the session's grab buffer may be
         // given an earlier array's range, and that address then names the live buffer; every other one stands
@@ -913,6 +992,333 @@ int32_t RandomCaller::StaleEntriesSpareLiveBuffers()
     uint32_t index = 0;
     kroSessionAbort(other, &index);
     kroSessionAbort(ringer, &index);
+    return status;
+}
+
+bool RandomCaller::IsAcquiring(uint32_t session)
+{
+    uint32_t acquiring = 0;
+    uint32_t index = 0;
+    return kroSessionStatus(session, &acquiring, &index) == KRO_SUCCESS && acquiring != 0;
+}
+
+// Until every element of a ring has been filled once more.
+int32_t RandomCaller::WaitForAPass(uint32_t session)
+{
+    uint32_t latest = 0;
+    kroGetAttribute(session, KRO_ATTR_LAST_VALID_FRAME, &latest);
+    return kroSessionWaitBuffer(session, (latest + kBuffers + 1) & KRO_BUFFER_NUMBER_MASK,
+                                KRO_WAIT_FRAME_TIMEOUT);
+}
+
+// Both cameras ring through one list of buffers of no session. A change of an element is refused while
+// either acquires, and is made otherwise; each camera's next acquisition then fills the new element, and
+// neither fills a buffer that the list no longer names or never named.
+int32_t RandomCaller::OneListInTwoSessions()
+{
+    constexpr uint32_t kSize = kWidth * kHeight;
+    const std::array<KroInterfaceId, Arena::kCameras> ids{arena_.cameras[0].interfaceId,
+                                                          arena_.cameras[1].interfaceId};
+    // The list's buffers and the one that its first element is changed to, then those that it names not.
+    std::array<void*, kBuffers + 1> named{};
+    std::array<void*, 3> bystanders{};
+    void*& replacement = named.back();
+    int32_t status = KRO_SUCCESS;
+    for (void*& buffer : named)
+        status = status == KRO_SUCCESS ? CreateBuffer(0, kSize, &buffer) : status;
+    for (void*& buffer : std::span(bystanders).first(2))
+        status = status == KRO_SUCCESS ? CreateBuffer(0, kSize, &buffer) : status;
+    KroBufferListId list = 0;
+    EXPECT_EQ(kroCreateBufList(kBuffers, &list), KRO_SUCCESS);
+    for (uint32_t element = 0; element < kBuffers; ++element) {
+        kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, named[element]);
+        kroSetBufferElement2(list, element, KRO_ITEM_BUFFER_SIZE, kSize);
+        kroSetBufferElement2(list, element, KRO_ITEM_COMMAND,
+                             element + 1 < kBuffers ? KRO_COMMAND_NEXT : KRO_COMMAND_LOOP);
+    }
+    for (const KroInterfaceId id : ids) {
+        kroSessionTriggerClear(id);
+        status = status == KRO_SUCCESS ? kroSessionConfigure(id, list) : status;
+        // A configure stops a running acquisition, and refuses the list for it.
+        if (status == KRO_ERR_ACQUIRING)
+            status = kroSessionConfigure(id, list);
+    }
+    const auto changeWhileEitherAcquires = [&](const char* when) {
+        const bool before = IsAcquiring(ids[0]) || IsAcquiring(ids[1]);
+        const int32_t changed = kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, replacement);
+        // An acquisition may have ended by itself in between, and then the change may be made.
+        if (before && (IsAcquiring(ids[0]) || IsAcquiring(ids[1]))) {
+            EXPECT_EQ(changed, KRO_ERR_ACQUIRING) << "an element of a list changed " << when;
+        }
+    };
+    const std::span<void* const> unnamed = std::span(bystanders).first(2);
+    if (status == KRO_SUCCESS) {
+        FillCanaries(unnamed, kSize);
+        for (const KroInterfaceId id : ids) {
+            status = status == KRO_SUCCESS ? kroSessionStartAcquisition(id) : status;
+            status = status == KRO_SUCCESS ? WaitForAPass(id) : status;
+        }
+    }
+    if (status == KRO_SUCCESS) {
+        changeWhileEitherAcquires("while both sessions that use it acquired");
+        kroSessionStopAcquisition(ids[0]);
+        changeWhileEitherAcquires("while the second session that uses it acquired");
+        kroSessionStopAcquisition(ids[1]);
+        EXPECT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, replacement), KRO_SUCCESS)
+            << "an element of a list that no session acquires from was not changed";
+        // The element's earlier buffer is named by nothing now.
+        bystanders.back() = named.front();
+        FillCanaries(bystanders, kSize);
+        for (const KroInterfaceId id : ids) {
+            std::memset(replacement, kCanary, kWidth);
+            status = kroSessionStartAcquisition(id);
+            // A session that the change let go of the list is given it again.
+            if (status != KRO_SUCCESS && kroSessionConfigure(id, list) == KRO_SUCCESS)
+                status = kroSessionStartAcquisition(id);
+            status = status == KRO_SUCCESS ? WaitForAPass(id) : status;
+            kroSessionStopAcquisition(id);
+            const auto* const row = static_cast<const uint8_t*>(replacement);
+            if (status == KRO_SUCCESS) {
+                EXPECT_EQ(std::memcmp(row, &kRamp[row[0]], kWidth), 0)
+                    << "a session that uses a changed list acquired without the change";
+            }
+            CheckCanaries(bystanders, kSize, "an acquisition through a list in two sessions");
+        }
+    }
+    uint32_t index = 0;
+    for (const KroInterfaceId id : ids)
+        kroSessionAbort(id, &index);
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    for (void* const buffer : named) {
+        EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+    }
+    for (void* const buffer : unnamed) {
+        EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+    }
+    return status;
+}
+
+// The copy may succeed or fail, but it writes neither the memory that the close gave back nor a buffer that
+// was made in that memory after the close.
+int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
+{
+    constexpr uint32_t kSize = kWidth * kHeight;
+    const uint32_t copier = 1 - camera_;
+    const KroInterfaceId makerId = arena_.cameras[camera_].interfaceId;
+    const KroInterfaceId copierId = arena_.cameras[copier].interfaceId;
+    const auto making = MakingForBoth();
+    const Makings::Scope newcomersMaking = Making(Arena::kNoSession);
+    std::array<void*, kBuffers> made{};
+    void* destination = nullptr;
+    if (OneIn(2)) {
+        if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, OneIn(2));
+            status != KRO_SUCCESS)
+            return status;
+        KeepChanged(std::array<void*, kBuffers>{}, made, camera_);
+        destination = made[Below(kBuffers)];
+    } else if (const int32_t status = CreateBuffer(makerId, 0, &destination); status != KRO_SUCCESS) {
+        return status;
+    }
+    if (const int32_t status = kroRingSetup(copierId, kBuffers, OwnBuffers(copier).data(), 0, true);
+        status != KRO_SUCCESS)
+        return status;
+
+    const bool area = OneIn(2);
+    const uint32_t freeResources = Below(2);
+    std::array<void*, 2> newcomers{};
+    uint32_t madeNewcomers = 0;
+    const auto statuses = AtOnce(
+        [&] {
+            return area
+                       ? kroSessionCopyArea(copierId, 0, 0, 0, kFewestRows, kWidth, destination, kWidth, true)
+                       : kroSessionCopyBuffer(copierId, 0, destination, true);
+        },
+        [&] {
+            const int32_t closed = EndLifetimes({camera_}, makerId, freeResources);
+            // Memory that the close gave back may be taken again at once.
+            while (madeNewcomers < newcomers.size() &&
+                   kroCreateBuffer(0, KRO_MEMORY_HOST, kSize, &newcomers[madeNewcomers]) == KRO_SUCCESS)
+                FillCanaries(std::span(newcomers).first(++madeNewcomers), kSize);
+            return closed;
+        });
+    ++tally_["copy under the close"][statuses[0]];
+    const std::span<void* const> live = std::span(newcomers).first(madeNewcomers);
+    CheckCanaries(live, kSize, "a copy into a buffer of a camera that was closed meanwhile");
+    for (void* const newcomer : live) {
+        EXPECT_EQ(kroDisposeBuffer(newcomer), KRO_SUCCESS);
+    }
+    return statuses[1];
+}
+
+// A freed buffer of no session stands for null, as a freed buffer of a session's does, until a buffer made
+// since has its address.
+int32_t RandomCaller::FreedBufferOfNoSession()
+{
+    const KroInterfaceId id = arena_.cameras[camera_].interfaceId;
+    const uint32_t size = AnyOf({64u, 4096u, 60'000u, kWidth * kHeight});
+    void* freed = nullptr;
+    if (const int32_t status = CreateBuffer(0, size, &freed); status != KRO_SUCCESS)
+        return status;
+    EXPECT_EQ(kroDisposeBuffer(freed), KRO_SUCCESS);
+    void* later = nullptr;
+    if (OneIn(2)) {
+        EXPECT_EQ(CreateBuffer(0, size, &later), KRO_SUCCESS);
+    }
+    EXPECT_EQ(kroDisposeBuffer(freed), later == freed ? KRO_SUCCESS : KRO_ERR_UNKNOWN_BUFFER)
+        << "a second dispose of a buffer of no session, of " << size << " bytes";
+    if (later && later != freed) {
+        EXPECT_EQ(kroDisposeBuffer(later), KRO_SUCCESS)
+            << "a second dispose of another address freed this one";
+    }
+
+    // A ring that has images to copy, made before the session's freed buffer so that it cannot take that
+    // address.
+    std::array<void*, kBuffers> ring{};
+    if (const int32_t status = kroRingSetup(id, kBuffers, ring.data(), 0, true); status != KRO_SUCCESS)
+        return status;
+    KeepChanged(std::array<void*, kBuffers>{}, ring, camera_);
+    WaitForAPass(id);
+    kroSessionStopAcquisition(id);
+    void* sessions = nullptr;
+    if (const int32_t status = CreateBuffer(id, 0, &sessions); status != KRO_SUCCESS)
+        return status;
+    EXPECT_EQ(kroDisposeBuffer(sessions), KRO_SUCCESS);
+    uint32_t imageSize = 0;
+    kroSessionGetBufferSize(id, &imageSize);
+    KroBufferListId list = 0;
+    EXPECT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+    kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, imageSize);
+    kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP);
+    const std::array<std::pair<const char*, std::function<int32_t(void*)>>, 3> roads{{
+        {"a copy", [&](void* address) { return kroSessionCopyBuffer(id, 0, address, false); }},
+        {"a copy of an area",
+         [&](void* address) {
+             return kroSessionCopyArea(id, 0, 0, 0, kFewestRows, kWidth, address, kWidth, false);
+         }},
+        {"a list element",
+         [&](void* address) {
+             kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, address);
+             return kroSessionConfigure(id, list);
+         }},
+    }};
+    // Before the snap below, which could make a buffer with the session's freed address.
+    for (const auto& [what, road] : roads) {
+        const int32_t asSessions = road(sessions);
+        EXPECT_EQ(road(freed), asSessions)
+            << what << " handed a freed buffer of no session did not take it for null, as a session's";
+    }
+
+    void* snapped = freed;
+    if (kroSnap(id, &snapped) == KRO_SUCCESS) {
+        EXPECT_NE(snapped, freed) << "a snap went into a freed buffer of no session";
+        Keep(snapped, camera_);
+    }
+    std::array<void*, 1> entry{freed};
+    if (kroRingSetup(id, 1, entry.data(), 0, true) == KRO_SUCCESS) {
+        EXPECT_NE(entry[0], freed) << "a ring set-up kept an entry that names a freed buffer of no session";
+        Keep(entry[0], camera_);
+    }
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    uint32_t index = 0;
+    kroSessionAbort(id, &index);
+    return KRO_SUCCESS;
+}
+
+// An array that two set-ups filled in turn, each gone after it, is handed back once a buffer that the session
+// made since, one of its own or its snap buffer, has been given one of its addresses. The set-up replaces
+// that entry, and the acquisition leaves the buffer alone.
+int32_t RandomCaller::ArrayHandedBackAfterItsAddressCameBack()
+{
+    const KroInterfaceId id = arena_.cameras[camera_].interfaceId;
+    uint32_t size = 0;
+    if (const int32_t status = kroSessionGetBufferSize(id, &size); status != KRO_SUCCESS)
+        return status;
+    kroSessionTriggerClear(id);
+    uint32_t index = 0;
+    std::array<void*, kBuffers> handedBack{};
+    std::array<void*, kBuffers> between{};
+    for (std::array<void*, kBuffers>* array : {&handedBack, &between}) {
+        if (const int32_t status = kroRingSetup(id, kBuffers, array->data(), 0, false); status != KRO_SUCCESS)
+            return status;
+        KeepChanged(std::array<void*, kBuffers>{}, *array, camera_);
+        kroSessionAbort(id, &index);
+    }
+    const auto cameBack = [&](void* address) { return std::ranges::count(handedBack, address) != 0; };
+
+    // Past the bound, a buffer made now may be given one of the first array's addresses.
+    void* taken = nullptr;
+    std::vector<void*> created;
+    if (OneIn(2)) {
+        void* snapped = nullptr;
+        uint32_t snapSize = 0;
+        if (kroSnap(id, &snapped) == KRO_SUCCESS && cameBack(snapped) &&
+            kroGetAttribute(id, KRO_ATTR_SNAP_BUFFER_SIZE, &snapSize) == KRO_SUCCESS) {
+            taken = snapped;
+            size = std::min(size, snapSize);
+        }
+        Keep(snapped, camera_);
+    } else {
+        for (uint32_t attempt = 0; attempt < 2 * kBuffers && !taken; ++attempt) {
+            void* buffer = nullptr;
+            if (CreateBuffer(id, size, &buffer) != KRO_SUCCESS)
+                break;
+            created.push_back(buffer);
+            taken = cameBack(buffer) ? buffer : nullptr;
+        }
+    }
+    int32_t status = KRO_SUCCESS;
+    if (taken) {
+        const std::array<void*, 1> live{taken};
+        FillCanaries(live, size);
+        status = kroRingSetup(id, kBuffers, handedBack.data(), 0, true);
+        if (status == KRO_SUCCESS) {
+            EXPECT_FALSE(cameBack(taken)) << "a set-up kept an entry whose address names another buffer now";
+            WaitForAPass(id);
+        }
+        kroSessionStopAcquisition(id);
+        CheckCanaries(live, size, "a ring set up with an array handed back");
+    }
+    ++tally_[taken ? "array handed back, taken" : "array handed back, not taken"][status];
+    kroSessionAbort(id, &index);
+    for (void* const buffer : created) {
+        EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+    }
+    return status;
+}
+
+// Each camera is set up into the list that the other one is configured with, from two threads at once, with
+// arrays of the caller's own memory: neither waits for the other's board while it holds its own.
+int32_t RandomCaller::CrossedDotNetSetUpsAtOnce()
+{
+    static constexpr std::array<uint32_t, kBuffers> kSkips{};
+    const std::array<KroInterfaceId, Arena::kCameras> ids{arena_.cameras[0].interfaceId,
+                                                          arena_.cameras[1].interfaceId};
+    std::array<std::array<void*, kBuffers>, Arena::kCameras> arrays{OwnBuffers(0), OwnBuffers(1)};
+    std::array<KroBufferListId, Arena::kCameras> lists{};
+    for (KroBufferListId& list : lists)
+        EXPECT_EQ(kroCreateBufList(kBuffers, &list), KRO_SUCCESS);
+    const bool sequence = OneIn(2);
+    const uint32_t startNow = Below(2);
+    const uint32_t async = Below(2);
+    const auto setUp = [&](uint32_t camera, KroBufferListId list, uint32_t start) {
+        return sequence ? kroSequenceSetup_dotNET(ids[camera], kBuffers, arrays[camera].data(), kSkips.data(),
+                                                  start, async, list)
+                        : kroRingSetup_dotNET(ids[camera], kBuffers, arrays[camera].data(), 0, start, list);
+    };
+    int32_t status = KRO_SUCCESS;
+    for (uint32_t camera = 0; camera < Arena::kCameras; ++camera)
+        status = status == KRO_SUCCESS ? setUp(camera, lists[camera], false) : status;
+    if (status == KRO_SUCCESS) {
+        const auto crossed = AtOnce([&] { return setUp(0, lists[1], startNow); },
+                                    [&] { return setUp(1, lists[0], startNow); });
+        for (const int32_t each : crossed)
+            ++tally_["crossed .NET set-up"][each];
+    }
+    uint32_t indexes[Arena::kCameras] = {};
+    AtOnce([&] { return kroSessionAbort(ids[0], &indexes[0]); },
+           [&] { return kroSessionAbort(ids[1], &indexes[1]); });
+    for (const KroBufferListId list : lists)
+        EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
     return status;
 }
 

@@ -12,6 +12,7 @@
 #include <shared_mutex>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zkvora::test {
@@ -43,9 +44,66 @@ private:
     std::shared_mutex entered_;
 };
 
+// The switches of the roads that a run walks only when it is asked to.
+inline constexpr const char* kListInTwoSessions = "list-in-two-sessions";
+inline constexpr const char* kCloseUnderACopy = "close-under-a-copy";
+inline constexpr const char* kBuffersOfNoSession = "buffers-of-no-session";
+inline constexpr const char* kArraysHandedBack = "arrays-handed-back";
+inline constexpr const char* kCrossedDotNetSetUps = "crossed-dotnet-set-ups";
+inline constexpr std::array kSwitchedRoads{kListInTwoSessions, kCloseUnderACopy, kBuffersOfNoSession,
+                                           kArraysHandedBack, kCrossedDotNetSetUps};
+
+/// Counts the calls that may make a buffer for one owner. An address that the driver freed comes back only in
+/// a buffer of the same owner's, so a second dispose of it that succeeds is a double free unless such a call
+/// overlapped the two.
+class Makings {
+public:
+    /// Marks a call that may make one, for as long as it lasts.
+    class Scope {
+    public:
+        explicit Scope(Makings* makings) : makings_(makings)
+        {
+            if (makings_)
+                ++makings_->begun_;
+        }
+        ~Scope()
+        {
+            if (makings_)
+                ++makings_->ended_;
+        }
+        Scope(Scope&& other) noexcept : makings_(std::exchange(other.makings_, nullptr)) {}
+        Scope& operator=(Scope&&) = delete;
+
+    private:
+        Makings* makings_;
+    };
+
+    /// Taken before a window, and asked after it.
+    class Quiet {
+    public:
+        explicit Quiet(const Makings& makings)
+            : makings_(makings), ended_(makings.ended_), begun_(makings.begun_)
+        {}
+        /// Whether no such call was under way at any moment since it was taken. Read in this order, a call
+        /// that ended in between counts as under way, which is the safe side.
+        bool StillQuiet() const { return begun_ == ended_ && makings_.begun_ == begun_; }
+
+    private:
+        const Makings& makings_;
+        uint64_t ended_;
+        uint64_t begun_;
+    };
+
+private:
+    std::atomic<uint64_t> begun_ = 0;
+    std::atomic<uint64_t> ended_ = 0;
+};
+
 /// What the callers of one run have in common. It must outlive the module, whose workers call back into it.
 struct Arena {
     static constexpr uint32_t kCameras = 2;
+    /// The owner of a buffer of kroCreateBuffer for no session, beside the cameras' sessions.
+    static constexpr uint32_t kNoSession = kCameras;
 
     struct Camera {
         std::string fileName;
@@ -60,9 +118,17 @@ struct Arena {
         /// tells the addresses of an earlier interface from those of today's.
         std::shared_mutex lifetime;
         std::atomic<uint64_t> closes = 0;
+        /// The session's list may name memory that another of its elements, or the other camera, writes too,
+        /// so an image in it may have become another. Set by the calls that reach both cameras with their
+        /// pixels to themselves, and cleared by a set-up into the caller's own memory or fresh buffers; a
+        /// copy that holds the pixels shared reads it before the copy, since neither can then change it back.
+        std::atomic<bool> sharesMemory = false;
     };
 
     std::array<Camera, kCameras> cameras;
+    std::array<Makings, kCameras + 1> makings; ///< by owner
+    /// The switched roads that the run walks. Complete before the first call.
+    std::set<std::string, std::less<>> roads;
     std::set<const void*> callerBuffers; ///< Complete before the first call.
     std::array<std::atomic<KroPulseId>, 3> pulses{};
     std::atomic<uint32_t> pendingCallbacks = 0;
@@ -91,7 +157,7 @@ private:
     /// An address that the driver handed out, which may since have been freed.
     struct Kept {
         void* address;
-        uint32_t camera; ///< whose driver handed it out
+        uint32_t owner;  ///< the camera whose session it was made for, or Arena::kNoSession
         uint64_t closes; ///< that camera's closes before it was handed out
     };
     struct Signal {
@@ -113,14 +179,23 @@ private:
     }
     uint32_t ChooseBufferNumber();
     Signal ChooseSignal();
-    std::array<void*, kBuffers> OwnBuffers();
+    std::array<void*, kBuffers> OwnBuffers(uint32_t camera);
     void CheckInPlace(const void* image, uint32_t number);
-    void CheckCopy(uint32_t number);
-    void Keep(void* address, uint32_t camera);
+    void CheckCopy(uint32_t number, bool checkable);
+    void Keep(void* address, uint32_t owner);
     void KeepChanged(std::span<void* const> before, std::span<void* const> after, uint32_t camera);
-    /// One of those kept whose camera has not been closed since, or now and then null. The caller holds the
-    /// `lifetime` of both cameras.
-    void* AnyKept();
+    /// One of those kept whose camera has not been closed since, or now and then a null address. The caller
+    /// holds the `lifetime` of both cameras.
+    Kept ChooseKept();
+    void* AnyKept() { return ChooseKept().address; }
+    /// For the duration of a call that may make a buffer for the owner.
+    Makings::Scope Making(uint32_t owner) { return Makings::Scope(&arena_.makings[owner]); }
+    std::array<Makings::Scope, Arena::kCameras> MakingForBoth() { return {Making(0), Making(1)}; }
+    /// Keeps the buffer, which belongs to the session or, for a session of 0, to none.
+    int32_t CreateBuffer(uint32_t session, uint32_t size, void** buffer);
+    /// Whether a copy from the session's list may be checked, asked before the copy.
+    bool OwnMemoryOnly() const { return !arena_.cameras[camera_].sharesMemory; }
+    void SetUpInOwnMemory(int32_t status);
     int32_t EndLifetimes(std::initializer_list<uint32_t> cameras, uint32_t id, uint32_t freeResources);
 
     int32_t Open();
@@ -164,7 +239,17 @@ private:
     int32_t CrossedListsAbortAtOnce();
     int32_t CloseWhileTheOtherRingsIntoItsBuffers();
     int32_t StaleEntriesSpareLiveBuffers();
+    void FillCanaries(std::span<void* const> live, uint32_t size);
     void CheckCanaries(std::span<void* const> live, uint32_t size, const char* after);
+
+    // The switched roads, which a run walks when it is asked to.
+    int32_t OneListInTwoSessions();
+    int32_t CloseWhileTheOtherCopiesIntoItsBuffer();
+    int32_t FreedBufferOfNoSession();
+    int32_t ArrayHandedBackAfterItsAddressCameBack();
+    int32_t CrossedDotNetSetUpsAtOnce();
+    bool IsAcquiring(uint32_t session);
+    int32_t WaitForAPass(uint32_t session);
 
     Arena& arena_;
     std::mt19937 random_;

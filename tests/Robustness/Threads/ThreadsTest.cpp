@@ -1,5 +1,6 @@
-// Several threads make random calls on two cameras. ZKVORA_STRESS_SECONDS sets the length of the run, and
-// ZKVORA_STRESS_SEED each thread's choices; how the threads interleave is never the same twice.
+// Several threads make random calls on two cameras. ZKVORA_STRESS_SECONDS sets the length of the run,
+// ZKVORA_STRESS_SEED each thread's choices, and ZKVORA_STRESS_ROADS the roads that are walked only on demand:
+// names of kSwitchedRoads, apart by commas, or "all". How the threads interleave is never the same twice.
 
 #include "Robustness/Threads/RandomCaller.h"
 #include "Robustness/Threads/Watchdog.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <future>
 #include <list>
+#include <sstream>
 
 namespace zkvora::test {
 namespace {
@@ -29,6 +31,24 @@ uint32_t FromEnvironment(const char* name, uint32_t otherwise)
 {
     const char* const text = std::getenv(name);
     return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : otherwise;
+}
+
+void ChooseRoads(std::set<std::string, std::less<>>& roads)
+{
+    const char* const text = std::getenv("ZKVORA_STRESS_ROADS");
+    std::istringstream names(text ? text : "");
+    for (std::string name; std::getline(names, name, ',');) {
+        if (name == "all")
+            roads.insert(kSwitchedRoads.begin(), kSwitchedRoads.end());
+        else if (std::ranges::count(kSwitchedRoads, name) != 0)
+            roads.insert(name);
+        else if (!name.empty())
+            ADD_FAILURE() << "ZKVORA_STRESS_ROADS names no road " << name;
+    }
+    std::printf("ZKVORA_STRESS_ROADS=");
+    for (const std::string& road : roads)
+        std::printf("%s%s", road.c_str(), road == *roads.rbegin() ? "" : ",");
+    std::printf("\n");
 }
 
 struct FailureFlag : testing::EmptyTestEventListener {
@@ -124,6 +144,7 @@ TEST_F(Threads, RandomCallsNeitherHangNorTearAnImage)
 {
     const uint32_t seed = FromEnvironment("ZKVORA_STRESS_SEED", 1);
     std::printf("ZKVORA_STRESS_SEED=%u\n", seed);
+    ChooseRoads(arena.roads);
     ASSERT_NO_FATAL_FAILURE(FindInterfaceFiles());
     for (uint32_t thread = 0; thread < kThreads; ++thread)
         callers.emplace_back(arena, seed * kThreads + thread);
