@@ -1,6 +1,7 @@
 // Several threads make random calls on two cameras. ZKVORA_STRESS_SECONDS sets the length of the run,
-// ZKVORA_STRESS_SEED each thread's choices, and ZKVORA_STRESS_ROADS the roads that are walked only on demand:
-// names of kSwitchedRoads, apart by commas, or "all". How the threads interleave is never the same twice.
+// ZKVORA_STRESS_SEED each thread's choices, and ZKVORA_STRESS_ROADS which of the roads that can be switched are
+// walked: names of kSwitchedRoads, apart by commas, "all", as without it, or "none". How the threads
+// interleave is never the same twice.
 
 #include "Robustness/Threads/RandomCaller.h"
 #include "Robustness/Threads/Watchdog.h"
@@ -36,8 +37,10 @@ uint32_t FromEnvironment(const char* name, uint32_t otherwise)
 void ChooseRoads(std::set<std::string, std::less<>>& roads)
 {
     const char* const text = std::getenv("ZKVORA_STRESS_ROADS");
-    std::istringstream names(text ? text : "");
+    std::istringstream names(text ? text : "all");
     for (std::string name; std::getline(names, name, ',');) {
+        if (name == "none")
+            continue;
         if (name == "all")
             roads.insert(kSwitchedRoads.begin(), kSwitchedRoads.end());
         else if (std::ranges::count(kSwitchedRoads, name) != 0)
