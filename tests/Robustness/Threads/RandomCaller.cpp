@@ -408,6 +408,21 @@ int32_t RandomCaller::CreateBuffer(uint32_t session, uint32_t size, void** buffe
     return status;
 }
 
+int32_t RandomCaller::CreateOwnBuffer(uint32_t session, uint32_t size, void** buffer)
+{
+    const Makings::Scope making = Making(session == 0 ? Arena::kNoSession : camera_);
+    return kroCreateBuffer(session, KRO_MEMORY_HOST, size, buffer);
+}
+
+void RandomCaller::DisposeOwn(void* buffer, const Makings::Quiet& sinceMade, const char* what)
+{
+    const int32_t status = kroDisposeBuffer(buffer);
+    if (status == KRO_ERR_UNKNOWN_BUFFER && !sinceMade.StillQuiet())
+        ++tally_["own buffer freed by a kept address's dispose"][status];
+    else
+        EXPECT_EQ(status, KRO_SUCCESS) << what;
+}
+
 // Whatever the session's list was, it now names only the caller's own memory or buffers that the set-up made.
 void RandomCaller::SetUpInOwnMemory(int32_t status)
 {
@@ -671,11 +686,12 @@ int32_t RandomCaller::StoreAndLoad()
 {
     // The text is a buffer of no session's, and so is the copy that the load reads.
     const Makings::Scope making = Making(Arena::kNoSession);
+    const Makings::Quiet sinceMade = NoKeptDisposal(Arena::kNoSession);
     char* text = nullptr;
     if (const int32_t status = kroStoreCameraConfigToString(id_, &text); status != KRO_SUCCESS)
         return status;
     const int32_t status = kroLoadCameraConfigFromString(id_, OneIn(5) ? "no camera file" : text);
-    EXPECT_EQ(kroDisposeBuffer(text), KRO_SUCCESS);
+    DisposeOwn(text, sinceMade, "the text of a stored configuration");
     return status;
 }
 
@@ -778,7 +794,9 @@ int32_t RandomCaller::ListOfKept()
 
 int32_t RandomCaller::DisposeOfKept()
 {
-    return kroDisposeBuffer(AnyKept());
+    const Kept chosen = ChooseKept();
+    const Makings::Scope disposing = DisposingKept(chosen.owner);
+    return kroDisposeBuffer(chosen.address);
 }
 
 // Whoever else frees the address meanwhile, two disposes of it never both free one buffer. Both may succeed
@@ -794,6 +812,7 @@ int32_t RandomCaller::DisposeTwiceAtOnce()
     }
     void* const address = chosen.address;
     const Makings::Quiet quiet(arena_.makings[chosen.owner]);
+    const Makings::Scope disposing = DisposingKept(chosen.owner);
     const auto statuses =
         AtOnce([&] { return kroDisposeBuffer(address); }, [&] { return kroDisposeBuffer(address); });
     const bool bothFreed = address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS;
@@ -808,7 +827,9 @@ int32_t RandomCaller::DisposeTwiceAtOnce()
 // gave; the focused test, with no one else about, requires success.
 int32_t RandomCaller::DisposeOfKeptWhileMaking()
 {
-    void* const kept = AnyKept();
+    const Kept chosen = ChooseKept();
+    void* const kept = chosen.address;
+    const Makings::Scope disposing = DisposingKept(chosen.owner);
     void* made = nullptr;
     const auto statuses =
         AtOnce([&] { return kroDisposeBuffer(kept); }, [&] { return CreateBuffer(id_, 0, &made); });
@@ -1023,11 +1044,12 @@ int32_t RandomCaller::OneListInTwoSessions()
     std::array<void*, kBuffers + 1> named{};
     std::array<void*, 3> bystanders{};
     void*& replacement = named.back();
+    const Makings::Quiet sinceMade = NoKeptDisposal(Arena::kNoSession);
     int32_t status = KRO_SUCCESS;
     for (void*& buffer : named)
-        status = status == KRO_SUCCESS ? CreateBuffer(0, kSize, &buffer) : status;
+        status = status == KRO_SUCCESS ? CreateOwnBuffer(0, kSize, &buffer) : status;
     for (void*& buffer : std::span(bystanders).first(2))
-        status = status == KRO_SUCCESS ? CreateBuffer(0, kSize, &buffer) : status;
+        status = status == KRO_SUCCESS ? CreateOwnBuffer(0, kSize, &buffer) : status;
     KroBufferListId list = 0;
     EXPECT_EQ(kroCreateBufList(kBuffers, &list), KRO_SUCCESS);
     for (uint32_t element = 0; element < kBuffers; ++element) {
@@ -1089,12 +1111,10 @@ int32_t RandomCaller::OneListInTwoSessions()
     for (const KroInterfaceId id : ids)
         kroSessionAbort(id, &index);
     EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
-    for (void* const buffer : named) {
-        EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
-    }
-    for (void* const buffer : unnamed) {
-        EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
-    }
+    for (void* const buffer : named)
+        DisposeOwn(buffer, sinceMade, "a buffer that a list in two sessions named");
+    for (void* const buffer : unnamed)
+        DisposeOwn(buffer, sinceMade, "a buffer beside a list in two sessions");
     return status;
 }
 
@@ -1127,6 +1147,7 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
     const uint32_t freeResources = Below(2);
     std::array<void*, 2> newcomers{};
     uint32_t madeNewcomers = 0;
+    const Makings::Quiet sinceMade = NoKeptDisposal(Arena::kNoSession);
     const auto statuses = AtOnce(
         [&] {
             return area
@@ -1144,9 +1165,8 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
     ++tally_["copy under the close"][statuses[0]];
     const std::span<void* const> live = std::span(newcomers).first(madeNewcomers);
     CheckCanaries(live, kSize, "a copy into a buffer of a camera that was closed meanwhile");
-    for (void* const newcomer : live) {
-        EXPECT_EQ(kroDisposeBuffer(newcomer), KRO_SUCCESS);
-    }
+    for (void* const newcomer : live)
+        DisposeOwn(newcomer, sinceMade, "a buffer made after a close");
     return statuses[1];
 }
 
@@ -1157,19 +1177,32 @@ int32_t RandomCaller::FreedBufferOfNoSession()
     const KroInterfaceId id = arena_.cameras[camera_].interfaceId;
     const uint32_t size = AnyOf({64u, 4096u, 60'000u, kWidth * kHeight});
     void* freed = nullptr;
-    if (const int32_t status = CreateBuffer(0, size, &freed); status != KRO_SUCCESS)
+    if (const int32_t status = CreateOwnBuffer(0, size, &freed); status != KRO_SUCCESS)
         return status;
     EXPECT_EQ(kroDisposeBuffer(freed), KRO_SUCCESS);
+    // From here on another call's buffer of no session may take the freed address, and the checks below hold
+    // only where none was made.
+    const Makings::Quiet noneMade(arena_.makings[Arena::kNoSession]);
+    Keep(freed, Arena::kNoSession);
+    const Makings::Quiet laterMade = NoKeptDisposal(Arena::kNoSession);
     void* later = nullptr;
-    if (OneIn(2)) {
-        EXPECT_EQ(CreateBuffer(0, size, &later), KRO_SUCCESS);
+    const uint64_t own = OneIn(2) ? 1 : 0;
+    if (own != 0) {
+        EXPECT_EQ(CreateOwnBuffer(0, size, &later), KRO_SUCCESS);
     }
-    EXPECT_EQ(kroDisposeBuffer(freed), later == freed ? KRO_SUCCESS : KRO_ERR_UNKNOWN_BUFFER)
-        << "a second dispose of a buffer of no session, of " << size << " bytes";
-    if (later && later != freed) {
-        EXPECT_EQ(kroDisposeBuffer(later), KRO_SUCCESS)
-            << "a second dispose of another address freed this one";
+    int32_t second = KRO_SUCCESS;
+    {
+        const Makings::Scope disposing = DisposingKept(Arena::kNoSession);
+        second = kroDisposeBuffer(freed);
     }
+    if (noneMade.StillQuietBut(own)) {
+        EXPECT_EQ(second, later == freed ? KRO_SUCCESS : KRO_ERR_UNKNOWN_BUFFER)
+            << "a second dispose of a buffer of no session, of " << size << " bytes";
+    } else {
+        ++tally_["second dispose of no session's, another made"][second];
+    }
+    if (later && later != freed)
+        DisposeOwn(later, laterMade, "a second dispose of another address freed this one");
 
     // A ring that has images to copy, made before the session's freed buffer so that it cannot take that
     // address.
@@ -1179,10 +1212,12 @@ int32_t RandomCaller::FreedBufferOfNoSession()
     KeepChanged(std::array<void*, kBuffers>{}, ring, camera_);
     WaitForAPass(id);
     kroSessionStopAcquisition(id);
+    const Makings::Quiet sessionsMade = NoKeptDisposal(camera_);
     void* sessions = nullptr;
-    if (const int32_t status = CreateBuffer(id, 0, &sessions); status != KRO_SUCCESS)
+    if (const int32_t status = CreateOwnBuffer(id, 0, &sessions); status != KRO_SUCCESS)
         return status;
-    EXPECT_EQ(kroDisposeBuffer(sessions), KRO_SUCCESS);
+    DisposeOwn(sessions, sessionsMade, "a buffer of the session's, made to be freed");
+    const Makings::Quiet noneOfTheSessionsMade(arena_.makings[camera_]);
     uint32_t imageSize = 0;
     kroSessionGetBufferSize(id, &imageSize);
     KroBufferListId list = 0;
@@ -1204,18 +1239,23 @@ int32_t RandomCaller::FreedBufferOfNoSession()
     // Before the snap below, which could make a buffer with the session's freed address.
     for (const auto& [what, road] : roads) {
         const int32_t asSessions = road(sessions);
-        EXPECT_EQ(road(freed), asSessions)
-            << what << " handed a freed buffer of no session did not take it for null, as a session's";
+        const int32_t asNoSessions = road(freed);
+        if (noneMade.StillQuietBut(own) && noneOfTheSessionsMade.StillQuiet()) {
+            EXPECT_EQ(asNoSessions, asSessions)
+                << what << " handed a freed buffer of no session did not take it for null, as a session's";
+        }
     }
 
+    const bool stillFreed = noneMade.StillQuietBut(own);
     void* snapped = freed;
     if (kroSnap(id, &snapped) == KRO_SUCCESS) {
-        EXPECT_NE(snapped, freed) << "a snap went into a freed buffer of no session";
+        EXPECT_TRUE(snapped != freed || !stillFreed) << "a snap went into a freed buffer of no session";
         Keep(snapped, camera_);
     }
     std::array<void*, 1> entry{freed};
     if (kroRingSetup(id, 1, entry.data(), 0, true) == KRO_SUCCESS) {
-        EXPECT_NE(entry[0], freed) << "a ring set-up kept an entry that names a freed buffer of no session";
+        EXPECT_TRUE(entry[0] != freed || !noneMade.StillQuietBut(own))
+            << "a ring set-up kept an entry that names a freed buffer of no session";
         Keep(entry[0], camera_);
     }
     EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
@@ -1247,6 +1287,7 @@ int32_t RandomCaller::ArrayHandedBackAfterItsAddressCameBack()
 
     // Past the bound, a buffer made now may be given one of the first array's addresses.
     void* taken = nullptr;
+    const Makings::Quiet createdMade = NoKeptDisposal(camera_);
     std::vector<void*> created;
     if (OneIn(2)) {
         void* snapped = nullptr;
@@ -1260,7 +1301,7 @@ int32_t RandomCaller::ArrayHandedBackAfterItsAddressCameBack()
     } else {
         for (uint32_t attempt = 0; attempt < 2 * kBuffers && !taken; ++attempt) {
             void* buffer = nullptr;
-            if (CreateBuffer(id, size, &buffer) != KRO_SUCCESS)
+            if (CreateOwnBuffer(id, size, &buffer) != KRO_SUCCESS)
                 break;
             created.push_back(buffer);
             taken = cameBack(buffer) ? buffer : nullptr;
@@ -1280,9 +1321,8 @@ int32_t RandomCaller::ArrayHandedBackAfterItsAddressCameBack()
     }
     ++tally_[taken ? "array handed back, taken" : "array handed back, not taken"][status];
     kroSessionAbort(id, &index);
-    for (void* const buffer : created) {
-        EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
-    }
+    for (void* const buffer : created)
+        DisposeOwn(buffer, createdMade, "a buffer that took an address of an array handed back");
     return status;
 }
 

@@ -86,7 +86,9 @@ public:
         {}
         /// Whether no such call was under way at any moment since it was taken. Read in this order, a call
         /// that ended in between counts as under way, which is the safe side.
-        bool StillQuiet() const { return begun_ == ended_ && makings_.begun_ == begun_; }
+        bool StillQuiet() const { return StillQuietBut(0); }
+        /// The same, but for `own` such calls that the asker itself made since.
+        bool StillQuietBut(uint64_t own) const { return begun_ == ended_ && makings_.begun_ == begun_ + own; }
 
     private:
         const Makings& makings_;
@@ -127,6 +129,9 @@ struct Arena {
 
     std::array<Camera, kCameras> cameras;
     std::array<Makings, kCameras + 1> makings; ///< by owner
+    /// By owner: the disposals of a kept address, which may since have come to name a later buffer of that
+    /// owner's, and then rightly free it.
+    std::array<Makings, kCameras + 1> keptDisposals;
     /// The switched roads that the run walks. Complete before the first call.
     std::set<std::string, std::less<>> roads;
     std::set<const void*> callerBuffers; ///< Complete before the first call.
@@ -191,6 +196,18 @@ private:
     /// For the duration of a call that may make a buffer for the owner.
     Makings::Scope Making(uint32_t owner) { return Makings::Scope(&arena_.makings[owner]); }
     std::array<Makings::Scope, Arena::kCameras> MakingForBoth() { return {Making(0), Making(1)}; }
+    /// For the duration of a dispose of an address kept from before.
+    Makings::Scope DisposingKept(uint32_t owner) { return Makings::Scope(&arena_.keptDisposals[owner]); }
+    /// A buffer of the call's own, which no other call is handed: as CreateBuffer, but not kept.
+    int32_t CreateOwnBuffer(uint32_t session, uint32_t size, void** buffer);
+    /// Taken before a buffer of the call's own is made, and handed to DisposeOwn.
+    Makings::Quiet NoKeptDisposal(uint32_t owner) const
+    {
+        return Makings::Quiet(arena_.keptDisposals[owner]);
+    }
+    /// Disposes of a buffer of the call's own, which only a disposal of a kept address of the same owner's
+    /// since it was made may have freed first.
+    void DisposeOwn(void* buffer, const Makings::Quiet& sinceMade, const char* what);
     /// Keeps the buffer, which belongs to the session or, for a session of 0, to none.
     int32_t CreateBuffer(uint32_t session, uint32_t size, void** buffer);
     /// Whether a copy from the session's list may be checked, asked before the copy.

@@ -1,6 +1,6 @@
 // Several threads make random calls on two cameras. ZKVORA_STRESS_SECONDS sets the length of the run,
-// ZKVORA_STRESS_SEED each thread's choices, and ZKVORA_STRESS_ROADS which of the roads that can be switched are
-// walked: names of kSwitchedRoads, apart by commas, "all", as without it, or "none". How the threads
+// ZKVORA_STRESS_SEED each thread's choices, and ZKVORA_STRESS_ROADS which of the roads that can be switched
+// are walked: names of kSwitchedRoads, apart by commas, "all", as without it, or "none". How the threads
 // interleave is never the same twice.
 
 #include "Robustness/Threads/RandomCaller.h"
