@@ -1058,8 +1058,14 @@ int32_t RandomCaller::OneListInTwoSessions()
         kroSetBufferElement2(list, element, KRO_ITEM_COMMAND,
                              element + 1 < kBuffers ? KRO_COMMAND_NEXT : KRO_COMMAND_LOOP);
     }
+    // While both acquire, the second waits for a trigger that never comes, so that the two cameras never
+    // write one buffer at once.
+    constexpr uint32_t kPatience = 60'000;
     for (const KroInterfaceId id : ids) {
         kroSessionTriggerClear(id);
+        if (id == ids[1])
+            kroSessionTriggerConfigure2(id, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                        kPatience, KRO_TRIGGER_ACTION_BUFFER);
         status = status == KRO_SUCCESS ? kroSessionConfigure(id, list) : status;
         // A configure stops a running acquisition, and refuses the list for it.
         if (status == KRO_ERR_ACQUIRING)
@@ -1076,10 +1082,9 @@ int32_t RandomCaller::OneListInTwoSessions()
     const std::span<void* const> unnamed = std::span(bystanders).first(2);
     if (status == KRO_SUCCESS) {
         FillCanaries(unnamed, kSize);
-        for (const KroInterfaceId id : ids) {
-            status = status == KRO_SUCCESS ? kroSessionStartAcquisition(id) : status;
-            status = status == KRO_SUCCESS ? WaitForAPass(id) : status;
-        }
+        status = kroSessionStartAcquisition(ids[0]);
+        status = status == KRO_SUCCESS ? WaitForAPass(ids[0]) : status;
+        status = status == KRO_SUCCESS ? kroSessionStartAcquisition(ids[1]) : status;
     }
     if (status == KRO_SUCCESS) {
         changeWhileEitherAcquires("while both sessions that use it acquired");
@@ -1091,6 +1096,7 @@ int32_t RandomCaller::OneListInTwoSessions()
         // The element's earlier buffer is named by nothing now.
         bystanders.back() = named.front();
         FillCanaries(bystanders, kSize);
+        kroSessionTriggerClear(ids[1]);
         for (const KroInterfaceId id : ids) {
             std::memset(replacement, kCanary, kWidth);
             status = kroSessionStartAcquisition(id);
