@@ -1125,7 +1125,8 @@ int32_t RandomCaller::OneListInTwoSessions()
 }
 
 // The copy may succeed or fail, but it writes neither the memory that the close gave back nor a buffer that
-// was made in that memory after the close.
+// was made in that memory after the close. The ring that it copies into is set up without starting, so that
+// no engine writes that buffer beside the copy.
 int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
 {
     constexpr uint32_t kSize = kWidth * kHeight;
@@ -1137,7 +1138,7 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
     std::array<void*, kBuffers> made{};
     void* destination = nullptr;
     if (OneIn(2)) {
-        if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, OneIn(2));
+        if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, false);
             status != KRO_SUCCESS)
             return status;
         KeepChanged(std::array<void*, kBuffers>{}, made, camera_);
