@@ -183,7 +183,7 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
     Named named;
     BufferManager* const manager = BufferManager::Instance();
     if (WritesAddress(key) && manager && value != 0 && index < GetNumElements())
-        named.hold = manager->HoldElement(value, named.standsForNull);
+        named.hold = manager->HoldHandedOver(value, named.standsForNull);
     const BufferManager::Ticket toFree =
         key == BufferKey::FreeAddress && manager ? manager->Identify(value) : BufferManager::Ticket();
     const SyncLock guard(lock_);

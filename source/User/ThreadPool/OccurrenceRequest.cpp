@@ -142,6 +142,8 @@ void CopyBufferRequest::Copy(uint32_t interfaceId, Status& status)
     const BoardRef board = VORABoard::LookupAndAcquire(id_);
     if (!board)
         return SetError(status, ExplainMissingBoard(interfaceId));
+    if (standsForNull_)
+        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
     using enum VORAAcqUnit::BufferOffsets;
     board.GetAcqUnit().CopyBufferArea(number_, area_, destination_.pixels, destination_.rowPixels,
                                       results_.number, results_.index, mode_, status,
