@@ -139,7 +139,7 @@ void CopyBufferRequest::Work(Status& status)
 
 void CopyBufferRequest::Copy(uint32_t interfaceId, Status& status)
 {
-    const BoardRef board = VORABoard::LookupAndAcquire(id_);
+    const BoardRef board = VORABoard::LookupAndCatchUp(id_);
     if (!board)
         return SetError(status, ExplainMissingBoard(interfaceId));
     if (standsForNull_)
@@ -168,7 +168,7 @@ void ExamineBufferRequest::Work(Status& status)
     if (IsError(status))
         return;
 
-    const BoardRef board = VORABoard::LookupAndAcquire(id_);
+    const BoardRef board = VORABoard::LookupAndCatchUp(id_);
     if (!board) {
         SessionOf(id_, status);
         return SetError(status, KRO_ERR_INVALID_INTERFACE);
