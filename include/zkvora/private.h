@@ -265,7 +265,9 @@ KRO_API int32_t zkvorauStoreCameraConfig(KroSessionId session, const char* camer
 /**
  * Gives the destination the source's camera attributes, default actions and attribute values. Attributes
  * that the destination cannot set in its present state are passed over; any other refusal ends the copy.
- * The camera attributes and actions take effect when the destination is next initialised.
+ * The camera attributes and actions take effect when the destination is next initialised. The source is
+ * read first, and the destination written afterwards, so what another thread changes in the source in
+ * between is not copied.
  */
 KRO_API int32_t zkvorauCopyBoardConfig(KroInterfaceId source, KroInterfaceId destination);
 

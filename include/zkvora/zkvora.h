@@ -262,7 +262,10 @@ KRO_API int32_t kroDisposeBufList(KroBufferListId list, uint32_t freeResources);
 /**
  * Reads a KRO_ITEM_ into a variable of the item's type. KRO_ERR_INVALID_ELEMENT,
  * KRO_ERR_INVALID_ELEMENT_ITEM; KRO_ERR_BUFFER_OVERWRITTEN for the actual height in a list that no session
- * uses.
+ * uses. The actual height is read from the latest of the sessions that use the list, so that item alone
+ * waits, as a call of that session would, for the session's other calls to finish; every other item takes
+ * only the list's lock. The driver calls no callback from within a call of a session's, so a callback may
+ * read the actual height too.
  */
 KRO_API int32_t kroGetBufferElement(KroBufferListId list, uint32_t element, uint32_t item, void* value);
 

@@ -58,6 +58,10 @@ public:
 
     /// Holds the board of an interface or session id; empty when the id names no open unit.
     static BoardRef LookupAndAcquire(uint32_t id);
+    /// The same for a call that is to use the unit, which first catches up with a change of its list, as
+    /// every such holder of a unit's board does (VORAAcqUnit::CatchUpWithList). The caller holds no other
+    /// board, since the catch-up may step the unit down.
+    static BoardRef LookupAndCatchUp(uint32_t id);
     /// The same without waiting: `busy`, and empty, where another thread holds the board or waits for it.
     static BoardRef LookupIfFree(uint32_t id, bool& busy);
 

@@ -183,7 +183,7 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
     Named named;
     BufferManager* const manager = BufferManager::Instance();
     if (WritesAddress(key) && manager && value != 0 && index < GetNumElements())
-        named.hold = manager->HoldElement(value, named.standsForNull);
+        named.hold = manager->HoldHandedOver(value, named.standsForNull);
     const BufferManager::Ticket toFree =
         key == BufferKey::FreeAddress && manager ? manager->Identify(value) : BufferManager::Ticket();
     const SyncLock guard(lock_);
@@ -299,6 +299,10 @@ BufferManager::Hold BufferList::HoldImage(uint32_t index, uint64_t bytes, uintpt
         SetError(status, KRO_ERR_INVALID_ELEMENT);
     const SyncLock guard(lock_);
     RequireRoom(index, bytes, status);
+    // The caller's check of the element for null came before this step, and another thread may have set it
+    // to null since.
+    if (!IsError(status) && elements_[index].address == 0)
+        SetError(status, KRO_ERR_INVALID_ARGUMENT);
     if (IsError(status))
         return {};
     address = elements_[index].address;

@@ -87,6 +87,7 @@ public:
     void RequireRoomForImages(uint64_t bytes, Status& status) const;
     /// The same for one element, which the caller is to write: its address, and a share of the element's
     /// hold, which keeps the buffer while the caller writes, whatever becomes of the element or the list.
+    /// KRO_ERR_INVALID_ARGUMENT for an element that is null or stands for null.
     BufferManager::Hold HoldImage(uint32_t index, uint64_t bytes, uintptr_t& address, Status& status) const;
 
     /// Copies the buffer size, what Validate found and, into the block that the caller allocated, the

@@ -571,7 +571,7 @@ BufferManager::Hold BufferManager::HoldLive(uintptr_t address)
     return range && range->state == State::Live ? HoldRange(*range) : Hold();
 }
 
-BufferManager::Hold BufferManager::HoldElement(uintptr_t address, bool& standsForNull)
+BufferManager::Hold BufferManager::HoldHandedOver(uintptr_t address, bool& standsForNull)
 {
     const SyncLock guard(lock_);
     Range* const range = Find(address);
@@ -719,6 +719,25 @@ BufferManager::Hold HoldLive(uintptr_t address)
 {
     BufferManager* const manager = BufferManager::Instance();
     return manager && address != 0 ? manager->HoldLive(address) : BufferManager::Hold();
+}
+
+BufferManager::Hold HoldHandedOver(const void* address, bool& standsForNull)
+{
+    standsForNull = false;
+    BufferManager* const manager = BufferManager::Instance();
+    return manager && address ? manager->HoldHandedOver(reinterpret_cast<uintptr_t>(address), standsForNull)
+                              : BufferManager::Hold();
+}
+
+BufferManager::Hold HoldBeforeWait(const void* destination, Status& status)
+{
+    if (IsError(status))
+        return {};
+    bool standsForNull = false;
+    BufferManager::Hold held = HoldHandedOver(destination, standsForNull);
+    if (standsForNull)
+        SetError(status, KRO_ERR_INVALID_ARGUMENT);
+    return held;
 }
 
 bool StandsForNull(const void* address)

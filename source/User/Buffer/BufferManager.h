@@ -44,8 +44,9 @@ enum class GrabSnapBuffer : uint32_t {
 ///
 /// Every free, a close with its buffers or without and the end of a session among them, leaves a held
 /// range's memory until its last hold goes. A range of a closed session that nothing holds leaves the table,
-/// and its address then reads as the caller's memory; so a call that waits before it writes holds its
-/// destination from before the wait.
+/// and its address then reads as the caller's memory; so a call that waits before it writes decides before
+/// the wait, in one step under the lock, whether its destination stands for null, which it refuses at once,
+/// or is a live buffer, which it holds through the wait and checks again after it (`HoldBeforeWait`).
 class BufferManager {
 public:
     /// Keeps one live or freed range's memory and addresses until it is dropped. Empty for memory that is
@@ -134,9 +135,10 @@ public:
 
     /// The live buffer around the address, held; empty for any other address.
     Hold HoldLive(uintptr_t address);
-    /// The same for an element of a list, which also learns whether the address stands for null: it lies in
-    /// a freed or vacant range, and so does for as long as the element keeps it, wherever the range goes.
-    Hold HoldElement(uintptr_t address, bool& standsForNull);
+    /// The same for an address that is handed over to be written later, as a list's element or the
+    /// destination of a call that waits, which also learns whether it stands for null: it lies in a freed or
+    /// vacant range, and so does for as long as it is kept, wherever the range goes.
+    Hold HoldHandedOver(uintptr_t address, bool& standsForNull);
 
     /// Whether `bytes` from the address still lie in the live buffer that `hold` keeps, or in memory of the
     /// caller's where `hold` is empty. Errors as for `HoldDestination`.
@@ -227,6 +229,12 @@ void EndSessionBuffers(uint32_t owner);
 BufferManager::Hold HoldDestination(const void* destination, uint64_t bytes, Status& status);
 /// BufferManager::HoldLive; empty for null.
 BufferManager::Hold HoldLive(uintptr_t address);
+/// BufferManager::HoldHandedOver; empty for null, which does not stand for null here.
+BufferManager::Hold HoldHandedOver(const void* address, bool& standsForNull);
+/// For a call that waits before it writes: KRO_ERR_INVALID_ARGUMENT, as without the wait, for a destination
+/// that stands for null, and otherwise the hold of a live buffer of the driver's, or none for the caller's
+/// memory, which the call checks against again after its wait.
+BufferManager::Hold HoldBeforeWait(const void* destination, Status& status);
 /// Whether an address that the caller hands over stands for no buffer: null, or in a freed or vacant range.
 bool StandsForNull(const void* address);
 

@@ -24,13 +24,11 @@ template <class Operation>
 int32_t HoldingBoard(uint32_t id, const FrameOptions& options, Operation operation) noexcept
 {
     return Guarded(options, [&](Status& status) {
-        BoardRef board = VORABoard::LookupAndAcquire(id);
+        BoardRef board = VORABoard::LookupAndCatchUp(id);
         if (!board)
             return SetError(status, options.unknownId);
-        VORAAcqUnit& unit = board.GetAcqUnit();
-        if (!options.acceptCreated && unit.GetExecutionState() == ExecutionState::Created)
+        if (!options.acceptCreated && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
             return SetError(status, options.createdRefusal);
-        unit.CatchUpWithList();
         operation(board, status);
     });
 }

@@ -139,9 +139,11 @@ void CopyBufferRequest::Work(Status& status)
 
 void CopyBufferRequest::Copy(uint32_t interfaceId, Status& status)
 {
-    const BoardRef board = VORABoard::LookupAndAcquire(id_);
+    const BoardRef board = VORABoard::LookupAndCatchUp(id_);
     if (!board)
         return SetError(status, ExplainMissingBoard(interfaceId));
+    if (standsForNull_)
+        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
     using enum VORAAcqUnit::BufferOffsets;
     board.GetAcqUnit().CopyBufferArea(number_, area_, destination_.pixels, destination_.rowPixels,
                                       results_.number, results_.index, mode_, status,
@@ -166,7 +168,7 @@ void ExamineBufferRequest::Work(Status& status)
     if (IsError(status))
         return;
 
-    const BoardRef board = VORABoard::LookupAndAcquire(id_);
+    const BoardRef board = VORABoard::LookupAndCatchUp(id_);
     if (!board) {
         SessionOf(id_, status);
         return SetError(status, KRO_ERR_INVALID_INTERFACE);

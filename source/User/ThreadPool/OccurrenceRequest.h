@@ -100,7 +100,8 @@ private:
 
 /// Waits for a buffer and copies an area of it. Its results are the number and index of the buffer copied. A
 /// destination of the driver's is held from the request to the end of its work, so that a free or a close
-/// while the request waits in the queue or for the board leaves it where the copy checks it.
+/// while the request waits in the queue or for the board leaves it where the copy checks it; one that stood
+/// for null at the request is refused, as a copy that waits refuses it.
 class CopyBufferRequest final : public OccurrenceRequest {
 public:
     struct Destination {
@@ -112,7 +113,7 @@ public:
     CopyBufferRequest(const Target& target, BufferNumber number, const Rect& area,
                       const Destination& destination, OverwriteMode mode)
         : OccurrenceRequest(target, true, true), number_(number), area_(area), destination_(destination),
-          mode_(mode), held_(HoldLive(reinterpret_cast<uintptr_t>(destination.pixels)))
+          mode_(mode), held_(HoldHandedOver(destination.pixels, standsForNull_))
     {}
 
 private:
@@ -124,6 +125,7 @@ private:
     const Rect area_;
     const Destination destination_;
     const OverwriteMode mode_;
+    bool standsForNull_ = false;
     BufferManager::Hold held_;
 };
 

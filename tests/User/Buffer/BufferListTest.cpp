@@ -122,6 +122,20 @@ TEST_F(BufferLists, ElementsKeepWholeAddressesAndTheSummariesFollowEveryChange)
               KRO_ERR_INVALID_ELEMENT);
 }
 
+// What writes an element's image takes its address and its hold in one step, so an element that another
+// thread has set to null meanwhile is refused there, as a null one is by the export's own check.
+TEST_F(BufferLists, AnImageIsHeldForWritingOnlyWhereTheElementNamesOne)
+{
+    const BufferListRef list = Make({kLoop});
+    uintptr_t address = 1;
+    EXPECT_EQ(StatusOf([&](Status& s) { list->HoldImage(0, 64, address, s); }), KRO_ERR_INVALID_ARGUMENT);
+
+    std::vector<uint8_t> mine(64);
+    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(mine.data()), status);
+    EXPECT_EQ(StatusOf([&](Status& s) { list->HoldImage(0, 64, address, s); }), KRO_SUCCESS);
+    EXPECT_EQ(address, reinterpret_cast<uintptr_t>(mine.data()));
+}
+
 TEST_F(BufferLists, AChangeIsRefusedWhileRunningAndOtherwiseUnconfiguresTheSession)
 {
     ConfigureRing(2);

@@ -20,6 +20,14 @@ BoardRef VORABoard::LookupAndAcquire(uint32_t id)
     return ref;
 }
 
+BoardRef VORABoard::LookupAndCatchUp(uint32_t id)
+{
+    BoardRef ref = LookupAndAcquire(id);
+    if (ref)
+        ref.GetAcqUnit().CatchUpWithList();
+    return ref;
+}
+
 BoardRef VORABoard::LookupIfFree(uint32_t id, bool& busy)
 {
     busy = false;

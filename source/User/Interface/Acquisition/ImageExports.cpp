@@ -28,11 +28,12 @@ void WaitForBuffer(VORAAcqUnit& unit, BufferNumber number, uint32_t timeout, Sta
 
 /// The wait gives up the board, and another thread may then free a destination of the driver's, also by
 /// closing the camera that it belongs to. Held from before the wait, it stays in the manager's table, freed
-/// or live, until the copy has checked it again and written it.
+/// or live, until the copy has checked it again and written it; one that was freed before is refused before
+/// the wait, since a close during the wait could take it out of the table.
 BufferManager::Hold WaitForNextIfAcquiring(VORAAcqUnit& unit, const void* destination, Status& status)
 {
-    BufferManager::Hold held = HoldLive(reinterpret_cast<uintptr_t>(destination));
-    if (unit.IsAcquiring())
+    BufferManager::Hold held = HoldBeforeWait(destination, status);
+    if (!IsError(status) && unit.IsAcquiring())
         WaitForBuffer(unit, unit.GetLastBufferNum(status).Successor(), KRO_WAIT_FRAME_TIMEOUT, status);
     return held;
 }
@@ -187,7 +188,7 @@ int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumb
         BufferNumber requested = BufferNumber::Wrap(bufferNumber);
         Taken taken;
         // Held through the transfer's wait, as a copy's destination is, and checked after it.
-        const BufferManager::Hold kept = HoldLive(reinterpret_cast<uintptr_t>(destination));
+        const BufferManager::Hold kept = HoldBeforeWait(destination, status);
         unit.TransferOnboardBuffer(requested, taken.number, taken.index, OverwriteMode::GetOldest, status);
         *actualNumber = taken.number.Value();
         const uint32_t size = unit.CalcImageGeometry(status);

@@ -67,7 +67,8 @@ protected:
         const char* name;
         std::function<int32_t(KroSessionId, void*)> write;
         bool checksAfterWait = false; ///< rather than before, holding it through the wait either way
-        bool fromRing = true; ///< copies from a triggered ring; a snap starts an acquisition of its own
+        bool fromRing = true;       ///< copies from a triggered ring; a snap starts an acquisition of its own
+        bool replacesFreed = false; ///< takes a freed destination for null, and writes a buffer of its own
     };
 
     std::vector<Writer> Writers() const
@@ -90,13 +91,33 @@ protected:
                  return kroSessionCopyAreaByNumber(id, KRO_BUFFER_NEXT, 0, 0, where.height, where.width, to,
                                                    where.rowPixels, KRO_OVERWRITE_FAIL, nullptr, nullptr);
              }},
-            {"grab", [](KroSessionId id, void* to) { return kroGrab(id, &to, true); }},
+            {"grab", [](KroSessionId id, void* to) { return kroGrab(id, &to, true); }, false, true, true},
             {"grab of an area",
              [=](KroSessionId id, void* to) {
                  return kroGrabArea(id, &to, true, 0, 0, where.height, where.width, where.rowPixels);
-             }},
-            {"snap", [](KroSessionId id, void* to) { return kroSnap(id, &to); }, false, false},
+             },
+             false, true, true},
+            {"snap", [](KroSessionId id, void* to) { return kroSnap(id, &to); }, false, false, true},
         };
+    }
+
+    /// A buffer of the owner's that is freed before the first camera is handed it.
+    static std::vector<std::pair<const char*, std::function<void*(KroSessionId)>>> FreedBeforehand()
+    {
+        const auto disposed = [](KroSessionId id) {
+            void* buffer = nullptr;
+            EXPECT_EQ(kroCreateBuffer(id, KRO_MEMORY_HOST, 0, &buffer), KRO_SUCCESS);
+            EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+            return buffer;
+        };
+        const auto replacedBySetup = [](KroSessionId id) {
+            void* entries[2] = {};
+            EXPECT_EQ(kroRingSetup(id, 1, &entries[0], 0, false), KRO_SUCCESS);
+            EXPECT_EQ(kroRingSetup(id, 1, &entries[1], 0, false), KRO_SUCCESS);
+            return entries[0];
+        };
+        return {{"a created buffer disposed of", disposed},
+                {"a ring's buffer replaced by a set-up", replacedBySetup}};
     }
 
     KroInterfaceId ownerInterface = 0;
@@ -134,6 +155,44 @@ TEST_F(HeldDestinations, ACallThatWaitsKeepsItsDestinationUntilItHasWrittenWhoev
     }
 }
 
+// A destination that was freed before the call stands for null for a call that waits as for one that does
+// not, whoever closes its camera during the wait, which would otherwise take it for the caller's memory. A
+// grab replaces it with its own buffer, as it does a null one.
+TEST_F(HeldDestinations, ACallThatWaitsRefusesADestinationFreedBeforeItWhoeverClosesItsCamera)
+{
+    for (const Writer& writer : Writers()) {
+        for (const auto& [name, gone] : FreedBeforehand()) {
+            for (const uint32_t freeResources : {0U, 1U}) {
+                if (!writer.fromRing)
+                    continue;
+                SCOPED_TRACE(std::string(writer.name) + " into " + name +
+                             (freeResources ? ", closed with the rest" : ", closed"));
+                ASSERT_NO_FATAL_FAILURE(SetUp());
+                ASSERT_NO_FATAL_FAILURE(StartTriggeredRing(3));
+                Trigger();
+                void* const destination = gone(owner);
+                ASSERT_EQ(kroSessionCopyBuffer(session, 0, destination, false), KRO_ERR_INVALID_ARGUMENT);
+
+                std::vector<std::future<int32_t>> written;
+                for (int thread = 0; thread < 2; ++thread)
+                    written.push_back(std::async(std::launch::async, writer.write, session, destination));
+                // Those that refuse at once never wait; the others are waiting before the close.
+                ASSERT_TRUE(Eventually([&] {
+                    const auto waiting = std::ranges::count_if(written, [](const std::future<int32_t>& each) {
+                        return each.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+                    });
+                    return VORABoard::LookupAndAcquire(session)->GetInterruptHandler().GetNumQueuedWaits() ==
+                           1 + waiting;
+                }));
+                EXPECT_EQ(kroClose(ownerInterface, freeResources), KRO_SUCCESS);
+                Trigger();
+                for (std::future<int32_t>& each : written)
+                    EXPECT_EQ(each.get(), writer.replacesFreed ? KRO_SUCCESS : KRO_ERR_INVALID_ARGUMENT);
+            }
+        }
+    }
+}
+
 // The request's worker needs the copying camera's board, which the test holds, before it can take a hold of
 // its own.
 TEST_F(HeldDestinations, AnAsynchronousCopyKeepsItsDestinationFromItsRequestOn)
@@ -164,6 +223,33 @@ TEST_F(HeldDestinations, AnAsynchronousCopyKeepsItsDestinationFromItsRequestOn)
         if (loss.stays) {
             EXPECT_EQ(PixelsOf(destination), Image(0));
         }
+    }
+}
+
+TEST_F(HeldDestinations, AnAsynchronousCopyRefusesADestinationFreedBeforeItsRequestWhoeverClosesItsCamera)
+{
+    constexpr KroOccurrence kDone = 22;
+    for (const auto& [name, gone] : FreedBeforehand()) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartTriggeredRing(3));
+        Trigger();
+        void* const destination = gone(owner);
+        {
+            const BoardRef busy = VORABoard::LookupAndAcquire(session);
+            ASSERT_EQ(kroSessionCopyAreaWithOccur(session, 0, 0, 0, placement.height, placement.width,
+                                                  destination, placement.rowPixels, KRO_OVERWRITE_FAIL,
+                                                  &kDone),
+                      KRO_SUCCESS);
+            EXPECT_EQ(kroClose(ownerInterface, true), KRO_SUCCESS);
+        }
+        Status copied = KRO_ERR_OCCURRENCE_NOT_READY;
+        ASSERT_TRUE(Eventually([&] {
+            uint32_t number = 0, index = 0, notReady = 0;
+            copied = kroGetOccurData(&kDone, &number, &index, nullptr, &notReady);
+            return copied != KRO_ERR_OCCURRENCE_NOT_READY;
+        }));
+        EXPECT_EQ(copied, KRO_ERR_INVALID_ARGUMENT);
     }
 }
 

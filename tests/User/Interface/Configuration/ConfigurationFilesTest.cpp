@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -822,6 +823,34 @@ TEST_F(TwoCameras, OppositeCopiesDoNotDeadlock)
     };
     const std::jthread opposite(copyOften, other, interfaceId);
     copyOften(interfaceId, other);
+}
+
+// A copy holds one board at a time, so it never begins again however often the other camera's threads take
+// their boards, and setting the destination, which walks it down and back, never waits while the source is
+// held; the test's watchdog is the bound.
+TEST_F(TwoCameras, OppositeCopiesFinishWhileBothCamerasKeepSettingUp)
+{
+    std::atomic<bool> over{false};
+    const auto setUpOften = [&](KroInterfaceId id) {
+        std::vector<void*> buffers(2);
+        while (!over) {
+            EXPECT_EQ(kroRingSetup(id, 2, buffers.data(), 0, false), KRO_SUCCESS);
+            EXPECT_EQ(kroSessionStartAcquisition(id), KRO_SUCCESS);
+            EXPECT_EQ(kroSessionStopAcquisition(id), KRO_SUCCESS);
+        }
+    };
+    const auto copyOften = [](KroInterfaceId from, KroInterfaceId to) {
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(zkvorauCopyBoardConfig(from, to), KRO_SUCCESS);
+    };
+    {
+        const std::jthread first(setUpOften, interfaceId), second(setUpOften, other);
+        {
+            const std::jthread opposite(copyOften, other, interfaceId);
+            copyOften(interfaceId, other);
+        }
+        over = true;
+    }
 }
 
 /// One process's part of the test below: `rounds` stores of its own gain as text, each loaded back. It opens
