@@ -1126,7 +1126,10 @@ int32_t RandomCaller::OneListInTwoSessions()
 
 // The copy may succeed or fail, but it writes neither the memory that the close gave back nor a buffer that
 // was made in that memory after the close. The ring that it copies into is set up without starting, so that
-// no engine writes that buffer beside the copy.
+// no engine writes that buffer beside the copy. A list names the destination throughout and so holds it: a
+// close that ended before the copy took its own hold would otherwise have given the address back to the heap,
+// where the header leaves it to the caller; held, it stands for null to a copy that comes late. For the same
+// reason the destination is kept from the other calls, which could free it first.
 int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
 {
     constexpr uint32_t kSize = kWidth * kHeight;
@@ -1141,14 +1144,16 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
         if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, false);
             status != KRO_SUCCESS)
             return status;
-        KeepChanged(std::array<void*, kBuffers>{}, made, camera_);
         destination = made[Below(kBuffers)];
-    } else if (const int32_t status = CreateBuffer(makerId, 0, &destination); status != KRO_SUCCESS) {
+    } else if (const int32_t status = CreateOwnBuffer(makerId, 0, &destination); status != KRO_SUCCESS) {
         return status;
     }
     if (const int32_t status = kroRingSetup(copierId, kBuffers, OwnBuffers(copier).data(), 0, true);
         status != KRO_SUCCESS)
         return status;
+    KroBufferListId keeper = 0;
+    EXPECT_EQ(kroCreateBufList(1, &keeper), KRO_SUCCESS);
+    EXPECT_EQ(kroSetBufferElement2(keeper, 0, KRO_ITEM_ADDRESS, destination), KRO_SUCCESS);
 
     const bool area = OneIn(2);
     const uint32_t freeResources = Below(2);
@@ -1170,6 +1175,7 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
             return closed;
         });
     ++tally_["copy under the close"][statuses[0]];
+    EXPECT_EQ(kroDisposeBufList(keeper, false), KRO_SUCCESS);
     const std::span<void* const> live = std::span(newcomers).first(madeNewcomers);
     CheckCanaries(live, kSize, "a copy into a buffer of a camera that was closed meanwhile");
     for (void* const newcomer : live)
