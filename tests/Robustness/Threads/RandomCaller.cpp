@@ -1050,6 +1050,11 @@ int32_t RandomCaller::OneListInTwoSessions()
         status = status == KRO_SUCCESS ? CreateOwnBuffer(0, kSize, &buffer) : status;
     for (void*& buffer : std::span(bystanders).first(2))
         status = status == KRO_SUCCESS ? CreateOwnBuffer(0, kSize, &buffer) : status;
+    // What the second camera rings into at the end, so that it never writes beside the first's last burst,
+    // which the engine may still be writing when the stop returns.
+    std::array<void*, kBuffers> secondRound{};
+    for (void*& buffer : secondRound)
+        status = status == KRO_SUCCESS ? CreateOwnBuffer(0, kSize, &buffer) : status;
     KroBufferListId list = 0;
     EXPECT_EQ(kroCreateBufList(kBuffers, &list), KRO_SUCCESS);
     for (uint32_t element = 0; element < kBuffers; ++element) {
@@ -1098,14 +1103,20 @@ int32_t RandomCaller::OneListInTwoSessions()
         FillCanaries(bystanders, kSize);
         kroSessionTriggerClear(ids[1]);
         for (const KroInterfaceId id : ids) {
-            std::memset(replacement, kCanary, kWidth);
+            void* const changed = id == ids[0] ? replacement : secondRound.front();
+            for (uint32_t element = 0; id == ids[1] && element < kBuffers; ++element) {
+                EXPECT_EQ(kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, secondRound[element]),
+                          KRO_SUCCESS)
+                    << "an element of a list that no session acquires from was not changed";
+            }
+            std::memset(changed, kCanary, kWidth);
             status = kroSessionStartAcquisition(id);
             // A session that the change let go of the list is given it again.
             if (status != KRO_SUCCESS && kroSessionConfigure(id, list) == KRO_SUCCESS)
                 status = kroSessionStartAcquisition(id);
             status = status == KRO_SUCCESS ? WaitForAPass(id) : status;
             kroSessionStopAcquisition(id);
-            const auto* const row = static_cast<const uint8_t*>(replacement);
+            const auto* const row = static_cast<const uint8_t*>(changed);
             if (status == KRO_SUCCESS) {
                 EXPECT_EQ(std::memcmp(row, &kRamp[row[0]], kWidth), 0)
                     << "a session that uses a changed list acquired without the change";
@@ -1121,6 +1132,8 @@ int32_t RandomCaller::OneListInTwoSessions()
         DisposeOwn(buffer, sinceMade, "a buffer that a list in two sessions named");
     for (void* const buffer : unnamed)
         DisposeOwn(buffer, sinceMade, "a buffer beside a list in two sessions");
+    for (void* const buffer : secondRound)
+        DisposeOwn(buffer, sinceMade, "a buffer that a list in two sessions named at the end");
     return status;
 }
 
@@ -1138,22 +1151,27 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
     const KroInterfaceId copierId = arena_.cameras[copier].interfaceId;
     const auto making = MakingForBoth();
     const Makings::Scope newcomersMaking = Making(Arena::kNoSession);
+    // The set-up's buffers go into the keeper from the start, since another call on the camera may make it
+    // let go of its own list at any moment.
+    KroBufferListId keeper = 0;
+    EXPECT_EQ(kroCreateBufList(kBuffers, &keeper), KRO_SUCCESS);
     std::array<void*, kBuffers> made{};
     void* destination = nullptr;
+    int32_t status = KRO_SUCCESS;
     if (OneIn(2)) {
-        if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, false);
-            status != KRO_SUCCESS)
-            return status;
+        status = kroRingSetup_dotNET(makerId, kBuffers, made.data(), 0, false, keeper);
         destination = made[Below(kBuffers)];
-    } else if (const int32_t status = CreateOwnBuffer(makerId, 0, &destination); status != KRO_SUCCESS) {
+    } else {
+        status = CreateOwnBuffer(makerId, 0, &destination);
+        if (status == KRO_SUCCESS)
+            status = kroSetBufferElement2(keeper, 0, KRO_ITEM_ADDRESS, destination);
+    }
+    if (status == KRO_SUCCESS)
+        status = kroRingSetup(copierId, kBuffers, OwnBuffers(copier).data(), 0, true);
+    if (status != KRO_SUCCESS) {
+        EXPECT_EQ(kroDisposeBufList(keeper, false), KRO_SUCCESS);
         return status;
     }
-    if (const int32_t status = kroRingSetup(copierId, kBuffers, OwnBuffers(copier).data(), 0, true);
-        status != KRO_SUCCESS)
-        return status;
-    KroBufferListId keeper = 0;
-    EXPECT_EQ(kroCreateBufList(1, &keeper), KRO_SUCCESS);
-    EXPECT_EQ(kroSetBufferElement2(keeper, 0, KRO_ITEM_ADDRESS, destination), KRO_SUCCESS);
 
     const bool area = OneIn(2);
     const uint32_t freeResources = Below(2);

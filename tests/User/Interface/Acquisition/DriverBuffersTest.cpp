@@ -562,7 +562,7 @@ TEST_F(DriverBuffers, AnArrayHandedBackIsNeverGivenABufferThatTookTheRangeOfOneO
         for (uint32_t entry = 0; entry < kRing; ++entry)
             EXPECT_EQ(PixelsOf(x[entry]), Image(entry)) << entry;
         const auto* const bytes = static_cast<const uint8_t*>(mine);
-        EXPECT_EQ(std::count(bytes, bytes + size, kGuard), std::ptrdiff_t{size})
+        EXPECT_EQ(std::count(bytes, bytes + size, kGuard), static_cast<std::ptrdiff_t>(size))
             << "the set-up wrote the caller's buffer";
         ASSERT_EQ(kroSessionAbort(session, &index), KRO_SUCCESS);
     }

@@ -182,7 +182,7 @@ TEST_F(HeldDestinations, ACallThatWaitsRefusesADestinationFreedBeforeItWhoeverCl
                         return each.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
                     });
                     return VORABoard::LookupAndAcquire(session)->GetInterruptHandler().GetNumQueuedWaits() ==
-                           1 + waiting;
+                           1 + static_cast<uint32_t>(waiting);
                 }));
                 EXPECT_EQ(kroClose(ownerInterface, freeResources), KRO_SUCCESS);
                 Trigger();
