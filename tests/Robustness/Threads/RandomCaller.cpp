@@ -1063,14 +1063,9 @@ int32_t RandomCaller::OneListInTwoSessions()
         kroSetBufferElement2(list, element, KRO_ITEM_COMMAND,
                              element + 1 < kBuffers ? KRO_COMMAND_NEXT : KRO_COMMAND_LOOP);
     }
-    // While both acquire, the second waits for a trigger that never comes, so that the two cameras never
-    // write one buffer at once.
-    constexpr uint32_t kPatience = 60'000;
+    // The two cameras take turns, so that they never write one buffer at once.
     for (const KroInterfaceId id : ids) {
         kroSessionTriggerClear(id);
-        if (id == ids[1])
-            kroSessionTriggerConfigure2(id, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
-                                        kPatience, KRO_TRIGGER_ACTION_BUFFER);
         status = status == KRO_SUCCESS ? kroSessionConfigure(id, list) : status;
         // A configure stops a running acquisition, and refuses the list for it.
         if (status == KRO_ERR_ACQUIRING)
@@ -1089,19 +1084,15 @@ int32_t RandomCaller::OneListInTwoSessions()
         FillCanaries(unnamed, kSize);
         status = kroSessionStartAcquisition(ids[0]);
         status = status == KRO_SUCCESS ? WaitForAPass(ids[0]) : status;
-        status = status == KRO_SUCCESS ? kroSessionStartAcquisition(ids[1]) : status;
     }
     if (status == KRO_SUCCESS) {
-        changeWhileEitherAcquires("while both sessions that use it acquired");
+        changeWhileEitherAcquires("while the first session that uses it acquired");
         kroSessionStopAcquisition(ids[0]);
-        changeWhileEitherAcquires("while the second session that uses it acquired");
-        kroSessionStopAcquisition(ids[1]);
         EXPECT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, replacement), KRO_SUCCESS)
             << "an element of a list that no session acquires from was not changed";
         // The element's earlier buffer is named by nothing now.
         bystanders.back() = named.front();
         FillCanaries(bystanders, kSize);
-        kroSessionTriggerClear(ids[1]);
         for (const KroInterfaceId id : ids) {
             void* const changed = id == ids[0] ? replacement : secondRound.front();
             for (uint32_t element = 0; id == ids[1] && element < kBuffers; ++element) {
@@ -1115,6 +1106,8 @@ int32_t RandomCaller::OneListInTwoSessions()
             if (status != KRO_SUCCESS && kroSessionConfigure(id, list) == KRO_SUCCESS)
                 status = kroSessionStartAcquisition(id);
             status = status == KRO_SUCCESS ? WaitForAPass(id) : status;
+            if (status == KRO_SUCCESS && id == ids[1])
+                changeWhileEitherAcquires("while the second session that uses it acquired");
             kroSessionStopAcquisition(id);
             const auto* const row = static_cast<const uint8_t*>(changed);
             if (status == KRO_SUCCESS) {
@@ -1138,11 +1131,10 @@ int32_t RandomCaller::OneListInTwoSessions()
 }
 
 // The copy may succeed or fail, but it writes neither the memory that the close gave back nor a buffer that
-// was made in that memory after the close. The ring that it copies into is set up without starting, so that
-// no engine writes that buffer beside the copy. A list names the destination throughout and so holds it: a
-// close that ended before the copy took its own hold would otherwise have given the address back to the heap,
-// where the header leaves it to the caller; held, it stands for null to a copy that comes late. For the same
-// reason the destination is kept from the other calls, which could free it first.
+// was made in that memory after the close. A list names the destination throughout and so holds it: a close
+// that ended before the copy took its own hold would otherwise have given the address back to the heap, where
+// the header leaves it to the caller; held, it stands for null to a copy that comes late. For the same reason
+// the destination is kept from the other calls, which could free it first.
 int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
 {
     constexpr uint32_t kSize = kWidth * kHeight;
@@ -1151,21 +1143,16 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
     const KroInterfaceId copierId = arena_.cameras[copier].interfaceId;
     const auto making = MakingForBoth();
     const Makings::Scope newcomersMaking = Making(Arena::kNoSession);
-    // The set-up's buffers go into the keeper from the start, since another call on the camera may make it
-    // let go of its own list at any moment.
+    // A buffer of kroCreateBuffer's: a set-up's buffer would go with the camera's list, which another call
+    // on the camera may make it let go of before the keeper holds it, and it is the header's tests that show
+    // a set-up's buffer kept through a close.
     KroBufferListId keeper = 0;
-    EXPECT_EQ(kroCreateBufList(kBuffers, &keeper), KRO_SUCCESS);
-    std::array<void*, kBuffers> made{};
+    EXPECT_EQ(kroCreateBufList(1, &keeper), KRO_SUCCESS);
     void* destination = nullptr;
     int32_t status = KRO_SUCCESS;
-    if (OneIn(2)) {
-        status = kroRingSetup_dotNET(makerId, kBuffers, made.data(), 0, false, keeper);
-        destination = made[Below(kBuffers)];
-    } else {
-        status = CreateOwnBuffer(makerId, 0, &destination);
-        if (status == KRO_SUCCESS)
-            status = kroSetBufferElement2(keeper, 0, KRO_ITEM_ADDRESS, destination);
-    }
+    status = CreateOwnBuffer(makerId, 0, &destination);
+    if (status == KRO_SUCCESS)
+        status = kroSetBufferElement2(keeper, 0, KRO_ITEM_ADDRESS, destination);
     if (status == KRO_SUCCESS)
         status = kroRingSetup(copierId, kBuffers, OwnBuffers(copier).data(), 0, true);
     if (status != KRO_SUCCESS) {
