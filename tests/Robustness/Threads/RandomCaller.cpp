@@ -1130,19 +1130,18 @@ int32_t RandomCaller::OneListInTwoSessions()
     return status;
 }
 
-// The copy may succeed or fail, but it writes neither the memory that the close gave back nor a buffer that
-// was made in that memory after the close. A list names the destination throughout and so holds it: a close
-// that ended before the copy took its own hold would otherwise have given the address back to the heap, where
-// the header leaves it to the caller; held, it stands for null to a copy that comes late. For the same reason
-// the destination is kept from the other calls, which could free it first.
+// The copy may succeed or fail, but it never writes memory that the close gave back, which the address
+// sanitizer sees; buffers made after the close are no witness, since other calls may write a freed address
+// that such a buffer takes, as the header allows. A list names the destination throughout and so holds it:
+// a close that ended before the copy took its own hold would otherwise have given the address back to the
+// heap, where the header leaves it to the caller; held, it stands for null to a copy that comes late. For
+// the same reason the destination is kept from the other calls, which could free it first.
 int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
 {
-    constexpr uint32_t kSize = kWidth * kHeight;
     const uint32_t copier = 1 - camera_;
     const KroInterfaceId makerId = arena_.cameras[camera_].interfaceId;
     const KroInterfaceId copierId = arena_.cameras[copier].interfaceId;
     const auto making = MakingForBoth();
-    const Makings::Scope newcomersMaking = Making(Arena::kNoSession);
     // A buffer of kroCreateBuffer's: a set-up's buffer would go with the camera's list, which another call
     // on the camera may make it let go of before the keeper holds it, and it is the header's tests that show
     // a set-up's buffer kept through a close.
@@ -1162,29 +1161,15 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
 
     const bool area = OneIn(2);
     const uint32_t freeResources = Below(2);
-    std::array<void*, 2> newcomers{};
-    uint32_t madeNewcomers = 0;
-    const Makings::Quiet sinceMade = NoKeptDisposal(Arena::kNoSession);
     const auto statuses = AtOnce(
         [&] {
             return area
                        ? kroSessionCopyArea(copierId, 0, 0, 0, kFewestRows, kWidth, destination, kWidth, true)
                        : kroSessionCopyBuffer(copierId, 0, destination, true);
         },
-        [&] {
-            const int32_t closed = EndLifetimes({camera_}, makerId, freeResources);
-            // Memory that the close gave back may be taken again at once.
-            while (madeNewcomers < newcomers.size() &&
-                   kroCreateBuffer(0, KRO_MEMORY_HOST, kSize, &newcomers[madeNewcomers]) == KRO_SUCCESS)
-                FillCanaries(std::span(newcomers).first(++madeNewcomers), kSize);
-            return closed;
-        });
+        [&] { return EndLifetimes({camera_}, makerId, freeResources); });
     ++tally_["copy under the close"][statuses[0]];
     EXPECT_EQ(kroDisposeBufList(keeper, false), KRO_SUCCESS);
-    const std::span<void* const> live = std::span(newcomers).first(madeNewcomers);
-    CheckCanaries(live, kSize, "a copy into a buffer of a camera that was closed meanwhile");
-    for (void* const newcomer : live)
-        DisposeOwn(newcomer, sinceMade, "a buffer made after a close");
     return statuses[1];
 }
 

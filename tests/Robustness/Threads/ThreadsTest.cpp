@@ -1,7 +1,7 @@
 // Several threads make random calls on two cameras. ZKVORA_STRESS_SECONDS sets the length of the run,
 // ZKVORA_STRESS_SEED each thread's choices, and ZKVORA_STRESS_ROADS which of the roads that can be switched
-// are walked: names of kSwitchedRoads, apart by commas, "all", as without it, or "none". How the threads
-// interleave is never the same twice.
+// are walked: names of kSwitchedRoads, apart by commas, "all", as ./dev stress asks, or "none", as without
+// it. How the threads interleave is never the same twice.
 
 #include "Robustness/Threads/RandomCaller.h"
 #include "Robustness/Threads/Watchdog.h"
@@ -37,7 +37,7 @@ uint32_t FromEnvironment(const char* name, uint32_t otherwise)
 void ChooseRoads(std::set<std::string, std::less<>>& roads)
 {
     const char* const text = std::getenv("ZKVORA_STRESS_ROADS");
-    std::istringstream names(text ? text : "all");
+    std::istringstream names(text ? text : "none");
     for (std::string name; std::getline(names, name, ',');) {
         if (name == "none")
             continue;
