@@ -14,8 +14,13 @@ class DmaEngine {
 public:
     void WriteControl(uint32_t value);
     void WriteInterruptEnable(uint32_t value);
-    uint32_t Control() const { return armed_ ? kArm : 0; }
+    /// Armed, or still stopping while a burst that began before the stop is written.
+    uint32_t Control() const { return (armed_ ? kArm : 0) | (bursting_ ? kStop : 0); }
     bool IsArmed() const { return armed_; }
+    /// Around each burst, which the engine writes without the bus lock: a stop that comes meanwhile takes
+    /// effect only once the burst is in memory, as the hardware's does.
+    void BeginBurst() { bursting_ = true; }
+    void EndBurst() { bursting_ = false; }
 
     /// Changes whenever the transfer in progress is cancelled.
     uint32_t Generation() const { return generation_; }
@@ -43,6 +48,7 @@ private:
     void Report(uint64_t status, uint64_t framesWritten);
 
     bool armed_ = false;
+    bool bursting_ = false;
     bool faultInjected_ = false;
     uint32_t generation_ = 0;
     uint64_t totalBytes_ = 0;

@@ -160,6 +160,7 @@ Engine::Outcome Engine::WriteFrame(BusLock& lock, const Transfer& transfer)
             return Outcome::Cancelled;
 
         const uint32_t burst = std::min(BurstSize(), transfer.size - done);
+        fpga_.dma.BeginBurst();
         lock.unlock();
         const bool written = WriteBurst(transfer, done, done + burst);
         const auto writtenAt = std::chrono::steady_clock::now();
@@ -168,6 +169,7 @@ Engine::Outcome Engine::WriteFrame(BusLock& lock, const Transfer& transfer)
         // that every register access waits for.
         host::AnnounceInterrupt();
         lock.lock();
+        fpga_.dma.EndBurst();
         if (cancelled())
             return Outcome::Cancelled;
         if (!written)
