@@ -9,6 +9,7 @@
 
 #include <array>
 #include <future>
+#include <regex>
 #include <string>
 
 namespace zkvora::test {
@@ -41,6 +42,22 @@ protected:
                                [&] { return kroGrabAcquire_FD(session, false, &image, &number); });
         EXPECT_TRUE(Eventually([&] { return waits() > before; }));
         return grab;
+    }
+
+    /// Gives the session the pixels that a camera file describes, and the fixture's region again.
+    void LoadPixelFormat(const std::string& statements)
+    {
+        char* stored = nullptr;
+        ASSERT_EQ(kroStoreCameraConfigToString(session, &stored), KRO_SUCCESS);
+        std::string file = stored;
+        kroDisposeBuffer(stored);
+        for (const std::string keyword : {"BitDepth", "BitsPerComponent", "Unsigned16BitImage"})
+            file = std::regex_replace(file, std::regex("\\b" + keyword + " \\([^)]*\\)"), "");
+        const size_t section = file.find('{', file.find("InterfaceInfo ("));
+        ASSERT_NE(section, std::string::npos);
+        file.insert(section + 1, statements);
+        ASSERT_EQ(kroLoadCameraConfigFromString(session, file.c_str()), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionConfigureROI(session, 0, 0, kHeight, kWidth), KRO_SUCCESS);
     }
 
     uint32_t number = 0, index = 0, width = 0, height = 0;
@@ -151,17 +168,34 @@ TEST_F(HostImages, RefusedImageLeavesTheListAndItsMarksAsTheyWere)
     EXPECT_EQ(kroGetImageFromBufList_FD(list + 1, 2, &got), KRO_ERR_INVALID_BUFFER_LIST);
 }
 
+// A frame of wider pixels needs a host image of the same pixels: one row short is too small at every width.
 TEST_F(HostImages, ImageThatAFrameWouldOverrunIsRefused)
 {
-    ASSERT_EQ(kroCreateBufList_FD(session, 1, &list), KRO_SUCCESS);
-    ProgramImage fitting("fitting"), shorter("shorter");
-    ASSERT_EQ(kroConfigureBuffer_FD(session, 0, &fitting, 0, 0), KRO_SUCCESS);
+    const struct {
+        std::string format;
+        uint32_t type;
+    } cases[] = {
+        {"BitDepth (8)", KRO_IMAGE_U8},
+        {"BitDepth (10) BitsPerComponent (10)", KRO_IMAGE_I16},
+        {"BitDepth (16) BitsPerComponent (16) Unsigned16BitImage (Yes)", KRO_IMAGE_U16},
+        {"BitDepth (32)", KRO_IMAGE_RGB32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_NO_FATAL_FAILURE(LoadPixelFormat(c.format));
+        ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 0u), KRO_SUCCESS);
+        ASSERT_EQ(kroCreateBufList_FD(session, 1, &list), KRO_SUCCESS);
+        ProgramImage fitting("fitting"), shorter("shorter");
+        ASSERT_EQ(kroConfigureBuffer_FD(session, 0, &fitting, 0, 0), KRO_SUCCESS);
+        EXPECT_EQ(fitting.Fields().type, c.type);
 
-    ASSERT_EQ(zkmrwsvc::ResizeAndCastImage(shorter.image, kWidth, kHeight - 1, KRO_IMAGE_U8), KRO_SUCCESS);
-    EXPECT_EQ(kroSetBufferElement_FD(session, 0, &shorter, 0, 0), KRO_ERR_BUFFER_TOO_SMALL);
-    ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 1u), KRO_SUCCESS);
-    EXPECT_EQ(kroConfigureBuffer_FD(session, 0, &shorter, 0, 0), KRO_ERR_BUFFER_TOO_SMALL);
-    EXPECT_EQ(std::tuple(fitting.State().marks, shorter.State().marks), std::tuple(1u, 0u));
+        ASSERT_EQ(zkmrwsvc::ResizeAndCastImage(shorter.image, kWidth, kHeight - 1, c.type), KRO_SUCCESS);
+        EXPECT_EQ(kroSetBufferElement_FD(session, 0, &shorter, 0, 0), KRO_ERR_BUFFER_TOO_SMALL);
+        ASSERT_EQ(kroSetAttribute2(session, KRO_ATTR_YOFF_BUFFER, 1u), KRO_SUCCESS);
+        EXPECT_EQ(kroConfigureBuffer_FD(session, 0, &shorter, 0, 0), KRO_ERR_BUFFER_TOO_SMALL);
+        EXPECT_EQ(std::tuple(fitting.State().marks, shorter.State().marks), std::tuple(1u, 0u));
+        ASSERT_EQ(kroDisposeBufList_FD(session), KRO_SUCCESS);
+    }
 }
 
 TEST_F(HostImages, CopiedAreaIsClippedToTheRegion)
