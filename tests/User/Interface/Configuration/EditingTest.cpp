@@ -306,9 +306,9 @@ TEST_F(Editing, ValuesAreReadAndSetByNameAsNumberOrText)
     EXPECT_EQ(kroSetCameraAttributeString(session, "Mode", "Slow"), KRO_ERR_UNKNOWN_ATTRIBUTE);
 }
 
-// Whether a configuration tool or a camera file made it, a numeric attribute has no step until it is given
-// one, and a store keeps it so.
-TEST_F(Editing, NumericAttributeHasNoStepUntilOneIsGiven)
+// Whether a configuration tool or a camera file made it, a numeric attribute has no step and shows no
+// decimals until it is given them, and a store keeps it so.
+TEST_F(Editing, NumericAttributeHasNoStepAndNoDecimalsUntilGiven)
 {
     const auto stored = [&] {
         char* text = nullptr;
@@ -316,6 +316,10 @@ TEST_F(Editing, NumericAttributeHasNoStepUntilOneIsGiven)
         std::string copy = text != nullptr ? text : "";
         kroDisposeBuffer(text);
         return copy;
+    };
+    const auto storedLine = [](const std::string& text, size_t block, const std::string& keyword) {
+        const size_t line = text.find(keyword + " (", block);
+        return text.substr(line, text.find('\n', line) - line);
     };
     const auto expectNoStep = [&](const std::string& name) {
         SCOPED_TRACE(name);
@@ -326,15 +330,16 @@ TEST_F(Editing, NumericAttributeHasNoStepUntilOneIsGiven)
         const std::span ids = std::span(roots).first(count);
         const auto root = std::ranges::find(ids, name, [&](uint32_t id) { return Name(id); });
         ASSERT_NE(root, ids.end());
-        uint32_t increment = 7;
+        uint32_t increment = 7, precision = 7;
         EXPECT_EQ(zkvorauCameraAttributeNumericGetIncrement(session, *root, &increment), KRO_SUCCESS);
-        EXPECT_EQ(increment, 0U);
+        EXPECT_EQ(zkvorauCameraAttributeNumericGetPrecision(session, *root, &precision), KRO_SUCCESS);
+        EXPECT_EQ(std::tuple(increment, precision), std::tuple(0U, 0U));
 
         const std::string text = stored();
         const size_t block = text.find("Attribute (" + name + ") {");
         ASSERT_NE(block, std::string::npos);
-        const size_t line = text.find("Increment (", block);
-        EXPECT_EQ(text.substr(line, text.find('\n', line) - line), "Increment (0)");
+        EXPECT_EQ(storedLine(text, block, "Increment"), "Increment (0)");
+        EXPECT_EQ(storedLine(text, block, "Precision"), "Precision (0)");
     };
 
     uint32_t made = 0;
