@@ -14,8 +14,11 @@ TEST_F(AcquisitionStatus, CountersFollowARingRoundItsBuffers)
                   KRO_ERR_EMPTY_BUFFER_LIST);
     ConfigureRing(3);
     EXPECT_EQ(Get(KRO_ATTR_NUM_BUFFERS), 3u);
+    // The buffers are locked from the board's configuration on, and not before.
     ASSERT_EQ(GoTo(Validated), KRO_SUCCESS);
     EXPECT_FALSE(Get<Bool32>(KRO_ATTR_MEM_LOCKED));
+    ASSERT_EQ(GoTo(BoardConfigured), KRO_SUCCESS);
+    EXPECT_TRUE(Get<Bool32>(KRO_ATTR_MEM_LOCKED));
 
     ASSERT_EQ(GoTo(Running), KRO_SUCCESS);
     EXPECT_TRUE(Get<Bool32>(KRO_ATTR_ACQ_IN_PROGRESS));
