@@ -235,6 +235,18 @@ TEST_F(Waits, ATimeOutIsForgivenWhenTheEngineHasStoppedButTheStateHasNotFollowed
     Handler().Resume();
 }
 
+// The handler hears of the frame only after the stop has ended the wait, which then finds its buffer there.
+TEST_F(Waits, ABufferThatArrivedAsTheUnitStoppedEndsItsWaitWithSuccess)
+{
+    StartRing();
+    auto acquired = Block(ForBuffer(0));
+    Handler().Suspend();
+    sim::Camera().Step();
+    EXPECT_EQ(GoTo(Stopped), KRO_SUCCESS);
+    EXPECT_EQ(Outcome(acquired), KRO_SUCCESS);
+    Handler().Resume();
+}
+
 TEST_F(Waits, ATimeOutLeavesNothingQueuedAndTheFrameStartInterruptOff)
 {
     StartRing();
