@@ -153,5 +153,54 @@ TEST_F(BoardAccess, EntriesAreReusedAndAFailedGrowthIsRetried)
     EXPECT_TRUE(fault.Struck());
 }
 
+TEST(HeldBoards, AThreadKnowsTheBoardsThatItHoldsUntilItLetsGoOrParksThem)
+{
+    Status status = 0;
+    AccessManager first(status, AccessManager::Guards::Board), second(status, AccessManager::Guards::Board);
+    AccessManager other(status);
+    const auto holdsAnother = [&] {
+        return std::tuple(first.ThreadHoldsAnotherBoard(), second.ThreadHoldsAnotherBoard());
+    };
+    {
+        const ScopedAccess held(first);
+        const ScopedAccess alsoOther(other);
+        EXPECT_EQ(holdsAnother(), std::tuple(false, true));
+        std::jthread([&] { EXPECT_EQ(holdsAnother(), std::tuple(false, false)) << "another thread"; });
+        {
+            const SuspendedAccess parked(first);
+            EXPECT_EQ(holdsAnother(), std::tuple(false, false));
+        }
+        EXPECT_EQ(holdsAnother(), std::tuple(false, true));
+    }
+    EXPECT_EQ(holdsAnother(), std::tuple(false, false));
+}
+
+#if defined(ZKVORA_CHECK_INVARIANTS)
+// Each of two threads holds one board and waits for the other's: the one that would close the cycle ends the
+// process in place of the deadlock.
+TEST(HeldBoardsDeathTest, AThreadThatHoldsOneBoardAndWaitsForAnotherEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto waitForAnother = [] {
+        Status status = 0;
+        AccessManager first(status, AccessManager::Guards::Board);
+        AccessManager second(status, AccessManager::Guards::Board);
+        std::atomic<bool> secondHeld = false;
+        // Without the check, the holder lets go once the wait has begun, and the death test fails.
+        std::jthread holder([&] {
+            const ScopedAccess held(second);
+            secondHeld = true;
+            while (second.GetNumPending() == 0)
+                tThreadUtility::yield();
+        });
+        while (!secondHeld)
+            tThreadUtility::yield();
+        const ScopedAccess held(first);
+        const ScopedAccess deadlocks(second);
+    };
+    EXPECT_DEATH(waitForAnother(), "a thread that holds one board waits for another's");
+}
+#endif
+
 } // namespace
 } // namespace zkvora::test
