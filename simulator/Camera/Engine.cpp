@@ -23,6 +23,7 @@ try {
 
 void Engine::Detach()
 {
+    HoldBursts(false);
     BusLock lock(busMutex_);
     std::thread ending = std::move(thread_);
     firstLevel_ = nullptr;
@@ -162,6 +163,7 @@ Engine::Outcome Engine::WriteFrame(BusLock& lock, const Transfer& transfer)
         const uint32_t burst = std::min(BurstSize(), transfer.size - done);
         fpga_.dma.BeginBurst();
         lock.unlock();
+        PassBurstHold();
         const bool written = WriteBurst(transfer, done, done + burst);
         const auto writtenAt = std::chrono::steady_clock::now();
         host::probe::Note(host::probe::Point::LastPixel);
@@ -181,6 +183,30 @@ Engine::Outcome Engine::WriteFrame(BusLock& lock, const Transfer& transfer)
         fpga_.dma.interrupts.Raise(cause::DmaBytes);
     } while (done < transfer.size);
     return Outcome::Written;
+}
+
+void Engine::HoldBursts(bool hold)
+{
+    const std::lock_guard guard(holdMutex_);
+    holdBursts_ = hold;
+    burstHeld_.notify_all();
+}
+
+void Engine::AwaitHeldBurst()
+{
+    std::unique_lock guard(holdMutex_);
+    burstHeld_.wait(guard, [this] { return inHeldBurst_; });
+}
+
+void Engine::PassBurstHold()
+{
+    if (!holdBursts_)
+        return;
+    std::unique_lock guard(holdMutex_);
+    inHeldBurst_ = true;
+    burstHeld_.notify_all();
+    burstHeld_.wait(guard, [this] { return !holdBursts_; });
+    inHeldBurst_ = false;
 }
 
 /// How far the engine writes before the driver hears of it.

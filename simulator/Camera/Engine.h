@@ -4,6 +4,7 @@
 #include "Platform/Bus.h"
 #include "PlatformHost/InterruptContext.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,10 @@ public:
     /// False when it is attached already, or no thread can be had. Call these two without the bus lock.
     bool Attach(iBusInterruptResolver& firstLevel, iBusInterruptResolver& deferred);
     void Detach();
+
+    /// For a test: these two take no bus lock, which a held burst does not hold.
+    void HoldBursts(bool hold);
+    void AwaitHeldBurst();
 
     // These need the bus lock.
     void WakeIfNeeded();
@@ -52,6 +57,7 @@ private:
     Outcome WriteFrame(BusLock& lock, const Transfer& transfer);
     uint32_t BurstSize() const;
     static bool WriteBurst(const Transfer& transfer, uint32_t from, uint32_t to);
+    void PassBurstHold();
 
     Fpga& fpga_;
     host::PassMutex& busMutex_;
@@ -64,6 +70,12 @@ private:
     bool sleeping_ = false;
     Instant wakeTime_;
     std::chrono::steady_clock::time_point lastFrameTime_;
+
+    /// A burst looks at the flag alone unless it is set, so that an unheld burst costs no lock.
+    std::atomic<bool> holdBursts_ = false;
+    std::mutex holdMutex_;
+    std::condition_variable burstHeld_;
+    bool inHeldBurst_ = false; ///< guarded by holdMutex_
 };
 
 } // namespace zkvora::sim

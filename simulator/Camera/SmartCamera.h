@@ -50,6 +50,8 @@ public:
     void HoldBits(uint32_t offset, uint32_t mask, uint32_t value) override;
     void Raise(Fault fault) override;
     void FailNextTransfer() override;
+    void HoldBursts(bool hold) override { engine_.HoldBursts(hold); }
+    void AwaitHeldBurst() override { engine_.AwaitHeldBurst(); }
     void SetEeprom16(uint32_t offset, uint16_t value) override;
     void SetEeprom32(uint32_t offset, uint32_t value) override;
     void SetBootRom32(uint32_t offset, uint32_t value) override;

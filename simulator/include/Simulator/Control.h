@@ -85,6 +85,11 @@ public:
     virtual void Raise(Fault fault) = 0;
     /// The next frame's DMA writes nothing and reports a bus error.
     virtual void FailNextTransfer() = 0;
+    /// While held, the DMA engine stands still in each burst that it begins, before it writes a byte, as a
+    /// slow bus would make it: a stop that comes meanwhile takes effect only once the burst is written.
+    virtual void HoldBursts(bool hold) = 0;
+    /// Returns once the engine stands in a held burst.
+    virtual void AwaitHeldBurst() = 0;
 
     // The driver reads most of what follows when it finds the camera: set it before the module starts.
     virtual void SetEeprom16(uint32_t offset, uint16_t value) = 0;

@@ -1,4 +1,5 @@
 #include "RampCamera.h"
+#include "Shared/Registers/ThirdGenFPGA.h"
 #include "support/Eventually.h"
 
 #include <zkvora/host.h>
@@ -179,6 +180,31 @@ TEST_F(Ring, HeldBufferSurvivesAStop)
         ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
         ASSERT_EQ(*static_cast<uint8_t*>(image), firstPixel) << round;
     }
+}
+
+// The engine writes a burst that it began before a stop, and reads as busy until it has: a stop that has
+// given up waiting for its frame waits for that, so that no write reaches a buffer that the stop lets go.
+TEST_F(Ring, AStopWaitsForTheBurstUnderWay)
+{
+    using Registers::ThirdGenFPGA::MorvaleDMA::DMAControl;
+    constexpr uint32_t kNoPatience = 1;
+    ASSERT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                          kNoPatience, KRO_TRIGGER_ACTION_BUFFER),
+              KRO_SUCCESS);
+    ASSERT_EQ(kroRingSetup(session, 2, Buffers(2).data(), 0, true), KRO_SUCCESS);
+    sim::Camera().HoldBursts(true);
+    Set(KRO_ATTR_SEND_SOFTWARE_TRIGGER, 1);
+    sim::Camera().AwaitHeldBurst();
+
+    auto stop = std::async(std::launch::async, [&] { return kroSessionStopAcquisition(session); });
+    EXPECT_TRUE(Eventually([] {
+        const std::vector<uint32_t> writes = sim::Camera().WritesTo(DMAControl::Offset);
+        return !writes.empty() && writes.back() == DMAControl::Stop;
+    }));
+    EXPECT_NE(sim::Camera().Peek(DMAControl::Offset) & DMAControl::Busy, 0u);
+    sim::Camera().HoldBursts(false);
+    EXPECT_EQ(stop.get(), KRO_SUCCESS);
+    EXPECT_EQ(sim::Camera().Peek(DMAControl::Offset) & DMAControl::Busy, 0u);
 }
 
 TEST_F(Ring, ABufferHeldAcrossAnAbortDoesNotHinderTheNextRing)
