@@ -2,16 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace zkvora::bench {
+
+void Stop(const std::string& why)
+{
+    std::fprintf(stderr, "bench: %s\n", why.c_str());
+    std::_Exit(EXIT_FAILURE);
+}
 
 void Require(int32_t status, const char* what)
 {
     if (status >= 0)
         return;
-    std::fprintf(stderr, "bench: %s gave 0x%08X\n", what, static_cast<unsigned>(status));
-    std::_Exit(EXIT_FAILURE);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status));
+    Stop(std::string(what) + " gave " + code);
 }
 
 Camera::Camera(sim::Pacing pacing, uint32_t index)

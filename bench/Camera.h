@@ -4,13 +4,16 @@
 
 #include <zkvora/private.h>
 
+#include <string>
 #include <vector>
 
 namespace zkvora::bench {
 
 inline constexpr uint32_t kFrameBytes = 640 * 480;
 
-/// Ends the program on an error, since every figure after it would be meaningless.
+/// Ends the program with a word on why, since every figure after it would be meaningless.
+[[noreturn]] void Stop(const std::string& why);
+/// Stops on an error.
 void Require(int32_t status, const char* what);
 
 /// An open simulated camera, reached through the C interface like any application's.

@@ -25,7 +25,8 @@ Resident ResidentNow()
     double size = 0;
     double resident = 0;
     double shared = 0;
-    std::ifstream("/proc/self/statm") >> size >> resident >> shared;
+    if (!(std::ifstream("/proc/self/statm") >> size >> resident >> shared))
+        Stop("cannot read /proc/self/statm");
     const auto page = static_cast<double>(sysconf(_SC_PAGESIZE));
     return {resident * page, (resident - shared) * page};
 }

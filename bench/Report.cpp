@@ -1,5 +1,6 @@
 // Prints what a long run costs, runs the timings, and prints the median of each beside its floor. It takes
-// Google Benchmark's options; --benchmark_filter runs only the timings that it names, and no long run.
+// Google Benchmark's options; --benchmark_filter runs only the timings that it names, and no long run, and
+// --benchmark_list_tests lists the timings and runs nothing.
 #include "Camera.h"
 #include "Endurance.h"
 #include "Road.h"
@@ -13,13 +14,32 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zkvora::bench {
 namespace {
 
+/// Keeps the median of each timing. Google Benchmark asks for the context before the first timing, and only
+/// when it runs them rather than lists them, so the long run's lines come there: before the process has grown
+/// with the timings' own data.
 class Medians : public benchmark::BenchmarkReporter {
 public:
-    bool ReportContext(const Context&) override { return true; }
+    explicit Medians(bool longRun) : longRun_(longRun) {}
+
+    bool ReportContext(const Context&) override
+    {
+        ran_ = true;
+        if (longRun_)
+            ReportEndurance();
+        else
+            std::puts(
+                "With --benchmark_filter, the long run's lines are left out: heap allocations, resident "
+                "memory, frames lost.");
+        return true;
+    }
+
+    /// Whether any timing ran, rather than none or only their list.
+    bool Ran() const { return ran_; }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -47,6 +67,8 @@ public:
     }
 
 private:
+    bool longRun_;
+    bool ran_ = false;
     std::map<std::string, double> nanoseconds_;
     std::map<std::string, double> counters_;
 };
@@ -66,23 +88,64 @@ std::string Time(double nanoseconds)
     return text;
 }
 
-void PrintRow(const char* figure, double time, double floor, double ratio, const char* bound, double target)
+/// A row of the table: the timings whose medians it adds up, and those of the floor that it is compared with.
+/// A row without a floor is a time alone.
+struct Figure {
+    /// A cost is the figure's time over the floor's, at most the target; a gain the floor's over the
+    /// figure's, at least the target.
+    enum class Ratio { Cost, Gain };
+
+    const char* text;
+    std::vector<std::string> timings;
+    std::vector<std::string> floor = {};
+    double target = NAN;
+    Ratio ratio = Ratio::Cost;
+};
+
+/// The processor time of a frame of a 60 Hz ring, in plain roads: at most 1.3 times the 1.8 that it was
+/// before the host's early wake-ups, so that no speed-up of the road costs the processor much more.
+constexpr double kProcessorTimeTarget = 1.3 * 1.8;
+
+const std::vector<Figure>& Figures()
 {
-    if (std::isnan(ratio))
-        return;
-    const bool met = *bound == '<' ? ratio <= target : ratio >= target;
-    std::printf("%-48s %10s %10s %7.2fx  %s %.3gx%s\n", figure, Time(time).c_str(), Time(floor).c_str(),
-                ratio, bound, target, met ? "" : "  MISSED");
+    static const std::vector<Figure> figures{
+        {"kroGetAttribute / mutex lock and unlock", {"GetAttribute"}, {"MutexLockAndUnlock"}, 16},
+        {"Copy from a stopped ring / memcpy", {"CopyFrame"}, {"MemcpyFrame"}, 1.3},
+        {"Last pixel to caller at 60 Hz / wake-up", {"FrameLatency"}, {"WakeUpAt60Hz"}, 2.2},
+        {"Processor time a frame at 60 Hz / plain road",
+         {"ProcessorTimeAt60Hz"},
+         {"PlainRoadAt60Hz"},
+         kProcessorTimeTarget},
+        {"Examine and release / memcpy + wake-up",
+         {"ExamineAndRelease"},
+         {"MemcpyFrame", "WakeUpBackToBack"},
+         4},
+        {"The same, 4096 small buffers / 4",
+         {"ExamineAndReleaseSmall/4096"},
+         {"ExamineAndReleaseSmall/4"},
+         1.2},
+        {"Two cameras / one (ratio of frame rates)",
+         {"Cameras/Two"},
+         {"Cameras/One"},
+         1.7,
+         Figure::Ratio::Gain},
+        {"Parse a file ten times as long / short", {"Parse/Long"}, {"Parse/Short"}, 12},
+        {"A second open and close", {"SecondOpen"}},
+        {"A paced snap", {"PacedSnap"}},
+    };
+    return figures;
 }
 
-void PrintCost(const char* figure, double time, double floor, double target)
+/// The sum of the timings' medians, NaN unless all were run; adds those not run to `missing`.
+double Sum(const Medians& m, const std::vector<std::string>& timings, std::vector<std::string>& missing)
 {
-    PrintRow(figure, time, floor, time / floor, "<=", target);
-}
-
-void PrintGain(const char* figure, double time, double floor, double target)
-{
-    PrintRow(figure, time, floor, floor / time, ">=", target);
+    double sum = 0;
+    for (const std::string& timing : timings) {
+        sum += m[timing];
+        if (std::isnan(m[timing]))
+            missing.push_back(timing);
+    }
+    return sum;
 }
 
 void PrintTime(const char* figure, double time)
@@ -91,26 +154,65 @@ void PrintTime(const char* figure, double time)
         std::printf("%-48s %10s\n", figure, Time(time).c_str());
 }
 
-/// The processor time of a frame of a 60 Hz ring, in plain roads: at most 1.3 times the 1.8 that it was
-/// before the host's early wake-ups, so that no speed-up of the road costs the processor much more.
-constexpr double kProcessorTimeTarget = 1.3 * 1.8;
+std::string TimeOrDash(double nanoseconds)
+{
+    return std::isnan(nanoseconds) ? "-" : Time(nanoseconds);
+}
+
+std::string Joined(const std::vector<std::string>& names, const char* between)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : between) + name;
+    return joined;
+}
+
+/// Prints the figure's row, unless the filter left out all of it. Returns whether the filter left out some of
+/// the timings of its ratio.
+bool PrintRow(const Medians& m, const Figure& figure)
+{
+    std::vector<std::string> missing;
+    const double time = Sum(m, figure.timings, missing);
+    const double floor = Sum(m, figure.floor, missing);
+    if (missing.size() == figure.timings.size() + figure.floor.size())
+        return false;
+    if (figure.floor.empty()) {
+        PrintTime(figure.text, time);
+        return false;
+    }
+    if (!missing.empty()) {
+        std::printf("%-48s %10s %10s %8s  needs %s\n", figure.text, TimeOrDash(time).c_str(),
+                    TimeOrDash(floor).c_str(), "-", Joined(missing, " and ").c_str());
+        return true;
+    }
+    const bool gain = figure.ratio == Figure::Ratio::Gain;
+    const double ratio = gain ? floor / time : time / floor;
+    const bool met = gain ? ratio >= figure.target : ratio <= figure.target;
+    std::printf("%-48s %10s %10s %7.2fx  %s %.3gx%s\n", figure.text, Time(time).c_str(), Time(floor).c_str(),
+                ratio, gain ? ">=" : "<=", figure.target, met ? "" : "  MISSED");
+    return false;
+}
 
 void PrintTable(const Medians& m)
 {
     std::printf("\n%-48s %10s %10s %8s  %s\n", "Figure", "Median", "Floor", "Ratio", "Target");
-    PrintCost("kroGetAttribute / mutex lock and unlock", m["GetAttribute"], m["MutexLockAndUnlock"], 16);
-    PrintCost("Copy from a stopped ring / memcpy", m["CopyFrame"], m["MemcpyFrame"], 1.3);
-    PrintCost("Last pixel to caller at 60 Hz / wake-up", m["FrameLatency"], m["WakeUpAt60Hz"], 2.2);
-    PrintCost("Processor time a frame at 60 Hz / plain road", m["ProcessorTimeAt60Hz"], m["PlainRoadAt60Hz"],
-              kProcessorTimeTarget);
-    PrintCost("Examine and release / memcpy + wake-up", m["ExamineAndRelease"],
-              m["MemcpyFrame"] + m["WakeUpBackToBack"], 4);
-    PrintCost("The same, 4096 small buffers / 4", m["ExamineAndReleaseSmall/4096"],
-              m["ExamineAndReleaseSmall/4"], 1.2);
-    PrintGain("Two cameras / one (ratio of frame rates)", m["Cameras/Two"], m["Cameras/One"], 1.7);
-    PrintCost("Parse a file ten times as long / short", m["Parse/Long"], m["Parse/Short"], 12);
-    PrintTime("A second open and close", m["SecondOpen"]);
-    PrintTime("A paced snap", m["PacedSnap"]);
+    std::vector<std::string> needed;
+    for (const Figure& figure : Figures()) {
+        if (!PrintRow(m, figure))
+            continue;
+        for (const std::string& timing : figure.timings)
+            needed.push_back(timing);
+        for (const std::string& timing : figure.floor)
+            needed.push_back(timing);
+    }
+    if (needed.empty())
+        return;
+    std::ranges::sort(needed);
+    needed.erase(std::ranges::unique(needed).begin(), needed.end());
+    // A timing's full name goes on after a slash, with its repetitions and its clock.
+    std::printf("\nA ratio compares a figure with its floor, and the filter ran only one of them. This runs "
+                "both:\n  ./dev bench --benchmark_filter='^(%s)/'\n",
+                Joined(needed, "|").c_str());
 }
 
 /// Where the time from the last pixel to the caller goes, step by step.
@@ -149,14 +251,12 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
-    // First, while the process has not yet grown with the timings' own data.
-    if (filtered)
-        std::puts("With --benchmark_filter, the long run's lines are left out: heap allocations, resident "
-                  "memory, frames lost.");
-    else
-        bench::ReportEndurance();
-    bench::Medians medians;
-    benchmark::RunSpecifiedBenchmarks(&medians);
+    bench::Medians medians(!filtered);
+    // Google Benchmark has said why when no timing matches the filter.
+    if (benchmark::RunSpecifiedBenchmarks(&medians) == 0)
+        return EXIT_FAILURE;
+    if (!medians.Ran())
+        return EXIT_SUCCESS;
     bench::PrintTable(medians);
     bench::PrintRoad(medians);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <latch>
 #include <mutex>
@@ -337,9 +338,14 @@ void Cameras(State& state, int count)
 BENCHMARK_CAPTURE(Cameras, One, 1)->Apply(Sampled);
 BENCHMARK_CAPTURE(Cameras, Two, 2)->Apply(Sampled);
 
-void Parse(State& state, int attributes)
+/// Writes a camera file of so many attributes under $ZKVORA_ROOT. ./dev bench empties that folder, and under
+/// a filter the parse may run before any open has made it again.
+std::string WriteCameraFile(int attributes)
 {
-    const std::string path = std::string(std::getenv("ZKVORA_ROOT")) + "/parsed.zcd";
+    const std::filesystem::path root = std::getenv("ZKVORA_ROOT");
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    const std::string path = root / "parsed.zcd";
     std::ofstream file(path);
     file << "CameraFile (6.64) {\n InterfaceInfo (96x2) { BitDepth (8) }\n";
     for (int i = 0; i < attributes; ++i) {
@@ -348,8 +354,16 @@ void Parse(State& state, int attributes)
              << "  Name (High) { Action (Serial) { Command (GAIN 9\\r) Response (OK\\r) } }\n"
              << "  Default (Low) Current (Low) } }\n";
     }
-    file << "}\n" << std::flush;
+    file << "}\n";
+    file.close();
+    if (!file)
+        Stop("cannot write the camera file " + path + (error ? ": " + error.message() : ""));
+    return path;
+}
 
+void Parse(State& state, int attributes)
+{
+    const std::string path = WriteCameraFile(attributes);
     for ([[maybe_unused]] const auto iteration : state)
         Require(zkvorauParse(path.c_str(), nullptr, 0), "zkvorauParse");
 }
