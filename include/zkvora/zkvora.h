@@ -77,7 +77,9 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
  * where `*buffer` is that buffer, handed back, and the image has outgrown it, or an address of the driver's
  * that has been freed. A larger one replaces it when needed, and the one replaced is freed at once. Any
  * other buffer of the driver's that does not hold the image gives KRO_ERR_BUFFER_TOO_SMALL, here and in the
- * copies; a freed one, as a destination, KRO_ERR_INVALID_ARGUMENT, as a null one does.
+ * copies; a freed one, as a destination, KRO_ERR_INVALID_ARGUMENT, as a null one does. Where the session's
+ * buffer is replaced or disposed of by another thread while a call waits for its image, that call gives
+ * KRO_ERR_BUFFER_NOT_AVAILABLE and stores null: an address that it hands back is always a live buffer.
  */
 
 /**
