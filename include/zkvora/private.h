@@ -183,7 +183,10 @@ KRO_API int32_t zkvorauIsFPGAClassNumberSupported(KroInterfaceId id, uint32_t cl
 /** As kroShowError, into KRO_TEXT_SIZE 16-bit characters. */
 KRO_API int32_t zkvorauGetErrorTextW(int32_t status, uint16_t* text);
 
-/** As kroRead and kroWrite, for `count` registers of 1, 2 or 4 bytes; else KRO_ERR_INVALID_OPERATION. */
+/**
+ * As kroRead and kroWrite, for `count` registers of 1, 2 or 4 bytes; else KRO_ERR_INVALID_OPERATION. A buffer
+ * of the driver's that is shorter gives KRO_ERR_BUFFER_TOO_SMALL, and a freed one KRO_ERR_INVALID_ARGUMENT.
+ */
 KRO_API int32_t zkvorauReadBlock(uint32_t serialNumber, uint32_t chip, uint32_t offset, uint32_t width,
                                  uint32_t count, void* buffer);
 KRO_API int32_t zkvorauWriteBlock(uint32_t serialNumber, uint32_t chip, uint32_t offset, uint32_t width,

@@ -66,7 +66,8 @@
 #define KRO_ERR_FRONT_END_NOT_READY                ((int32_t)0xBFF6015B)
 
 /* Acquisition */
-/** No acquisition is configured, or the buffer did not come in time. */
+/** No acquisition is configured, the buffer did not come in time, or the session's buffer that was to hold
+ * a snapped or grabbed image went while the call waited. */
 #define KRO_ERR_BUFFER_NOT_AVAILABLE               ((int32_t)0xBFF6001E)
 /** No video was present when the acquisition started. */
 #define KRO_ERR_NO_VIDEO                           ((int32_t)0xBFF6001F)

@@ -77,7 +77,9 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
  * where `*buffer` is that buffer, handed back, and the image has outgrown it, or an address of the driver's
  * that has been freed. A larger one replaces it when needed, and the one replaced is freed at once. Any
  * other buffer of the driver's that does not hold the image gives KRO_ERR_BUFFER_TOO_SMALL, here and in the
- * copies; a freed one, as a destination, KRO_ERR_INVALID_ARGUMENT, as a null one does.
+ * copies; a freed one, as a destination, KRO_ERR_INVALID_ARGUMENT, as a null one does. Where the session's
+ * buffer is replaced or disposed of by another thread while a call waits for its image, that call gives
+ * KRO_ERR_BUFFER_NOT_AVAILABLE and stores null: an address that it hands back is always a live buffer.
  */
 
 /**
@@ -668,7 +670,9 @@ KRO_API int32_t kroSetCameraAttributeString(KroSessionId session, const char* na
  * Writes one of the session's images, KRO_ATTR_ROWPIXELS wide, to a ".png" or ".bmp" file. Blocks. The file
  * is made as the driver's own files are: whole or not at all, so that the earlier picture stays when the disk
  * is full; only a regular file, or the one that a link names, is replaced, and a pipe, a device or a
- * directory in its place gives KRO_ERR_FILE_ACCESS at once.
+ * directory in its place gives KRO_ERR_FILE_ACCESS at once. A buffer of the driver's that ends before the
+ * image gives KRO_ERR_BUFFER_TOO_SMALL, and a freed one KRO_ERR_INVALID_ARGUMENT, as a null one does; one
+ * that another thread frees during the save is saved whole.
  */
 KRO_API int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer, const char* fileName);
 
@@ -681,7 +685,11 @@ KRO_API int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer,
 /** Fills three tables of 2^bits words each for kroBayerColorDecode. A gain of 1.0 keeps the level. */
 KRO_API int32_t kroCalculateBayerColorLUT(uint32_t* red, uint32_t* green, uint32_t* blue, uintptr_t bits,
                                           double redGain, double greenGain, double blueGain);
-/** Turns a mosaic of bytes, or of 16-bit words above 8 bits, into 0x00RRGGBB words. */
+/**
+ * Turns a mosaic of bytes, or of 16-bit words above 8 bits, into 0x00RRGGBB words. A buffer of the driver's
+ * that ends before the last row's last pixel gives KRO_ERR_BUFFER_TOO_SMALL, and a freed one
+ * KRO_ERR_INVALID_ARGUMENT.
+ */
 KRO_API int32_t kroBayerColorDecode(void* destination, const void* source, uintptr_t height, uintptr_t width,
                                     uintptr_t destinationRowPixels, uintptr_t sourceRowPixels,
                                     const uint32_t* red, const uint32_t* green, const uint32_t* blue,

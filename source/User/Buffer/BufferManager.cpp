@@ -595,6 +595,13 @@ void BufferManager::RequireHeldRoom(const Hold& hold, uintptr_t address, uint64_
         SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
 }
 
+// A held range is never claimed again, so one that is freed stays so until its last hold goes.
+bool BufferManager::IsStillLive(const Hold& hold)
+{
+    const SyncLock guard(lock_);
+    return hold.range_ && hold.range_->state == State::Live;
+}
+
 // A buffer of the caller's own is the caller's business, but one of the driver's is not written beyond its
 // end, and the driver writes back only what it provides.
 BufferManager::Provided BufferManager::ProvideSetupBuffer(uintptr_t entry, const void* place, uint32_t size,

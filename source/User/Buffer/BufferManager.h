@@ -143,6 +143,9 @@ public:
     /// Whether `bytes` from the address still lie in the live buffer that `hold` keeps, or in memory of the
     /// caller's where `hold` is empty. Errors as for `HoldDestination`.
     void RequireHeldRoom(const Hold& hold, uintptr_t address, uint64_t bytes, Status& status);
+    /// Whether the buffer that `hold` keeps is still live: nobody has freed it since it was held. False for
+    /// an empty hold.
+    bool IsStillLive(const Hold& hold);
 
     /// For a set-up of the unit whose images take `size` bytes: the buffer for the entry that lies at
     /// `place`. A null entry, a freed buffer, a set-up's buffer that was handed to another entry, or one too

@@ -102,6 +102,18 @@ bool SnapsIntoOwnBuffer(VORAAcqUnit& unit, const void* buffer, uint32_t imageSiz
     }
 }
 
+/// The session's own buffer that a snap or grab put its image into is handed over only while it is still
+/// live. The call waited with the board given up, and another thread may meanwhile have replaced the buffer
+/// with a larger one or disposed of it; the hold kept its memory for the image, but its address now stands
+/// for null, and may later name another buffer of the session's.
+bool IsHandedOver(const BufferManager::Provided& standing, Status& status)
+{
+    if (!standing.hold || BufferManager::Instance()->IsStillLive(standing.hold))
+        return true;
+    SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
+    return false;
+}
+
 void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)
 {
     if (!PrepareSetup(unit, buffer == nullptr, status))
@@ -113,8 +125,10 @@ void Snap(VORAAcqUnit& unit, void*& buffer, Status& status)
         own ? ProvideSnapBuffer(unit, layout, status) : BufferManager::Provided();
     void* const target = own ? reinterpret_cast<void*>(standing.address) : buffer;
     SnapTo(unit, reinterpret_cast<uintptr_t>(target) + layout.ImageOffset(), status);
-    if (!IsError(status))
+    if (IsHandedOver(standing, status) && !IsError(status))
         buffer = target;
+    else if (own)
+        buffer = nullptr;
 }
 
 /// The region and the row length of a unit as they were, put back at the end of the scope.
@@ -288,6 +302,8 @@ int32_t kroGrab(KroSessionId session, void** buffer, uint32_t waitForNext)
         BufferNumber actual;
         uint32_t index = 0;
         unit.Grab(NumberToGrab(waitForNext), *buffer, actual, index, OverwriteMode::Fail, status);
+        if (!IsHandedOver(standing, status))
+            *buffer = nullptr;
     };
     return WithAcqUnit(session, Access::Write, grab, kInAnyState);
 }
@@ -315,6 +331,8 @@ int32_t kroGrabArea(KroSessionId session, void** buffer, uint32_t waitForNext, u
         uint32_t index = 0;
         unit.CopyBufferArea(NumberToGrab(waitForNext), area, *buffer, rowPixels, actual, index,
                             OverwriteMode::Fail, status);
+        if (!IsHandedOver(standing, status))
+            *buffer = nullptr;
     };
     return WithAcqUnit(session, Access::Write, grab, kInAnyState);
 }

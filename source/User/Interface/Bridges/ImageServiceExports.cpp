@@ -2,6 +2,7 @@
 
 #include "User/Board/VORAAcqUnitMorvale.h"
 #include "User/Board/VORABoard.h"
+#include "User/Buffer/BufferManager.h"
 #include "User/Interface/Bridges/Reconstruction.h"
 #include "User/Interface/ExportFrame.h"
 
@@ -58,6 +59,31 @@ SaveFormat ReadSaveFormat(KroSessionId session, Status& status)
     return {bits, color ? KRO_IMAGE_RGB32 : kSaveAsGrey};
 }
 
+/// The bytes of a pixel that the library reads at the depth: a whole number of bytes, as a power of two. At
+/// depth 0 the type decides, and the session's own pixels are counted.
+uint32_t SavedPixelBytes(KroSessionId session, uint32_t bitsPerPixel, Status& status)
+{
+    constexpr uint32_t kBitsPerByte = 8;
+    if (bitsPerPixel == 0)
+        return Get(session, KRO_ATTR_BYTESPERPIXEL, status);
+    return std::bit_ceil((bitsPerPixel + kBitsPerByte - 1) / kBitsPerByte);
+}
+
+/// The bytes from the first pixel of `height` rows, `rowPixels` apart, to the end of the last row's `width`
+/// pixels; the most there are where they cannot be counted.
+uint64_t CountRowBytes(uintptr_t height, uintptr_t width, uintptr_t rowPixels, uint32_t pixelBytes)
+{
+    if (height == 0 || width == 0)
+        return 0;
+    uint64_t pixels = 0;
+    uint64_t bytes = 0;
+    if (__builtin_mul_overflow(uint64_t{height} - 1, uint64_t{rowPixels}, &pixels) ||
+        __builtin_add_overflow(pixels, uint64_t{width}, &pixels) ||
+        __builtin_mul_overflow(pixels, uint64_t{pixelBytes}, &bytes))
+        return UINT64_MAX;
+    return bytes;
+}
+
 Status TranslatePlotStatus(Status status)
 {
     if (status == KRO_ERR_SERVICES_BAD_TARGET)
@@ -72,6 +98,16 @@ int32_t kroBayerColorDecode(void* destination, const void* source, uintptr_t hei
                             const uint32_t* green, const uint32_t* blue, uintptr_t pattern, uintptr_t bits,
                             uintptr_t reserved)
 {
+    // Buffers of the driver's are held for the library's run, and used only as far as they go: the mosaic has
+    // a byte a pixel, or a 16-bit word above 8 bits, and the colours a 32-bit word each.
+    constexpr uintptr_t kBitsInAByte = 8;
+    Status status = KRO_SUCCESS;
+    const BufferManager::Hold written = HoldDestination(
+        destination, CountRowBytes(height, width, destinationRowPixels, sizeof(uint32_t)), status);
+    const BufferManager::Hold read = HoldDestination(
+        source, CountRowBytes(height, width, sourceRowPixels, bits > kBitsInAByte ? 2 : 1), status);
+    if (IsError(status))
+        return status;
     return ImageServices::Gen_BayerColorDecode(destination, source, height, width, destinationRowPixels,
                                                sourceRowPixels, red, green, blue,
                                                static_cast<uint8_t>(pattern), bits, reserved);
@@ -87,10 +123,21 @@ int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer, const c
 {
     if (AnyNull(buffer, fileName))
         return KRO_ERR_INVALID_ARGUMENT;
+    // A buffer of the driver's is held from here to the library's last read, whoever frees it meanwhile, and
+    // read only as far as it goes; one that has been freed stands for null.
+    bool standsForNull = false;
+    const BufferManager::Hold held = HoldHandedOver(buffer, standsForNull);
+    if (standsForNull)
+        return KRO_ERR_INVALID_ARGUMENT;
     Status status = KRO_SUCCESS;
     const SaveFormat format = ReadSaveFormat(session, status);
     const uint32_t rowPixels = Get(session, KRO_ATTR_ROWPIXELS, status);
     const uint32_t height = Get(session, KRO_ATTR_ROI_HEIGHT, status);
+    if (IsError(status))
+        return status;
+    const uint64_t bytes =
+        uint64_t{rowPixels} * height * SavedPixelBytes(session, format.bitsPerPixel, status);
+    BufferManager::Instance()->RequireHeldRoom(held, reinterpret_cast<uintptr_t>(buffer), bytes, status);
     if (IsError(status))
         return status;
     return ImageServices::Gen_SaveBuffer(fileName, buffer, format.bitsPerPixel, format.type, rowPixels,

@@ -2,6 +2,7 @@
 
 #include "Kernel/Interface/KernelCalls.h"
 #include "Shared/MemBlock.h"
+#include "User/Buffer/BufferManager.h"
 #include "User/Interface/ExportFrame.h"
 
 #include <zkvora/private.h>
@@ -39,6 +40,10 @@ struct Location {
     {
         if (count > UINT32_MAX / sizeof(T))
             return SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
+        // A buffer of the driver's is held for the transfer, and used only as far as it goes.
+        const BufferManager::Hold held = HoldDestination(buffer, uint64_t{count} * sizeof(T), status);
+        if (IsError(status))
+            return;
         const auto block = MemBlock<T>::Wrap(static_cast<T*>(const_cast<void*>(buffer)), count, status);
         transfer(device, chip, offset, block.Reference(), count, status);
     }

@@ -12,6 +12,10 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <latch>
+#include <string_view>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -24,6 +28,37 @@ namespace {
 class Pictures : public HostProgram {
 protected:
     Pictures() { options.pacing = sim::Pacing::Off; }
+
+    /// The picture's pixels at eight bits, which are empty where it does not open at the session's size.
+    static std::vector<uint8_t> Load(const std::string& path)
+    {
+        int width = 0, height = 0;
+        const std::unique_ptr<uint8_t, void (*)(void*)> pixels(
+            stbi_load(path.c_str(), &width, &height, nullptr, 1), stbi_image_free);
+        if (!pixels || width != kWidth || height != kHeight)
+            return {};
+        return {pixels.get(), pixels.get() + kWidth * kHeight};
+    }
+};
+
+/// The library's save, stopped before it reads the buffer until the test lets it go on.
+struct StalledSave {
+    static inline std::latch* entered = nullptr;
+    static inline std::latch* resumed = nullptr;
+
+    static int32_t Save(const char* fileName, const void* buffer, uint32_t bitsPerPixel, uint32_t type,
+                        uint32_t rowPixels, uint32_t height)
+    {
+        entered->count_down();
+        resumed->wait();
+        return zkmrwsvc::Gen_SaveBuffer(fileName, buffer, bitsPerPixel, type, rowPixels, height);
+    }
+
+    static void* Find(const char* name)
+    {
+        return name == std::string_view("Gen_SaveBuffer") ? reinterpret_cast<void*>(Save)
+                                                          : libFindFunction(name);
+    }
 };
 
 TEST_F(Pictures, SavedBufferOpensWithItsPixels)
@@ -62,6 +97,67 @@ TEST_F(Pictures, ABufferIsSavedAtTheDepthOfItsColourRepresentation)
         EXPECT_EQ(std::count(pixels.get(), pixels.get() + kWidth * kHeight, 0x81), kWidth * kHeight)
             << colorRep;
     }
+}
+
+// The save reads the image, at the depth of the colour representation, from the start of the buffer. A buffer
+// of the driver's is read only where it holds that much, and one that has been freed stands for null.
+TEST_F(Pictures, ABufferOfTheDriversIsSavedOnlyWhereItIsLiveAndHoldsTheImage)
+{
+    const auto created = [&](KroSessionId id, uint32_t size) {
+        void* buffer = nullptr;
+        EXPECT_EQ(kroCreateBuffer(id, KRO_MEMORY_HOST, size, &buffer), KRO_SUCCESS);
+        return buffer;
+    };
+    constexpr uint32_t kGrey = 1;
+    constexpr uint32_t kSixteenBits = 8;
+    const struct {
+        const char* name;
+        std::function<void*()> make;
+        uint32_t colorRep;
+        int32_t saved;
+    } cases[] = {
+        {"one image", [&] { return created(session, 0); }, kGrey, KRO_SUCCESS},
+        {"one image, at twice the depth", [&] { return created(session, 0); }, kSixteenBits,
+         KRO_ERR_BUFFER_TOO_SMALL},
+        {"64 bytes of no session", [&] { return created(0, 64); }, kGrey, KRO_ERR_BUFFER_TOO_SMALL},
+        {"one image, disposed of",
+         [&] {
+             void* buffer = created(session, 0);
+             EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+             return buffer;
+         },
+         kGrey, KRO_ERR_INVALID_ARGUMENT},
+    };
+    const std::string path = host::RootDirectory().value() + "/driver.png";
+    for (const auto& [name, make, colorRep, saved] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_COLOR_IMAGE_REP, colorRep), KRO_SUCCESS);
+        EXPECT_EQ(kroSessionSaveBufferEx(session, make(), path.c_str()), saved);
+    }
+}
+
+// Under the address sanitizer the save read freed memory here; in a plain build the picture showed what the
+// heap had written there since.
+TEST_F(Pictures, ABufferOfTheDriversThatIsFreedDuringTheSaveIsSavedWhole)
+{
+    Restart([] { host::AnnounceLibrary(zkmrwsvc::kLibraryName, StalledSave::Find); });
+    OpenForHost();
+    void* buffer = nullptr;
+    ASSERT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+    const auto* const first = static_cast<const uint8_t*>(buffer);
+    const std::vector<uint8_t> image(first, first + kWidth * kHeight);
+
+    std::latch entered(1), resumed(1);
+    StalledSave::entered = &entered;
+    StalledSave::resumed = &resumed;
+    const std::string path = host::RootDirectory().value() + "/freed.png";
+    auto saved = std::async(std::launch::async, kroSessionSaveBufferEx, session, buffer, path.c_str());
+    entered.wait();
+    EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    resumed.count_down();
+    EXPECT_EQ(saved.get(), KRO_SUCCESS);
+    EXPECT_EQ(Load(path), image);
+    host::WithdrawLibrary(zkmrwsvc::kLibraryName);
 }
 
 // A picture is made as every file of the driver's is: whole or not at all, so that a full disk or a crash
@@ -133,6 +229,45 @@ TEST_F(Pictures, MosaicOfOneColourDecodesToThatColour)
         ASSERT_EQ(kroBayerColorDecode(decoded.data(), mosaic, 3, 3, 3, 4, red, green, blue, pattern, 8, 0),
                   KRO_SUCCESS);
         EXPECT_EQ(decoded, std::vector<uint32_t>(9, 0x906010)) << pattern;
+    }
+}
+
+// A plain build decoded past the end of the buffers, reading and writing whatever the heap put after them.
+TEST_F(Pictures, AMosaicIsDecodedFromAndIntoBuffersOfTheDriversOnlyAsFarAsTheyHold)
+{
+    constexpr uint32_t kSide = 8;
+    constexpr uint32_t kPixels = kSide * kSide;
+    uint32_t red[256], green[256], blue[256];
+    ASSERT_EQ(kroCalculateBayerColorLUT(red, green, blue, 8, 1.0, 1.0, 1.0), KRO_SUCCESS);
+    const auto created = [](uint32_t size) {
+        void* buffer = nullptr;
+        EXPECT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &buffer), KRO_SUCCESS);
+        return buffer;
+    };
+    void* const colours = created(kPixels * 4);
+    void* const mosaic = created(kPixels);
+    void* const disposed = created(kPixels * 4);
+    ASSERT_EQ(kroDisposeBuffer(disposed), KRO_SUCCESS);
+    std::vector<uint8_t> mine(kPixels * 2);
+    const struct {
+        const char* name;
+        void* destination;
+        const void* source;
+        uint32_t bits;
+        int32_t decoded;
+    } cases[] = {
+        {"bytes into words", colours, mosaic, 8, KRO_SUCCESS},
+        {"16-bit words from a buffer of bytes", colours, mosaic, 12, KRO_ERR_BUFFER_TOO_SMALL},
+        {"16-bit words of the caller's", colours, mine.data(), 12, KRO_SUCCESS},
+        {"words into a buffer of bytes", mosaic, mine.data(), 8, KRO_ERR_BUFFER_TOO_SMALL},
+        {"into a disposed buffer", disposed, mosaic, 8, KRO_ERR_INVALID_ARGUMENT},
+        {"from a disposed buffer", colours, disposed, 8, KRO_ERR_INVALID_ARGUMENT},
+    };
+    for (const auto& [name, destination, source, bits, decoded] : cases) {
+        EXPECT_EQ(kroBayerColorDecode(destination, source, kSide, kSide, kSide, kSide, red, green, blue,
+                                      KRO_BAYER_RGGB, bits, 0),
+                  decoded)
+            << name;
     }
 }
 

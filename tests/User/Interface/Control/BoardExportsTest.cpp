@@ -223,5 +223,23 @@ TEST_F(BoardExports, RegistersAreReachedSinglyAndInBlocks)
     EXPECT_EQ(word, 0u);
 }
 
+// A plain build wrote the registers past the end of the buffer, into whatever the heap put after it.
+TEST_F(BoardExports, ABlockOfRegistersGoesIntoABufferOfTheDriversOnlyAsFarAsItHoldsAndWhileItIsLive)
+{
+    constexpr uint32_t kWords = 16;
+    void* buffer = nullptr;
+    ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, kWords * 4, &buffer), KRO_SUCCESS);
+    for (const auto& [count, transferred] :
+         {std::pair{kWords, KRO_SUCCESS}, {kWords + 1, KRO_ERR_BUFFER_TOO_SMALL}}) {
+        EXPECT_EQ(zkvorauReadBlock(Serial(), KRO_CHIP_TRIGGER_MAP, 0, 4, count, buffer), transferred)
+            << count;
+        EXPECT_EQ(zkvorauWriteBlock(Serial(), KRO_CHIP_TRIGGER_MAP, 0, 4, count, buffer), transferred)
+            << count;
+    }
+    ASSERT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+    EXPECT_EQ(zkvorauReadBlock(Serial(), KRO_CHIP_TRIGGER_MAP, 0, 4, 1, buffer), KRO_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(zkvorauWriteBlock(Serial(), KRO_CHIP_TRIGGER_MAP, 0, 4, 1, buffer), KRO_ERR_INVALID_ARGUMENT);
+}
+
 } // namespace
 } // namespace zkvora::test
