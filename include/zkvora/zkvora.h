@@ -154,7 +154,10 @@ KRO_API int32_t kroSequenceSetup(KroSessionId session, uint32_t count, void* buf
  * camera until its acquisition is unconfigured, whatever becomes of the list. A running acquisition is
  * stopped, and the call gives KRO_ERR_ACQUIRING. Several sessions may be configured with one list: a change
  * of the list takes no other session's board; it is refused while any session that uses the list acquires,
- * and otherwise every such session sees it before its next acquisition (see kroSetBufferElement2).
+ * and otherwise every such session sees it before its next acquisition (see kroSetBufferElement2). The
+ * session reads the list only here, and keeps its own record of it: every later call of the session's
+ * (its status, copies, examines, clears and waits) answers from that record, the one it gave the camera,
+ * whatever another session that uses the list is configured with meanwhile.
  */
 KRO_API int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list);
 
@@ -275,8 +278,10 @@ KRO_API int32_t kroGetBufferElement(KroBufferListId list, uint32_t element, uint
  * Writes a KRO_ITEM_; one value of the item's type follows. Refused with KRO_ERR_ACQUIRING while any session
  * that uses the list runs or is paused; otherwise every session that uses the list falls back to
  * KRO_STATE_INITIALIZED, letting go of the list, when it is next called or started, and must be configured
- * again. No session's board is taken, so the call may be made from within any other call or callback. Also
- * KRO_ERR_ATTRIBUTE_NOT_SETTABLE for the actual height.
+ * again: a start before that gives KRO_ERR_BUFFER_TOO_SMALL, as for a session that was given no list, also
+ * where the change lands while that start is under way. A call of the session's that began before the change
+ * finishes on the buffers that the session was configured with. No session's board is taken, so the call may
+ * be made from within any other call or callback. Also KRO_ERR_ATTRIBUTE_NOT_SETTABLE for the actual height.
  */
 KRO_API int32_t kroSetBufferElement2(KroBufferListId list, uint32_t element, uint32_t item, ...);
 /** The same with the value as an integer. */

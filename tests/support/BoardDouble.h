@@ -7,6 +7,7 @@
 #include "support/StoredAttribute.h"
 #include "support/UnitFixture.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,6 +26,13 @@ public:
     std::map<std::string, Status> outcomes;
     std::optional<BufferNumber> lastBuffer;
 
+    /// Called once, where the unit next reads how far the acquisition has come, and then forgotten: a point
+    /// inside a call, after its checks on entry and before it uses what it checked.
+    std::function<void()> onNextProgressRead;
+    /// Called once, before the step of that name next begins, and then forgotten.
+    std::string stepToStopAt;
+    std::function<void()> onStep;
+
     UserLUT* userLut = nullptr;
 
     UserLUT* GetUserLUT(Status& status) const override
@@ -34,6 +42,8 @@ public:
 
     BufferNumber GetLastTransferredBufferNum(Status& status) override
     {
+        if (onNextProgressRead)
+            std::exchange(onNextProgressRead, nullptr)();
         return lastBuffer ? *lastBuffer : VORAAcqUnitMorvale::GetLastTransferredBufferNum(status);
     }
 
@@ -42,6 +52,8 @@ protected:
     void name(Status& status) override                                                                       \
     {                                                                                                        \
         steps.push_back(#name);                                                                              \
+        if (stepToStopAt == #name && onStep)                                                                 \
+            std::exchange(onStep, nullptr)();                                                                \
         const auto outcome = outcomes.find(#name);                                                           \
         if (alwaysRuns || outcome == outcomes.end())                                                         \
             VORAAcqUnitMorvale::name(status);                                                                \

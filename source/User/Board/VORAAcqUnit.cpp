@@ -93,6 +93,7 @@ void VORAAcqUnit::Configure(const BufferListRef& list, bool dispose, Status& sta
 
 void VORAAcqUnit::DropBufferList()
 {
+    validated_ = nullptr;
     const BufferListRef list = std::exchange(bufferList_, nullptr);
     const bool dispose = std::exchange(disposeBufferList_, false);
     if (!list)

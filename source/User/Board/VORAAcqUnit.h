@@ -134,6 +134,9 @@ public:
     /// when it lets go of it, which it does whenever it falls back to Initialized.
     void Configure(const BufferListRef& list, bool dispose, Status& status);
     const BufferListRef& GetBufferList() const { return bufferList_; }
+    /// The unit's own record of its list, from its validation until it falls back to Initialized; null
+    /// outside. Every operation of the unit's that reads the list reads this, never the list itself.
+    const ValidatedListRef& GetValidatedList() const { return validated_; }
     bool OwnsBufferList() const { return disposeBufferList_; }
 
     /// Disowning the list lets a caller carry it across a fall to Initialized and configure it again.
@@ -324,12 +327,14 @@ private:
     void WaitForInterruptCondition(const BufferEvent& event, BufferNumber requested, uint32_t timeout,
                                    bool failIfLost, Status& status);
 
-    uintptr_t ExtractImage(BufferNumber& requested, BufferNumber& actual, uint32_t& elementIndex,
-                           OverwriteMode mode, Status& status);
+    /// On the record that the caller took before anything waited: KRO_ERR_BUFFER_NOT_AVAILABLE when the unit
+    /// has validated its list again meanwhile, since the numbers then count another acquisition.
+    uintptr_t ExtractImage(const ValidatedListRef& list, BufferNumber& requested, BufferNumber& actual,
+                           uint32_t& elementIndex, OverwriteMode mode, Status& status);
     void CheckExtraction(BufferNumber requested, OverwriteMode mode, Status& status) const;
     void FinishOnboardTransfer(BufferNumber transfer, BufferNumber buffer, uint32_t timeout, Status& status);
-    uint32_t ChooseRingPosition(BufferNumber& requested, BufferNumber& actual, OverwriteMode mode,
-                                Status& status);
+    uint32_t ChooseRingPosition(const ValidatedList& list, BufferNumber& requested, BufferNumber& actual,
+                                OverwriteMode mode, Status& status);
     /// The destination stays held through the result, until the transfer is done.
     [[nodiscard]] BufferManager::Hold RedirectTransferTo(void* destination, uint32_t destinationRowPixels,
                                                          const Rect& area, Status& status);
@@ -368,10 +373,12 @@ private:
     std::unique_ptr<ROI> roi_;
 
     BufferListRef bufferList_;
+    /// What the unit validated, which it reads in place of the list, and gave the engine.
+    ValidatedListRef validated_;
     /// The list's count of changes when the unit last validated it.
     BufferList::Version listSeen_ = 0;
-    /// Every buffer of the driver's that the list held when it was copied for the engine, from the board's
-    /// configuration until the hardware is released, whatever becomes of the list meanwhile.
+    /// Every buffer of the driver's that the record held when it was copied for the engine, from the board's
+    /// configuration until the hardware is released, whatever becomes of the list or the record meanwhile.
     std::vector<BufferManager::Hold> engineHolds_;
     bool disposeBufferList_ = false;
     bool ownsOnboardBuffer_ = false; ///< the hold's buffer is the unit's own, which the release frees

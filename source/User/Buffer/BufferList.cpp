@@ -102,7 +102,6 @@ BufferList::BufferList(uint32_t count, Status& status) : publicId_(bufferListIdC
     elements_.resize(count);
     named_.resize(count);
     toFree_.resize(count);
-    activeIndices_.reserve(count);
 }
 
 BufferList::~BufferList()
@@ -180,7 +179,7 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
 
     // The hold that the element gives up, or the one that a refused change would have taken, goes after the
     // lock.
-    Named named;
+    NamedBuffer named;
     BufferManager* const manager = BufferManager::Instance();
     if (WritesAddress(key) && manager && value != 0 && index < GetNumElements())
         named.hold = manager->HoldHandedOver(value, named.standsForNull);
@@ -199,8 +198,6 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
     Tally(element, -1);
     VisitField(element, key, [&]<typename T>(T& field) { field = static_cast<T>(value); });
     Tally(element, +1);
-    if (key == BufferKey::Active)
-        IndexActiveElements();
 }
 
 void BufferList::SetBufferSize(uint32_t size, Status& status)
@@ -210,59 +207,73 @@ void BufferList::SetBufferSize(uint32_t size, Status& status)
         bufferSize_ = size;
 }
 
-BufferList::Version BufferList::Validate(VORAAcqUnit& unit, Status& status)
+ValidatedListRef BufferList::Validate(VORAAcqUnit& unit, Status& status)
 {
     if (IsError(status))
-        return 0;
+        return nullptr;
     if (elements_.empty()) {
         SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
-        return 0;
+        return nullptr;
     }
     if (GetNumElements() > unit.GetAttributeValue<uint32_t>(KRO_ATTR_MAX_NUM_BUFFERS, status)) {
         SetError(status, KRO_ERR_TOO_MANY_BUFFERS);
-        return 0;
+        return nullptr;
     }
     const Limits limits(unit, status);
     if (IsError(status))
-        return 0;
+        return nullptr;
 
+    const auto record = std::make_shared<ValidatedList>();
+    record->elements_.reserve(elements_.size());
+    record->named_.reserve(elements_.size());
     const SyncLock guard(lock_);
-    ValidateElements(limits, status);
-    IndexActiveElements();
-    SetSpareAside(status);
-    return changes_;
+    ValidateElements(limits, *record, status);
+    // With skip-on-extract one buffer stays outside the ring, to stand in for the one that a caller holds.
+    if (!IsError(status) && record->skipOnExtract_) {
+        if (record->activeCount_ < 2)
+            SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
+        --record->activeCount_;
+    }
+    if (IsError(status))
+        return nullptr;
+    RecordElements(*record);
+    return record;
 }
 
-void BufferList::ValidateElements(const Limits& limits, Status& status)
+// Writes what validation decides into the elements, as the caller reads them back, and the ring's shape into
+// the record.
+void BufferList::ValidateElements(const Limits& limits, ValidatedList& record, Status& status)
 {
-    activeCount_ = 0;
-    loop_ = false;
-    channelsVary_ = false;
-    skipOnExtract_ = limits.skipOnExtract;
-
+    record.skipOnExtract_ = limits.skipOnExtract;
     bool ended = false;
     for (BufferData& element : elements_) {
         element.active =
             !ended && (element.command == BufferData::kCommandNext || EndsTheList(element.command));
         element.sessionChannel = limits.channel;
         ended |= EndsTheList(element.command);
-        loop_ |= element.active && element.command == BufferData::kCommandLoop;
-        channelsVary_ |= element.EffectiveChannel() != elements_.front().EffectiveChannel();
+        record.loop_ |= element.active && element.command == BufferData::kCommandLoop;
+        record.channelsVary_ |= element.EffectiveChannel() != elements_.front().EffectiveChannel();
 
         if (const Status refusal = limits.Check(element, bufferSize_))
             return SetError(status, refusal);
-        activeCount_ += element.active ? 1 : 0;
+        record.activeCount_ += element.active ? 1 : 0;
     }
 }
 
-// With skip-on-extract one buffer stays outside the ring, to stand in for the one that a caller holds.
-void BufferList::SetSpareAside(Status& status)
+// Under the lock, in the step that validated the elements.
+void BufferList::RecordElements(ValidatedList& record) const
 {
-    if (IsError(status) || !skipOnExtract_)
-        return;
-    if (activeCount_ < 2)
-        return SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
-    --activeCount_;
+    record.elements_ = elements_;
+    for (const NamedBuffer& named : named_)
+        record.named_.push_back({.hold = named.hold.Share(), .standsForNull = named.standsForNull});
+    for (uint32_t index = 0; index < GetNumElements(); ++index) {
+        if (elements_[index].active)
+            record.activeIndices_.push_back(index);
+    }
+    record.version_ = changes_;
+    record.bufferSize_ = bufferSize_;
+    record.hasLoopCommand_ = loopCommands_ != 0;
+    record.usesOnboardPlaceholder_ = onboardElements_ != 0;
 }
 
 void BufferList::Tally(const BufferData& element, int32_t weight)
@@ -273,86 +284,17 @@ void BufferList::Tally(const BufferData& element, int32_t weight)
         onboardElements_ += weight;
 }
 
-void BufferList::IndexActiveElements()
-{
-    activeIndices_.clear();
-    for (uint32_t index = 0; index < GetNumElements(); ++index) {
-        if (elements_[index].active)
-            activeIndices_.push_back(index);
-    }
-}
-
-void BufferList::RequireRoomForImages(uint64_t bytes, Status& status) const
-{
-    const SyncLock guard(lock_);
-    for (const uint32_t index : activeIndices_) {
-        if (IsError(status))
-            return;
-        RequireRoom(index, bytes, status);
-    }
-}
-
 BufferManager::Hold BufferList::HoldImage(uint32_t index, uint64_t bytes, uintptr_t& address,
                                           Status& status) const
 {
     if (index >= GetNumElements())
         SetError(status, KRO_ERR_INVALID_ELEMENT);
-    const SyncLock guard(lock_);
-    RequireRoom(index, bytes, status);
-    // The caller's check of the element for null came before this step, and another thread may have set it
-    // to null since.
-    if (!IsError(status) && elements_[index].address == 0)
-        SetError(status, KRO_ERR_INVALID_ARGUMENT);
     if (IsError(status))
         return {};
-    address = elements_[index].address;
-    return named_[index].hold.Share();
-}
-
-// Under the lock.
-void BufferList::RequireRoom(uint32_t index, uint64_t bytes, Status& status) const
-{
-    BufferManager* const manager = BufferManager::Instance();
-    if (IsError(status) || !manager)
-        return;
-    if (named_[index].standsForNull)
-        return SetError(status, KRO_ERR_INVALID_ARGUMENT);
-    manager->RequireHeldRoom(named_[index].hold, elements_[index].address, bytes, status);
-}
-
-void BufferList::CopyToKernelBlock(ImageSpec& image, std::vector<BufferManager::Hold>& held,
-                                   Status& status) const
-{
-    if (IsError(status))
-        return;
-
-    held.clear();
-    held.reserve(named_.size());
+    // The caller's check of the element for null came before this step, and another thread may have set it
+    // to null since.
     const SyncLock guard(lock_);
-    for (const Named& named : named_) {
-        if (named.hold)
-            held.push_back(named.hold.Share());
-    }
-    image.bufferSize = bufferSize_;
-    image.activeCount = activeCount_;
-    image.loop = loop_;
-    image.channelsVary = channelsVary_;
-    image.skipOnExtract = skipOnExtract_;
-    std::ranges::copy(elements_, image.bufferElements.getPointer(nullptr));
-}
-
-uint32_t BufferList::FindElementIndex(uint32_t number, Status& status) const
-{
-    if (IsError(status))
-        return 0;
-
-    const SyncLock guard(lock_);
-    if (number < activeIndices_.size())
-        return activeIndices_[number];
-    // "No buffer yet" is the position before the first active element, so an inactive first element holds it.
-    if (!BufferNumber(number).IsNone() || elements_.empty() || elements_.front().active)
-        SetError(status, KRO_ERR_INVALID_ELEMENT);
-    return 0;
+    return named_[index].HoldImage(elements_[index], bytes, address, status);
 }
 
 uint32_t BufferList::GetActualHeight(uint32_t index, Status& status) const

@@ -5,6 +5,7 @@
 #include "Shared/Status.h"
 #include "Shared/Sync.h"
 #include "User/Buffer/BufferManager.h"
+#include "User/Buffer/ValidatedList.h"
 
 #include <atomic>
 #include <vector>
@@ -31,8 +32,13 @@ enum class BufferKey : uint32_t {
 
 /// The buffers that one acquisition fills, in order, each with a command that says how it goes on. The
 /// container, the sessions configured with it and every lookup share it by reference. Its own lock, taken
-/// after the board, guards the elements, the sessions that use it and which of them acquire; what an
-/// acquisition asks for every frame takes constant time.
+/// after the board, guards the elements, the sessions that use it and which of them acquire.
+///
+/// The list is the caller's description, which a session reads only when it validates it: in that one
+/// locked step the session takes its own record (`ValidatedList`) of the elements, their holds and the ring
+/// that they make, and from then on reads that record alone until it lets go of the list. So what another
+/// session's validation writes, or a change that a session has not caught up with, never alters what a
+/// session reports, copies or gives the engine.
 ///
 /// Several sessions may use one list. A change of an element or of the buffer size takes no board: it is
 /// refused while any session that uses the list acquires (Running or Paused), and is otherwise made and
@@ -40,7 +46,7 @@ enum class BufferKey : uint32_t {
 /// to Initialized the next time that it is touched or climbs, once the count has moved on; its entry into
 /// acquiring checks the count in the same locked step that marks it acquiring. So every session that uses
 /// the list sees a change that returned success before its next acquisition. What the engine writes is held
-/// by the unit that gave it the addresses (`CopyToKernelBlock`), not by the list, which may change.
+/// by the unit that gave it the addresses, through its record, not by the list, which may change.
 class BufferList : public RefCounted<BufferList> {
 public:
     /// Throws when the elements find no room.
@@ -77,37 +83,15 @@ public:
     void SetBufferSize(uint32_t size, Status& status);
 
     /// Checks the list against the unit, whose board the caller holds, and decides which elements are active.
-    /// Returns the number of changes that the unit has now seen.
-    Version Validate(VORAAcqUnit& unit, Status& status);
+    /// Returns the unit's own record of the list as it stands, with the number of changes that the unit has
+    /// now seen; null after an error.
+    ValidatedListRef Validate(VORAAcqUnit& unit, Status& status);
 
-    /// Whether every active element lies in memory of the caller's or holds `bytes` in the live buffer of the
-    /// driver's that it held when it was set, which it keeps holding until it changes or the list goes; so
-    /// the engine, given the list after this, writes only what the list holds. Errors as for a copy's
-    /// destination.
-    void RequireRoomForImages(uint64_t bytes, Status& status) const;
-    /// The same for one element, which the caller is to write: its address, and a share of the element's
-    /// hold, which keeps the buffer while the caller writes, whatever becomes of the element or the list.
-    /// KRO_ERR_INVALID_ARGUMENT for an element that is null or stands for null.
+    /// For a session that has no record of the list: one element, which the caller is to write, its address
+    /// and a share of the element's hold, which keeps the buffer while the caller writes, whatever becomes of
+    /// the element or the list. KRO_ERR_INVALID_ARGUMENT for an element that is null or stands for null, and
+    /// KRO_ERR_BUFFER_TOO_SMALL for one of the driver's that has no room for `bytes`.
     BufferManager::Hold HoldImage(uint32_t index, uint64_t bytes, uintptr_t& address, Status& status) const;
-
-    /// Copies the buffer size, what Validate found and, into the block that the caller allocated, the
-    /// elements; in the same locked step, `held` takes a share of every buffer of the driver's that the
-    /// elements hold, which the caller keeps for as long as the engine may write the addresses copied.
-    void CopyToKernelBlock(ImageSpec& image, std::vector<BufferManager::Hold>& held, Status& status) const;
-
-    /// The number of buffers that the acquisition cycles through, as of the last Validate.
-    uint32_t GetLastIndex() const { return activeCount_; }
-
-    /// Whether the acquisition goes on with the first buffer after the last, as of the last Validate. The
-    /// caller holds the session's board.
-    bool Loops() const { return loop_; }
-
-    /// Whether one more buffer stands by to replace an extracted one, as of the last Validate. The caller
-    /// holds the session's board.
-    bool HasSpare() const { return loop_ && skipOnExtract_; }
-
-    /// The index of the element that holds the ring position `number`.
-    uint32_t FindElementIndex(uint32_t number, Status& status) const;
 
     /// The lines acquired into an element's buffer. Takes the session's board, which the caller must hold
     /// already if it holds any board.
@@ -126,14 +110,12 @@ private:
     /// Under the lock: refuses a change while a session acquires, and otherwise counts it.
     bool BeginChange(Status& status);
     void Tally(const BufferData& element, int32_t weight);
-    void ValidateElements(const Limits& limits, Status& status);
-    void SetSpareAside(Status& status);
-    void IndexActiveElements();
+    void ValidateElements(const Limits& limits, ValidatedList& record, Status& status);
+    void RecordElements(ValidatedList& record) const;
 
     const uint32_t publicId_;
     std::atomic<uint32_t> session_{0};
     std::atomic<uint32_t> bufferSize_{0};
-    std::atomic<uint32_t> activeCount_{0};
     std::atomic<int32_t> loopCommands_{0};
     std::atomic<int32_t> onboardElements_{0};
 
@@ -148,22 +130,11 @@ private:
     /// Written under the lock; read without it to learn whether a session must step down.
     std::atomic<Version> changes_{0};
     std::vector<BufferData> elements_;
-    std::vector<uint32_t> activeIndices_;
-    /// What an element's address named when it was set: a live buffer of the driver's, which it holds while
-    /// it names it, whoever frees the buffer; the caller's memory; or, where it stands for null, neither.
-    struct Named {
-        BufferManager::Hold hold;
-        bool standsForNull = false;
-    };
-    void RequireRoom(uint32_t index, uint64_t bytes, Status& status) const;
-
-    std::vector<Named> named_;
+    /// What each element's address named when it was set.
+    std::vector<NamedBuffer> named_;
     /// One for each element: the buffer of the driver's that its free address named when it was set, which
     /// the list's end frees where the element says so; a later buffer at that address is another's.
     std::vector<BufferManager::Ticket> toFree_;
-    bool loop_ = false;
-    bool channelsVary_ = false;
-    bool skipOnExtract_ = false;
 };
 
 using BufferListRef = Ref<BufferList>;

@@ -4,6 +4,8 @@
 #include "support/Allocations.h"
 #include "support/BoardDouble.h"
 
+#include <functional>
+
 namespace zkvora::test {
 namespace {
 
@@ -24,8 +26,11 @@ protected:
 
     Status Validate(const BufferListRef& list)
     {
-        return StatusOf([&](Status& s) { list->Validate(Unit(), s); });
+        return StatusOf([&](Status& s) { record = list->Validate(Unit(), s); });
     }
+
+    /// What the last Validate handed back.
+    ValidatedListRef record;
 
     Status status = 0;
 };
@@ -48,20 +53,21 @@ TEST_F(BufferLists, CommandsDecideWhichElementsAreActive)
         const BufferListRef list = Make(c.commands);
         ASSERT_EQ(Validate(list), KRO_SUCCESS);
         EXPECT_EQ(list->HasElementWithCommand2(), c.hasLoopCommand);
+        EXPECT_EQ(record->HasElementWithCommand2(), c.hasLoopCommand);
 
         const auto block = MemBlock<BufferData>::Allocate(list->GetNumElements(), status);
         ImageSpec image;
         image.bufferElements = block.Reference();
         std::vector<BufferManager::Hold> held;
-        list->CopyToKernelBlock(image, held, status);
+        record->CopyToKernelBlock(image, held, status);
         EXPECT_EQ(image.loop, c.loops);
         EXPECT_EQ(image.activeCount, c.active.size());
 
         for (uint32_t number = 0; number < c.active.size(); ++number) {
-            EXPECT_EQ(list->FindElementIndex(number, status), c.active[number]);
+            EXPECT_EQ(record->FindElementIndex(number, status), c.active[number]);
             EXPECT_TRUE(block.Elements()[c.active[number]].active);
         }
-        EXPECT_EQ(StatusOf([&](Status& s) { list->FindElementIndex(image.activeCount, s); }),
+        EXPECT_EQ(StatusOf([&](Status& s) { record->FindElementIndex(image.activeCount, s); }),
                   KRO_ERR_INVALID_ELEMENT);
     }
     EXPECT_EQ(status, KRO_SUCCESS);
@@ -89,7 +95,7 @@ TEST_F(BufferLists, ValidationNamesWhatIsWrong)
     EXPECT_EQ(Validate(Make({kLoop})), KRO_ERR_INVALID_BUFFER_LIST);
     const BufferListRef withSpare = Make({kNext, kNext, kLoop});
     EXPECT_EQ(Validate(withSpare), KRO_SUCCESS);
-    EXPECT_EQ(withSpare->GetLastIndex(), 2u);
+    EXPECT_EQ(record->GetLastIndex(), 2u);
 
     OverrideAttribute(Unit(), KRO_ATTR_MAX_NUM_BUFFERS, 2);
     EXPECT_EQ(Validate(withSpare), KRO_ERR_TOO_MANY_BUFFERS);
@@ -153,6 +159,100 @@ TEST_F(BufferLists, AChangeIsRefusedWhileRunningAndOtherwiseUnconfiguresTheSessi
     EXPECT_EQ(State(), ExecutionState::Initialized);
     EXPECT_EQ(list->GetElement(0, BufferKey::Spare, status), 7u);
     EXPECT_EQ(StatusOf([&](Status& s) { list->GetActualHeight(0, s); }), KRO_ERR_BUFFER_OVERWRITTEN);
+}
+
+// A record is the session's own: neither another session's validation, which rewrites the list's summaries,
+// nor a change of an element alters it.
+TEST_F(BufferLists, ARecordKeepsWhatItWasValidatedWith)
+{
+    uint64_t first = 0;
+    uint64_t second = 0;
+    const BufferListRef list = Make({kNext, kNext, kLoop});
+    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
+    ASSERT_EQ(Validate(list), KRO_SUCCESS);
+    const ValidatedListRef ring = record;
+
+    OverrideAttribute(Unit(), KRO_ATTR_SKIP_ON_EXTRACT, 1);
+    ASSERT_EQ(Validate(list), KRO_SUCCESS);
+    const ValidatedListRef withSpare = record;
+    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&second), status);
+    list->SetElement(1, BufferKey::Command, kLoop, status);
+    EXPECT_EQ(status, KRO_SUCCESS);
+
+    EXPECT_EQ(ring->GetLastIndex(), 3u);
+    EXPECT_FALSE(ring->HasSpare());
+    EXPECT_EQ(ring->FindElementIndex(2, status), 2u);
+    EXPECT_EQ(ring->GetAddress(0, status), reinterpret_cast<uintptr_t>(&first));
+    EXPECT_EQ(withSpare->GetLastIndex(), 2u);
+    EXPECT_TRUE(withSpare->HasSpare());
+    EXPECT_EQ(withSpare->GetAddress(0, status), reinterpret_cast<uintptr_t>(&first));
+    EXPECT_EQ(status, KRO_SUCCESS);
+    EXPECT_TRUE(list->ChangedSince(withSpare->GetVersion()));
+}
+
+// Each share that a writer or the engine takes keeps the buffer on its own: the element, the record and the
+// caller's copy all let go, the buffer is freed, and its memory stays until that share goes.
+TEST_F(BufferLists, EachShareKeepsItsBufferOnceAllElseHasLetGo)
+{
+    BufferManager& manager = *BufferManager::Instance();
+    const struct {
+        const char* taker;
+        std::function<BufferManager::Hold(const BufferList&, const ValidatedList&, Status&)> take;
+    } cases[] = {
+        {"a clear without a record, from the list",
+         [](const BufferList& list, const ValidatedList&, Status& s) {
+             uintptr_t address = 0;
+             return list.HoldImage(0, 64, address, s);
+         }},
+        {"a clear from the session's record",
+         [](const BufferList&, const ValidatedList& record, Status& s) {
+             uintptr_t address = 0;
+             return record.HoldImage(0, 64, address, s);
+         }},
+        {"the engine, given the record",
+         [](const BufferList&, const ValidatedList& record, Status& s) {
+             const auto block = MemBlock<BufferData>::Allocate(record.GetNumElements(), s);
+             ImageSpec image;
+             image.bufferElements = block.Reference();
+             std::vector<BufferManager::Hold> held;
+             record.CopyToKernelBlock(image, held, s);
+             return held.empty() ? BufferManager::Hold() : std::move(held.front());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taker);
+        const uintptr_t owned = manager.Allocate(64, false, nullptr, status);
+        const BufferListRef list = Make({kLoop});
+        list->SetBufferSize(64, status);
+        list->SetElement(0, BufferKey::Address, owned, status);
+        ASSERT_EQ(Validate(list), KRO_SUCCESS);
+
+        BufferManager::Hold taken = c.take(*list, *record, status);
+        ASSERT_EQ(status, KRO_SUCCESS);
+        list->SetElement(0, BufferKey::Address, 0, status);
+        record = nullptr;
+        EXPECT_TRUE(FreeBuffer(owned));
+        EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Freed);
+        taken = {};
+        EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Vacant);
+    }
+}
+
+// The record keeps the buffer that it names for whoever reads it, whatever the element names since.
+TEST_F(BufferLists, TheRecordAloneHoldsWhatTheElementNoLongerNames)
+{
+    BufferManager& manager = *BufferManager::Instance();
+    const uintptr_t owned = manager.Allocate(64, false, nullptr, status);
+    const BufferListRef list = Make({kLoop});
+    list->SetBufferSize(64, status);
+    list->SetElement(0, BufferKey::Address, owned, status);
+    ASSERT_EQ(Validate(list), KRO_SUCCESS);
+    list->SetElement(0, BufferKey::Address, 0, status);
+    EXPECT_TRUE(FreeBuffer(owned));
+    EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Freed);
+    EXPECT_EQ(record->GetAddress(0, status), owned);
+    record = nullptr;
+    EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Vacant);
 }
 
 TEST_F(BufferLists, ADisposedListLivesOnAndFreesItsBuffersWithItsLastReference)

@@ -30,10 +30,16 @@ void AcquireToSystemMemory::Set(Bool32 value, bool apply, Status&)
         onboardRequested_ = !value;
 }
 
+// A unit that has validated its list answers from its own record, which another session's change leaves
+// alone; before that, the list is being validated, and it is read itself.
 Bool32 AcquireToSystemMemory::Get(bool, Status&) const
 {
+    if (onboardRequested_)
+        return false;
+    if (const ValidatedListRef& record = Unit().GetValidatedList())
+        return !record->UsesOnboardPlaceholder();
     const BufferListRef& list = Unit().GetBufferList();
-    return !onboardRequested_ && !(list && list->UsesOnboardPlaceholder());
+    return !(list && list->UsesOnboardPlaceholder());
 }
 
 void AcquireToSystemMemory::Validate(Status& status)

@@ -63,7 +63,7 @@ void VORAAcqUnit::ConfigureBoard(Status& status)
         return;
 
     ImageSpec image;
-    const auto elements = MemBlock<BufferData>::Allocate(bufferList_->GetNumElements(), status);
+    const auto elements = MemBlock<BufferData>::Allocate(validated_->GetNumElements(), status);
     image.bufferElements = elements.Reference();
     FillImageSpec(image, status);
     if (image.bufferSize < CalcImageGeometry(status))
@@ -127,7 +127,7 @@ void VORAAcqUnit::ConfigureCamera(Status& status)
     });
 
     // An action that changed an attribute has taken the unit back to Initialized, without its list.
-    if (!bufferList_)
+    if (!validated_)
         SetError(status, KRO_ERR_EMPTY_BUFFER_LIST);
     if (IsError(status)) {
         ExplainCameraError(status);
@@ -155,7 +155,7 @@ void VORAAcqUnit::ExplainCameraError(Status& status) const
 
 void VORAAcqUnit::FillImageSpec(ImageSpec& image, Status& status)
 {
-    bufferList_->CopyToKernelBlock(image, engineHolds_, status);
+    validated_->CopyToKernelBlock(image, engineHolds_, status);
     image.acquireToSystemMemory = GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status);
     image.copyToPhys = GetFlag(KRO_ATTR_COPY_TO_PHYS, status);
     image.pageLockWithKernelAddr = GetFlag(KRO_ATTR_PAGE_LOCK_WITH_KERNEL_ADDR, status);
@@ -220,7 +220,7 @@ void VORAAcqUnit::RequireRoomForImages(Status& status) const
         return;
     const uint64_t bytes =
         (uint64_t{layout.height - 1} * layout.rowPixels + layout.width) * layout.bytesPerPixel;
-    bufferList_->RequireRoomForImages(bytes, status);
+    validated_->RequireRoomForImages(bytes, status);
 }
 
 uint32_t VORAAcqUnit::CalcImageGeometry(Status& status)

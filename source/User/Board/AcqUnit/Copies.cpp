@@ -41,6 +41,8 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
     ReportAcquisitionError(status);
     if (IsError(status))
         return;
+    // The record that the copy started with, which it finishes on, whatever another thread does to the list.
+    const ValidatedListRef list = validated_;
 
     // The wait gives up the board, and another thread may then dispose of a destination that is the driver's.
     const BufferManager::Hold held =
@@ -61,7 +63,7 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
     if (GetFlag(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status)) {
         // From the image's first pixel, not the buffer's start: an area is then placed by the image's own
         // columns and rows, whatever buffer offsets the list was made with and however it was made.
-        const uintptr_t image = ExtractImage(requested, actual, elementIndex, mode, status);
+        const uintptr_t image = ExtractImage(list, requested, actual, elementIndex, mode, status);
         if (IsError(status))
             return;
         copyFrom(image);
@@ -190,12 +192,12 @@ void VORAAcqUnit::Grab(BufferNumber requested, void* destination, BufferNumber& 
 void VORAAcqUnit::CopyAreaByIndex(uint32_t bufferIndex, const Rect& area, void* destination,
                                   uint32_t destinationRowPixels, Status& status)
 {
-    if (!bufferList_)
+    if (!validated_)
         SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
     if (IsError(status))
         return;
 
-    const RingContents ring{bufferList_->GetLastIndex(), GetLastBufferNum(status)};
+    const RingContents ring{validated_->GetLastIndex(), GetLastBufferNum(status)};
     const BufferNumber requested =
         bufferIndex < ring.size ? ring.LatestAt(bufferIndex) : BufferNumber::None();
     if (requested.IsNone())

@@ -28,13 +28,16 @@ void ForgetNext(BufferNumber& requested)
 uintptr_t VORAAcqUnit::ExtractBuffer(BufferNumber& requested, BufferNumber& actual, uint32_t& elementIndex,
                                      OverwriteMode mode, Status& status)
 {
-    const uintptr_t image = ExtractImage(requested, actual, elementIndex, mode, status);
+    // A copy of the reference, which the wait cannot replace.
+    const ValidatedListRef list = validated_;
+    const uintptr_t image = ExtractImage(list, requested, actual, elementIndex, mode, status);
     return IsError(status) ? 0 : image - layout_.ImageOffset();
 }
 
 // The elements of a list point at the images' first pixels, not at the starts of their buffers.
-uintptr_t VORAAcqUnit::ExtractImage(BufferNumber& requested, BufferNumber& actual, uint32_t& elementIndex,
-                                    OverwriteMode mode, Status& status)
+uintptr_t VORAAcqUnit::ExtractImage(const ValidatedListRef& list, BufferNumber& requested,
+                                    BufferNumber& actual, uint32_t& elementIndex, OverwriteMode mode,
+                                    Status& status)
 {
     CheckExtraction(requested, mode, status);
     if (IsError(status))
@@ -45,10 +48,14 @@ uintptr_t VORAAcqUnit::ExtractImage(BufferNumber& requested, BufferNumber& actua
     WaitForBufferTransferred(requested, frameWaitMsec_, true, status);
     if (!RequireConfiguredAcquisition(status) || IsError(status))
         return 0;
+    if (!list || validated_ != list) {
+        SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
+        return 0;
+    }
 
-    const uint32_t position = ChooseRingPosition(requested, actual, mode, status);
-    elementIndex = bufferList_->FindElementIndex(position, status);
-    return IsError(status) ? 0 : bufferList_->GetElement(elementIndex, BufferKey::Address, status);
+    const uint32_t position = ChooseRingPosition(*list, requested, actual, mode, status);
+    elementIndex = list->FindElementIndex(position, status);
+    return list->GetAddress(elementIndex, status);
 }
 
 void VORAAcqUnit::CheckExtraction(BufferNumber requested, OverwriteMode mode, Status& status) const
@@ -62,18 +69,18 @@ void VORAAcqUnit::CheckExtraction(BufferNumber requested, OverwriteMode mode, St
     CheckOverwriteMode(mode, status);
 }
 
-uint32_t VORAAcqUnit::ChooseRingPosition(BufferNumber& requested, BufferNumber& actual, OverwriteMode mode,
-                                         Status& status)
+uint32_t VORAAcqUnit::ChooseRingPosition(const ValidatedList& list, BufferNumber& requested,
+                                         BufferNumber& actual, OverwriteMode mode, Status& status)
 {
     // Only the hardware can keep a running ring from overwriting the buffer.
-    if (bufferList_->HasElementWithCommand2() && IsAcquiring()) {
+    if (list.HasElementWithCommand2() && IsAcquiring()) {
         uint32_t position = 0;
         ForgetNext(requested);
         Kernel::ExtractBuffer(deviceHandle_, number_, requested, actual, position, mode, status);
         return position;
     }
 
-    const RingContents ring{bufferList_->GetLastIndex(), GetLastTransferredBufferNum(status)};
+    const RingContents ring{list.GetLastIndex(), GetLastTransferredBufferNum(status)};
     actual = ring.Choose(requested, mode);
     if (actual.IsNone()) {
         SetError(status, KRO_ERR_BUFFER_OVERWRITTEN);
@@ -82,14 +89,14 @@ uint32_t VORAAcqUnit::ChooseRingPosition(BufferNumber& requested, BufferNumber& 
 
     // Exchanges with the spare have shuffled the buffers, also for every later run.
     uint32_t position = ring.PositionOf(actual);
-    if (bufferList_->HasSpare())
+    if (list.HasSpare())
         Kernel::ExtractBuffer(deviceHandle_, number_, actual, actual, position, OverwriteMode::Fail, status);
     return position;
 }
 
 void VORAAcqUnit::ReleaseBuffer(Status& status)
 {
-    if (!bufferList_ || !bufferList_->HasElementWithCommand2())
+    if (!validated_ || !validated_->HasElementWithCommand2())
         return;
     RunRegardless(status, [&](Status& own) {
         Kernel::ReleaseBuffer(deviceHandle_, number_, BufferNumber::None(), own);

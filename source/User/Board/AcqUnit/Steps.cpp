@@ -85,7 +85,8 @@ void VORAAcqUnit::Validate(Status& status)
         roi_->Validate(counterRect, status);
         if (!bufferList_)
             AssignEmptyBufferList(bufferList_);
-        listSeen_ = bufferList_->Validate(*this, status);
+        validated_ = bufferList_->Validate(*this, status);
+        listSeen_ = validated_ ? validated_->GetVersion() : 0;
         CheckOnboardBufferAddress(status);
     });
     if (IsError(status))

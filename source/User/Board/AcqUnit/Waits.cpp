@@ -63,7 +63,7 @@ uint32_t VORAAcqUnit::GetLastAcquiredBufferIndex(Status& status)
     if (!RequireConfiguredAcquisition(status))
         return kNoIndex;
     const uint32_t position = Kernel::GetLastAcquiredActiveBufferIndex(deviceHandle_, number_, status);
-    return bufferList_->FindElementIndex(position, status);
+    return validated_->FindElementIndex(position, status);
 }
 
 uint32_t VORAAcqUnit::GetLastTransferredBufferIndex(Status& status)
@@ -71,7 +71,7 @@ uint32_t VORAAcqUnit::GetLastTransferredBufferIndex(Status& status)
     if (!RequireConfiguredAcquisition(status))
         return kNoIndex;
     const uint32_t position = Kernel::GetLastTransferredActiveBufferIndex(deviceHandle_, number_, status);
-    return bufferList_->FindElementIndex(position, status);
+    return validated_->FindElementIndex(position, status);
 }
 
 uint32_t VORAAcqUnit::GetLastBufferIndex(Status& status)

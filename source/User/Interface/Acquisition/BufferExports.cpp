@@ -113,23 +113,33 @@ struct ImageToClear {
     BufferManager::Hold held;
 };
 
+/// A unit that has validated its list clears the buffer that it gave the engine, from its own record; before
+/// that, the buffer that the list names now.
 ImageToClear FindImageToClear(const VORAAcqUnit& unit, uint32_t bufferIndex, Status& status)
 {
     if (unit.GetAttributeValue<uint32_t>(KRO_ATTR_ACQUIRE_TO_SYSTEM_MEMORY, status) == 0)
         SetError(status, KRO_ERR_BUS_FIFO_NOT_EMPTY);
     const auto list = unit.GetAttributeValue<uint32_t>(KRO_ATTR_CURRENT_BUFLIST, status);
+    const ValidatedListRef& record = unit.GetValidatedList();
     ImageToClear found;
-    if (!IsError(status))
+    if (!IsError(status) && !record)
         status = kroGetBufferElement(list, bufferIndex, KRO_ITEM_ADDRESS, &found.image);
+    else if (!IsError(status))
+        found.image = reinterpret_cast<uint8_t*>(record->GetAddress(bufferIndex, status));
     if (!found.image)
         SetError(status, KRO_ERR_INVALID_ARGUMENT);
     const ImageLayout layout = unit.ReadImageLayout(status);
     const uint64_t bytes = layout.height == 0 ? 0 : layout.OffsetOf(layout.width, layout.height - 1);
-    if (const BufferListRef named = IsError(status) ? nullptr : FindBufferList(list)) {
-        uintptr_t address = 0;
+    uintptr_t address = 0;
+    if (IsError(status))
+        return found;
+    if (record)
+        found.held = record->HoldImage(bufferIndex, bytes, address, status);
+    else if (const BufferListRef named = FindBufferList(list))
         found.held = named->HoldImage(bufferIndex, bytes, address, status);
-        found.image = reinterpret_cast<uint8_t*>(address);
-    }
+    else
+        SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
+    found.image = reinterpret_cast<uint8_t*>(address);
     return found;
 }
 

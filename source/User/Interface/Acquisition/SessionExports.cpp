@@ -27,7 +27,7 @@ uint32_t ForceRemoveCallback(uint32_t session, int32_t status, uint32_t signal, 
     return 0;
 }
 
-Status QueueCallback(KroSessionId session, const BufferList& list, KroSignalCallback callback)
+Status QueueCallback(KroSessionId session, const ValidatedList& list, KroSignalCallback callback)
 {
     if (list.HasElementWithCommand2()) {
         return kroSessionWaitSignalAsync(session, KRO_INTERNAL_BUFFER_COMPLETE, KRO_SIGNAL_STATE_RISING,
@@ -39,11 +39,11 @@ Status QueueCallback(KroSessionId session, const BufferList& list, KroSignalCall
 
 void AwaitTheEnd(VORAAcqUnit& unit, Status& status)
 {
-    // The list may be gone by the end, and a list that loops never ends by itself.
-    const BufferList& list = *unit.GetBufferList();
-    const uint32_t frames = list.Loops() ? 0 : list.GetLastIndex();
+    // The unit may have let go of its record by the end, and a list that loops never ends by itself.
+    const ValidatedListRef list = unit.GetValidatedList();
+    const uint32_t frames = list->Loops() ? 0 : list->GetLastIndex();
     const uint64_t limit =
-        uint64_t{list.GetNumElements()} * unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
+        uint64_t{list->GetNumElements()} * unit.GetAttributeValue<uint32_t>(KRO_ATTR_FRAMEWAIT_MSEC, status);
     unit.WaitForAcquisitionDone(KRO_SIGNAL_STATE_HIGH,
                                 static_cast<uint32_t>(std::min<uint64_t>(limit, KRO_WAIT_FOREVER)), status);
     if (!unit.IsInTransition())
@@ -116,7 +116,7 @@ int32_t kroSessionAcquire(KroSessionId session, uint32_t async, KroSignalCallbac
         if (!async)
             AwaitTheEnd(unit, status);
         else if (callback)
-            MergeStatus(status, QueueCallback(session, *unit.GetBufferList(), callback));
+            MergeStatus(status, QueueCallback(session, *unit.GetValidatedList(), callback));
         status = TranslateStatus(status);
     };
     // A unit that was stepped down to Created is driven up as from any other state.

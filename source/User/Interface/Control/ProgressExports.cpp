@@ -19,10 +19,10 @@ BufferNumber GetLastBufferIfAny(VORAAcqUnit& unit)
 {
     Status status = KRO_SUCCESS;
     const BufferNumber last = unit.GetLastBufferNum(status);
-    return IsError(status) || !unit.GetBufferList() ? BufferNumber::None() : last;
+    return IsError(status) || !unit.GetValidatedList() ? BufferNumber::None() : last;
 }
 
-uint32_t FindElementOf(BufferNumber number, const BufferList& list, Status& status)
+uint32_t FindElementOf(BufferNumber number, const ValidatedList& list, Status& status)
 {
     const uint32_t activeCount = std::max(list.GetLastIndex(), 1u);
     return list.FindElementIndex(number.Value() % activeCount, status);
@@ -108,7 +108,7 @@ int32_t kroSessionStatus_v2(KroSessionId session, uint32_t* acquiring, uint32_t*
         const BufferNumber last = GetLastBufferIfAny(unit);
         *lastBufferNumber = last.Value();
         *lastBufferIndex =
-            last.IsNone() ? KRO_BUFFER_NONE : FindElementOf(last, *unit.GetBufferList(), status);
+            last.IsNone() ? KRO_BUFFER_NONE : FindElementOf(last, *unit.GetValidatedList(), status);
         if (!IsError(status))
             status = kroGetAttribute(session, KRO_ATTR_ACQ_IN_PROGRESS, acquiring);
     };

@@ -271,5 +271,77 @@ TEST_F(Ring, CopiesFromAFreeRunningRingAreNeverTorn)
         ASSERT_GE(Copy(round % 2 ? KRO_BUFFER_NEXT : KRO_BUFFER_OLDEST), 0);
 }
 
+/// Two cameras, and a list of the caller's that both are configured with.
+class RingInTwo : public Ring {
+protected:
+    RingInTwo() { options.cameras = 2; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Ring::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenSecondCamera(otherInterface, other));
+    }
+
+    /// A loop of `count` of the fixture's buffers.
+    KroBufferListId MakeLoop(uint32_t count)
+    {
+        KroBufferListId list = 0;
+        EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
+        const std::vector<void*> buffers = Buffers(count);
+        EXPECT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, uint32_t{4096}), KRO_SUCCESS);
+        for (uint32_t element = 0; element < count; ++element) {
+            EXPECT_EQ(kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, buffers[element]), KRO_SUCCESS);
+            EXPECT_EQ(kroSetBufferElement2(list, element, KRO_ITEM_COMMAND,
+                                           element + 1 < count ? KRO_COMMAND_NEXT : KRO_COMMAND_LOOP),
+                      KRO_SUCCESS);
+        }
+        return list;
+    }
+
+    KroInterfaceId otherInterface = 0;
+    KroSessionId other = 0;
+};
+
+// The second camera's validation, with a spare set aside, rewrote the list's count of active buffers. Before,
+// the first camera then named index 0 for image 4 in its status, and refused a copy at index 2 of its own
+// ring of 3 as gone.
+TEST_F(RingInTwo, EachCameraReadsTheRingThatItWasConfiguredWith)
+{
+    UseSoftwareTrigger();
+    const KroBufferListId list = MakeLoop(3);
+    ASSERT_EQ(kroSessionConfigure(session, list), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS);
+    Trigger(5);
+    ASSERT_EQ(kroSetAttribute2(other, KRO_ATTR_SKIP_ON_EXTRACT, 1), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigure(other, list), KRO_SUCCESS);
+
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "stopped");
+        uint32_t acquiring = 0;
+        uint32_t last = 0;
+        uint32_t lastIndex = 0;
+        ASSERT_EQ(kroSessionStatus_v2(session, &acquiring, &last, &lastIndex), KRO_SUCCESS);
+        EXPECT_EQ(last, 4u);
+        EXPECT_EQ(lastIndex, 1u);
+        EXPECT_EQ(Get(KRO_ATTR_LAST_TRANSFERRED_BUFFER_INDEX), 1u);
+
+        for (uint32_t element = 0; element < 3; ++element) {
+            Bytes copied = Blank();
+            ASSERT_EQ(kroSessionCopyBuffer(session, element, copied.data(), false), KRO_SUCCESS) << element;
+            EXPECT_EQ(copied, Image(element == 0 ? 3 : element == 1 ? 4 : 2)) << element;
+        }
+        EXPECT_EQ(Copy(KRO_BUFFER_LATEST), 4);
+        EXPECT_EQ(index, 1u);
+        uint32_t examined = 0;
+        void* buffer = nullptr;
+        ASSERT_EQ(kroSessionExamineBuffer2(session, KRO_BUFFER_LATEST, &examined, &buffer), KRO_SUCCESS);
+        EXPECT_EQ(examined, 4u);
+        EXPECT_EQ(buffer, memory[1].data());
+        EXPECT_EQ(kroSessionReleaseBuffer(session), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    }
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+}
+
 } // namespace
 } // namespace zkvora::test

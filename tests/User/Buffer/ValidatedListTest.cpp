@@ -1,0 +1,103 @@
+#include "support/BoardDouble.h"
+
+#include <zkvora/zkvora.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zkvora::test {
+namespace {
+
+/// A session of the double, configured with a ring of the fixture's buffers, each filled with its own byte.
+class SessionRecord : public OpenedDouble {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenedDouble::SetUp());
+        ConfigureRing(2);
+        list = Unit().GetBufferList();
+        // So that the list outlives the session's fall to Initialized, and can be configured again.
+        Unit().SetOwnsBufferList(false);
+        size = Unit().CalcImageGeometry(status);
+        for (uint8_t index = 0; index < 2; ++index)
+            std::memset(const_cast<uint8_t*>(Buffer(index)), kWritten + index, size);
+        unwritten.assign(size, kNeverWritten);
+    }
+
+    static constexpr uint8_t kWritten = 0x10;
+    static constexpr uint8_t kNeverWritten = 0xEE;
+
+    KroSessionId Id() const { return Unit().GetInterfaceId(); }
+
+    BufferListRef list;
+    uint32_t size = 0;
+    std::vector<uint8_t> unwritten;
+    Status status = 0;
+};
+
+// The change lands after the copy's checks on entry, and before the copy looks for the buffer. Before, the
+// copy took the element's new address and returned success with memory that the camera never wrote.
+TEST_F(SessionRecord, ACopyByNumberFinishesOnTheBuffersThatTheSessionWasConfiguredWith)
+{
+    ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+    ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+    Unit().lastBuffer = BufferNumber(1);
+    Status changed = KRO_ERR_TIMEOUT;
+    Unit().onNextProgressRead = [&] {
+        changed = 0;
+        list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()), changed);
+    };
+
+    std::vector<uint8_t> copied(size);
+    uint32_t number = 0;
+    uint32_t index = 0;
+    EXPECT_EQ(kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index),
+              KRO_SUCCESS);
+    EXPECT_EQ(changed, KRO_SUCCESS);
+    EXPECT_EQ(index, 1u);
+    EXPECT_GT(std::ranges::count(copied, kWritten + 1), 0);
+    EXPECT_EQ(std::ranges::count(copied, kNeverWritten), 0);
+
+    // The next call sees the change, and the session must be configured again.
+    EXPECT_EQ(kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index),
+              KRO_ERR_BUFFER_NOT_AVAILABLE);
+    EXPECT_EQ(State(), ExecutionState::Initialized);
+}
+
+// The change lands in the middle of the walk up to Running, after the walk has looked for changes on its way
+// in. Before the recheck at the entry to Running, the start went on into the buffers that the list no longer
+// named, and the change had returned success.
+TEST_F(SessionRecord, AChangeDuringAStartIsSeenByThatStart)
+{
+    ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+    ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+    Status changed = KRO_ERR_TIMEOUT;
+    Unit().stepToStopAt = "ConfigureAcquisition";
+    Unit().onStep = [&] {
+        changed = 0;
+        list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()), changed);
+    };
+
+    EXPECT_EQ(kroSessionStartAcquisition(Id()), KRO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(changed, KRO_SUCCESS);
+    EXPECT_NE(State(), ExecutionState::Running);
+    EXPECT_EQ(std::ranges::count(Unit().steps, "Unvalidate"), 1);
+}
+
+// The start after a change validates what the session then has, which is no list: it must be configured
+// again, and the start says so as for a session that was given none.
+TEST_F(SessionRecord, AStartAfterAChangeAsksForTheListAgain)
+{
+    ASSERT_EQ(GoTo(ExecutionState::AcquisitionConfigured), KRO_SUCCESS);
+    list->SetElement(0, BufferKey::Spare, 7, status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    EXPECT_EQ(kroSessionStartAcquisition(Id()), KRO_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(State(), ExecutionState::Validated);
+
+    ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
+    EXPECT_EQ(kroSessionStartAcquisition(Id()), KRO_SUCCESS);
+    EXPECT_EQ(State(), ExecutionState::Running);
+}
+
+} // namespace
+} // namespace zkvora::test
