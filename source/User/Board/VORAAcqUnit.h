@@ -37,7 +37,9 @@ struct TriggerSettings;
 
 /// One acquisition unit of a board, the object behind every session: its attributes, triggers, region and
 /// buffer list, and the state machine that takes them from Created to Running and back. Its board owns it,
-/// and the board's access lock guards it; the waits give that lock up while they block.
+/// and the board's access lock guards it; the waits give that lock up while they block. A step lets go of
+/// what it ends, such as the list's mark of an acquisition, before it is announced, since the announcement
+/// runs the waiters that it ends, and their callers, before the step is taken.
 class VORAAcqUnit {
 public:
     VORAAcqUnit(const VORAAcqUnit&) = delete;
@@ -294,9 +296,10 @@ private:
 
     static const Transition& ChooseTransition(ExecutionState state, ExecutionState target);
     bool TakeTransition(const Transition& transition, ExecutionState stateOnEntry, Status& status);
-    /// The list's mark of an acquisition from it, taken on the way into Running and let go on the way out.
+    /// The list's mark of an acquisition from it, taken on the way into Running and let go on the way out,
+    /// before the way out is announced.
     bool MarkAcquiring(const Transition& transition);
-    void UnmarkAcquiring();
+    void UnmarkAcquiring(ExecutionState next);
 
     bool PrepareTriggerChange(Status& status);
     void DropBufferList();

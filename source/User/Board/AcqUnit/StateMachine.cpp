@@ -111,9 +111,9 @@ bool VORAAcqUnit::MarkAcquiring(const Transition& transition)
     return !starts || !bufferList_ || bufferList_->StartAcquiring(GetInterfaceId(), listSeen_);
 }
 
-void VORAAcqUnit::UnmarkAcquiring()
+void VORAAcqUnit::UnmarkAcquiring(ExecutionState next)
 {
-    if (bufferList_ && !IsAcquiring())
+    if (bufferList_ && !zkvora::IsAcquiring(next))
         bufferList_->StopAcquiring(GetInterfaceId());
 }
 
@@ -126,21 +126,25 @@ void VORAAcqUnit::AwaitTransition()
     }
 }
 
-// Waits learn of a step down while all that they use is still there, and of a step up once it is there.
+// Waits learn of a step down while all that they use is still there, and of a step up once it is there. The
+// waiters that an announcement ends run at once, and their callers' next calls may take no board, so what a
+// step ends is let go before the step is announced: a stop frees the list as it announces itself.
 bool VORAAcqUnit::TakeTransition(const Transition& transition, ExecutionState stateOnEntry, Status& status)
 {
     UserModeInterruptHandler& handler = board_.GetInterruptHandler();
     const bool up = transition.direction == Direction::Up;
     if (up && IsError(status))
         return false;
-    if (!up)
+    if (!up) {
+        UnmarkAcquiring(transition.to);
         handler.ExecutionStateChanging(number_, stateOnEntry, transition.to);
+    }
 
     Status stepStatus = 0;
     CatchOutOfMemory(stepStatus, [&] { (this->*transition.step)(stepStatus); });
     MergeStatus(status, stepStatus);
     if (up && IsError(status)) {
-        UnmarkAcquiring();
+        UnmarkAcquiring(state_);
         return false;
     }
 
@@ -153,7 +157,6 @@ bool VORAAcqUnit::TakeTransition(const Transition& transition, ExecutionState st
         handler.ExecutionStateChanging(number_, stateOnEntry, transition.to);
     if (starts)
         handler.Resume();
-    UnmarkAcquiring();
     return true;
 }
 

@@ -1,0 +1,161 @@
+// A call that returns because an acquisition ended leaves nothing of that acquisition for the caller's next
+// call to trip over, whichever thread ended it. The next call here is a change of the list, which takes no
+// board and so does not queue behind the thread that is still stepping the unit down.
+
+#include "RampCamera.h"
+
+#include <functional>
+#include <future>
+
+namespace zkvora::test {
+namespace {
+
+constexpr uint32_t kRounds = 1000;
+constexpr uint32_t kImageBytes = 64 * 20;
+
+class Endings : public RampCamera {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RampCamera::SetUp());
+        buffers = Buffers(2);
+        ASSERT_EQ(kroCreateBufList(1, &list), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, buffers[0]), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, kImageBytes), KRO_SUCCESS);
+        ASSERT_EQ(kroSetBufferElement2(list, 0, KRO_ITEM_COMMAND, KRO_COMMAND_STOP), KRO_SUCCESS);
+    }
+
+    /// A session lets go of a list that has changed, so every round configures it again.
+    void Configure() const { ASSERT_EQ(kroSessionConfigure(session, list), KRO_SUCCESS); }
+
+    /// The caller's next call.
+    int32_t ChangeList() const
+    {
+        return kroSetBufferElement2(list, 0, KRO_ITEM_ADDRESS, buffers[++changes % 2]);
+    }
+
+    KroBufferListId list = 0;
+    std::vector<void*> buffers;
+    mutable uint32_t changes = 0;
+};
+
+/// How an acquisition that ends by itself is started, and the call that returns at its end. Where that call
+/// is a callback, the callback makes the next call.
+struct OwnEnd {
+    const char* name;
+    std::function<int32_t(KroSessionId)> start;
+    std::function<int32_t(KroSessionId)> awaitEnd;
+};
+
+std::promise<int32_t>* changedInCallback = nullptr;
+std::function<int32_t()> changeInCallback;
+
+uint32_t ChangeListWhenCalledBack(uint32_t, int32_t, uint32_t, void*)
+{
+    changedInCallback->set_value(changeInCallback());
+    return 0;
+}
+
+class EndingsOfTheirOwn : public Endings, public testing::WithParamInterface<OwnEnd> {};
+
+// Before, the thread that stopped the unit announced the stop before it let go of the list, and the calls
+// that the announcement ended returned while the list still counted the session acquiring: 436 of 1,000
+// synchronous acquisitions, and as many of the other calls.
+TEST_P(EndingsOfTheirOwn, TheListChangesAtOnceAfterTheCallThatAwaitedTheEnd)
+{
+    changeInCallback = [&] { return ChangeList(); };
+    uint32_t refused = 0;
+    for (uint32_t round = 0; round < kRounds; ++round) {
+        ASSERT_NO_FATAL_FAILURE(Configure());
+        std::promise<int32_t> changed;
+        changedInCallback = &changed;
+        ASSERT_EQ(GetParam().start(session), KRO_SUCCESS) << round;
+        if (GetParam().awaitEnd) {
+            ASSERT_EQ(GetParam().awaitEnd(session), KRO_SUCCESS) << round;
+            changed.set_value(ChangeList());
+        }
+        refused += changed.get_future().get() != KRO_SUCCESS;
+    }
+    EXPECT_EQ(refused, 0u);
+}
+
+int32_t AcquireInTheBackground(KroSessionId session)
+{
+    return kroSessionAcquire(session, true, nullptr);
+}
+
+int32_t AwaitTheEnd(KroSessionId session)
+{
+    return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE,
+                                 KRO_SIGNAL_STATE_HIGH, KRO_WAIT_FOREVER);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, EndingsOfTheirOwn,
+    testing::Values(OwnEnd{"SynchronousAcquisition", [](KroSessionId) { return KRO_SUCCESS; },
+                           [](KroSessionId session) { return kroSessionAcquire(session, false, nullptr); }},
+                    OwnEnd{"WaitForTheEnd", AcquireInTheBackground, AwaitTheEnd},
+                    OwnEnd{"CallbackAtTheEnd",
+                           [](KroSessionId session) {
+                               return kroSessionAcquire(session, true, ChangeListWhenCalledBack);
+                           },
+                           nullptr}),
+    [](const testing::TestParamInfo<OwnEnd>& info) { return info.param.name; });
+
+} // namespace
+} // namespace zkvora::test
+
+namespace zkvora::test {
+namespace {
+
+/// Another thread's call that ends an acquisition, and what it leaves to do before the next round.
+struct Cut {
+    const char* name;
+    std::function<int32_t(KroInterfaceId, KroSessionId)> cut;
+    bool closes;
+};
+
+class EndingsByAnotherThread : public Endings, public testing::WithParamInterface<Cut> {};
+
+// Before, a wait for the end that another thread's stop, abort or close ended returned before that thread
+// had let go of the list.
+TEST_P(EndingsByAnotherThread, TheListChangesAtOnceAfterTheWaitForTheEnd)
+{
+    uint32_t refused = 0;
+    for (uint32_t round = 0; round < kRounds; ++round) {
+        UseSoftwareTrigger();
+        ASSERT_NO_FATAL_FAILURE(Configure());
+        ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
+        auto waiting = std::async(std::launch::async, [&] {
+            const int32_t waited = AwaitTheEnd(session);
+            return std::pair(waited, ChangeList());
+        });
+        ASSERT_TRUE(AwaitWaits(2));
+        ASSERT_EQ(GetParam().cut(interfaceId, session), KRO_SUCCESS) << round;
+        const auto [waited, changed] = waiting.get();
+        EXPECT_EQ(waited, KRO_SUCCESS) << round;
+        refused += changed != KRO_SUCCESS;
+        if (GetParam().closes) {
+            ASSERT_NO_FATAL_FAILURE(Open());
+            Use({});
+        }
+    }
+    EXPECT_EQ(refused, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, EndingsByAnotherThread,
+    testing::Values(
+        Cut{"Stop", [](KroInterfaceId, KroSessionId session) { return kroSessionStopAcquisition(session); },
+            false},
+        Cut{"Abort",
+            [](KroInterfaceId, KroSessionId session) {
+                uint32_t index = 0;
+                return kroSessionAbort(session, &index);
+            },
+            false},
+        Cut{"Close", [](KroInterfaceId interface, KroSessionId) { return kroClose(interface, true); }, true}),
+    [](const testing::TestParamInfo<Cut>& info) { return info.param.name; });
+
+} // namespace
+} // namespace zkvora::test
