@@ -10,6 +10,7 @@
 #include "Shared/Allocation.h"
 #include "Shared/ImageServices.h"
 #include "Shared/LoadStatus.h"
+#include "Shared/ModuleCall.h"
 #include "Shared/Unloading.h"
 #include "User/Board/SerialConnection.h"
 #include "User/Board/VORABoard.h"
@@ -94,12 +95,23 @@ void AwaitKernelHalf()
     WaitForKernelInit(ignored);
 }
 
+// Closing the boards ends every wait, and the calls that waited then leave; they may drop the last hold of a
+// board, which takes the kernel half, the serial connections and the registry. New calls are turned away from
+// the moment the module is unloading, so once those have left, only what an open under way made is still
+// open, and nothing takes it again.
+void CloseEverything()
+{
+    Status ignored = 0;
+    CatchOutOfMemory(ignored, VORABoard::CloseAllBoards);
+    ModuleCall::AwaitOthers();
+    CatchOutOfMemory(ignored, VORABoard::CloseAllBoards);
+}
+
 void PrepareUnload()
 {
     AwaitKernelHalf();
     SetUnloading(true);
-    Status ignored = 0;
-    CatchOutOfMemory(ignored, VORABoard::CloseAllBoards);
+    CloseEverything();
     StopUserHalf();
     PhysMemMap::FreeProcessBlocks(tProcessUtility::getCurrentProcessId());
 }

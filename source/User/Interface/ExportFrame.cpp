@@ -1,6 +1,7 @@
 #include "User/Interface/ExportFrame.h"
 
 #include "Shared/Allocation.h"
+#include "Shared/ModuleCall.h"
 #include "User/Board/BoardDirectory.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -11,6 +12,10 @@ namespace {
 template <class Operation>
 int32_t Guarded(const FrameOptions& options, Operation operation) noexcept
 {
+    // A call that comes while the module unloads would find its objects going or gone.
+    const ModuleCall call;
+    if (!call.IsAdmitted())
+        return KRO_ERR_NOT_INITIALIZED;
     Status status = KRO_SUCCESS;
     try {
         CatchOutOfMemory(status, [&] { operation(status); });

@@ -1,0 +1,126 @@
+// Returns from main while a call of another thread, or a request of the module's, waits for an image or a
+// signal that never comes. The module's stop at exit must end the wait and outlast it.
+//
+//     exit_mid_wait snap|grab|sequence|copy|acquire|signal
+
+#include <zkvora/host.h>
+#include <zkvora/zkvora.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPatienceMs = 60'000;
+constexpr uint32_t kBuffers = 3;
+
+KroSessionId session = 0;
+std::vector<uint8_t> memory;
+void* buffers[kBuffers] = {};
+uint32_t skips[kBuffers] = {};
+const KroOccurrence occurrence = 7;
+
+bool Ok(int32_t status, const char* what)
+{
+    if (status < 0)
+        std::fprintf(stderr, "exit_mid_wait: %s failed with 0x%08X\n", what, static_cast<unsigned>(status));
+    return status >= 0;
+}
+
+// No trigger is ever sent, so nothing that waits for an image gets one.
+bool OpenWithoutImages()
+{
+    KroInterfaceId camera = 0;
+    return Ok(kroInterfaceOpen("boardIndex:0", &camera), "open") &&
+           Ok(kroSessionOpen(camera, &session), "session") &&
+           Ok(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                          kPatienceMs, KRO_TRIGGER_ACTION_BUFFER),
+              "trigger");
+}
+
+bool StartRing()
+{
+    return Ok(kroRingSetup(session, kBuffers, buffers, 0, true), "ring");
+}
+
+bool AwaitRunning()
+{
+    return Ok(kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_RUNNING,
+                                    KRO_SIGNAL_STATE_HIGH, kPatienceMs),
+              "wait until running");
+}
+
+uint32_t CallBack(uint32_t, int32_t, uint32_t, void*)
+{
+    return 1;
+}
+
+/// How each case waits: on a thread of the program's that does not return, or through a request of the
+/// module's that runs on a worker.
+struct Case {
+    std::function<void()> blockingCall;     ///< on a thread of its own; may be empty
+    std::function<bool()> requestOrNothing; ///< on the main thread, once the camera is open
+};
+
+const std::map<std::string, Case> cases = {
+    {"snap", {[] { kroSnap(session, &buffers[0]); }, {}}},
+    {"grab",
+     {[] {
+          if (Ok(kroGrabSetup(session, true), "grab setup"))
+              kroGrab(session, &buffers[0], true);
+      },
+      {}}},
+    {"sequence", {[] { kroSequenceSetup(session, kBuffers, buffers, skips, true, false); }, {}}},
+    {"signal",
+     {[] { kroSessionWaitSignal2(session, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_RISING, KRO_WAIT_FOREVER); },
+      {}}},
+    {"copy",
+     {{},
+      [] {
+          return StartRing() &&
+                 Ok(kroSessionCopyAreaWithOccur(session, 1, 0, 0, 8, 8, memory.data(), 8, 0, &occurrence),
+                    "copy");
+      }}},
+    {"acquire",
+     {{},
+      [] {
+          return Ok(kroRingSetup(session, kBuffers, buffers, 0, false), "ring") &&
+                 Ok(kroSessionAcquire(session, true, CallBack), "acquire");
+      }}},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto chosen = argc == 2 ? cases.find(argv[1]) : cases.end();
+    if (chosen == cases.end()) {
+        std::fprintf(stderr, "usage: exit_mid_wait snap|grab|sequence|copy|acquire|signal\n");
+        return 2;
+    }
+    memory.assign(1 << 20, 0);
+    if (!OpenWithoutImages())
+        return 1;
+
+    const Case& waiting = chosen->second;
+    if (waiting.requestOrNothing)
+        return waiting.requestOrNothing() && AwaitRunning() ? 0 : 1;
+
+    // The thread is inside the call from the moment that it starts it until the module's stop ends it.
+    std::atomic<bool> calling = false;
+    std::thread([&] {
+        calling = true;
+        waiting.blockingCall();
+    }).detach();
+    while (!calling)
+        std::this_thread::yield();
+    if (chosen->first != "signal" && !AwaitRunning())
+        return 1;
+    return 0;
+}
