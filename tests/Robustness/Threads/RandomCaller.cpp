@@ -154,7 +154,7 @@ RandomCaller::RandomCaller(Arena& arena, uint32_t seed)
     }
 }
 
-const RandomCaller::Call& RandomCaller::ChooseCall()
+std::span<const RandomCaller::Call> RandomCaller::Calls()
 {
     using enum Pixels;
     using Self = RandomCaller;
@@ -188,7 +188,7 @@ const RandomCaller::Call& RandomCaller::ChooseCall()
         {"store and load", &Self::StoreAndLoad, 2},
         {"reset", &Self::Reset, 2},
         {"snap into kept", &Self::SnapIntoKept, 8, Exclusive, 1, Reach::Both, true},
-        {"copy into kept", &Self::CopyIntoKept, 12, Exclusive, 3, Reach::Both, true},
+        {"copy into kept", &Self::CopyIntoKept, 24, Exclusive, 3, Reach::Both, true},
         {"set up with kept", &Self::SetUpWithKept, 8, Exclusive, 1, Reach::Both, true},
         {"list of kept", &Self::ListOfKept, 6, Exclusive, 1, Reach::Both, true},
         {"dispose of kept", &Self::DisposeOfKept, 8, Untouched, 1, Reach::One, true},
@@ -208,10 +208,32 @@ const RandomCaller::Call& RandomCaller::ChooseCall()
          false, kArraysHandedBack},
         {"crossed .NET set-ups", &Self::CrossedDotNetSetUpsAtOnce, 4, Exclusive, 1, Reach::Both, false,
          kCrossedDotNetSetUps},
+        {"list changed under a copy", &Self::ListChangedUnderACopyOfAStoppedRing, 6, Exclusive, 1, Reach::One,
+         true, kListChangedUnderACopy},
+        {"buffer freed in a wait", &Self::StandingBufferFreedWhileItsCallWaits, 1, Untouched, 1, Reach::Alone,
+         false, kStandingBufferFreedInAWait},
+        {"save a driver's buffer", &Self::SaveABufferOfTheDrivers, 4, Untouched, 1, Reach::Both, true,
+         kSavesOfDriversBuffers},
     };
-    constexpr uint32_t kHeaviest = std::ranges::max(calls, {}, &Call::weight).weight;
+    return calls;
+}
+
+std::vector<const char*> RandomCaller::Walked(const Arena& arena)
+{
+    std::vector<const char*> names;
+    for (const Call& call : Calls()) {
+        if (!call.road || arena.roads.contains(call.road))
+            names.push_back(call.name);
+    }
+    return names;
+}
+
+const RandomCaller::Call& RandomCaller::ChooseCall()
+{
+    const std::span<const Call> calls = Calls();
+    static const uint32_t kHeaviest = std::ranges::max(calls, {}, &Call::weight).weight;
     for (;;) {
-        const Call& call = calls[Below(std::size(calls))];
+        const Call& call = calls[Below(static_cast<uint32_t>(calls.size()))];
         if (call.road && !arena_.roads.contains(call.road))
             continue;
         if (Below(kHeaviest) < call.weight)
@@ -219,9 +241,23 @@ const RandomCaller::Call& RandomCaller::ChooseCall()
     }
 }
 
+// A call on both cameras finds their pixels free only now and then, so it is tried again a few times before
+// another is chosen; otherwise such a road would hardly ever be made.
 void RandomCaller::MakeCall()
 {
-    const Call& call = ChooseCall();
+    constexpr uint32_t kMostTries = 64;
+    const Call& call = pending_ ? *pending_ : ChooseCall();
+    if (!TryToMake(call) && call.reach == Reach::Both && ++tries_ < kMostTries) {
+        pending_ = &call;
+        std::this_thread::yield();
+        return;
+    }
+    pending_ = nullptr;
+    tries_ = 0;
+}
+
+bool RandomCaller::TryToMake(const Call& call)
+{
     camera_ = Below(Arena::kCameras);
     Arena::Camera& camera = arena_.cameras[camera_];
     Holds holds;
@@ -235,12 +271,12 @@ void RandomCaller::MakeCall()
                           (call.pixels != Pixels::Shared || Holds::Try(holds.shared, reached.pixels)) &&
                           (call.pixels != Pixels::Exclusive || Holds::Try(holds.exclusive, reached.pixels));
         if (!held)
-            return;
+            return false;
     }
     // Of both cameras, since an address may be either's.
     for (Arena::Camera& reached : arena_.cameras) {
         if (call.handsBack && !Holds::Try(holds.shared, reached.lifetime))
-            return;
+            return false;
     }
 
     // It may leave either camera's list naming memory that another element, or the other camera, writes too.
@@ -252,6 +288,7 @@ void RandomCaller::MakeCall()
     id_ = OneIn(50) ? 0 : camera.interfaceId.load();
     while (Make(call) == KRO_SUCCESS && !OneIn(call.meanRun)) {
     }
+    return true;
 }
 
 int32_t RandomCaller::Make(const Call& call)
@@ -327,14 +364,28 @@ int32_t RandomCaller::Open()
                                        : AnyOf({byIndex, camera.fileName});
     KroInterfaceId id = 0;
     const int32_t status = kroInterfaceOpen(name.c_str(), &id);
-    if (status != KRO_SUCCESS)
-        return status;
+    if (status == KRO_SUCCESS)
+        Opened(camera, id);
+    return status;
+}
 
-    // Ids rise, and a slow opener must not hide an open camera behind an id that was closed meanwhile.
+// Ids rise, and a slow opener must not hide an open camera behind an id that was closed meanwhile.
+void RandomCaller::Opened(Arena::Camera& camera, KroInterfaceId id)
+{
     uint32_t earlier = camera.interfaceId;
     while (earlier < id && !camera.interfaceId.compare_exchange_weak(earlier, id)) {
     }
-    return status;
+}
+
+KroInterfaceId RandomCaller::OpenInterface(uint32_t index)
+{
+    Arena::Camera& camera = arena_.cameras[index];
+    if (AskStatus(camera.interfaceId) != KRO_ERR_INVALID_INTERFACE)
+        return camera.interfaceId;
+    KroInterfaceId id = 0;
+    if (kroInterfaceOpen(camera.fileName.c_str(), &id) == KRO_SUCCESS)
+        Opened(camera, id);
+    return camera.interfaceId;
 }
 
 int32_t RandomCaller::Close()
@@ -387,6 +438,15 @@ void RandomCaller::KeepChanged(std::span<void* const> before, std::span<void* co
     }
 }
 
+void RandomCaller::SawChanged(Makings::Scope& making, std::span<void* const> before,
+                              std::span<void* const> after)
+{
+    for (size_t index = 0; index < after.size(); ++index) {
+        if (after[index] != before[index])
+            making.Saw(after[index]);
+    }
+}
+
 // A buffer of no session's outlives every close.
 RandomCaller::Kept RandomCaller::ChooseKept()
 {
@@ -401,17 +461,25 @@ RandomCaller::Kept RandomCaller::ChooseKept()
 int32_t RandomCaller::CreateBuffer(uint32_t session, uint32_t size, void** buffer)
 {
     const uint32_t owner = session == 0 ? Arena::kNoSession : camera_;
-    const Makings::Scope making = Making(owner);
+    Makings::Scope making = Making(owner);
     const int32_t status = kroCreateBuffer(session, KRO_MEMORY_HOST, size, buffer);
-    if (status == KRO_SUCCESS)
+    if (status == KRO_SUCCESS) {
         Keep(*buffer, owner);
+        making.Saw(*buffer);
+        making.SawAll();
+    }
     return status;
 }
 
 int32_t RandomCaller::CreateOwnBuffer(uint32_t session, uint32_t size, void** buffer)
 {
-    const Makings::Scope making = Making(session == 0 ? Arena::kNoSession : camera_);
-    return kroCreateBuffer(session, KRO_MEMORY_HOST, size, buffer);
+    Makings::Scope making = Making(session == 0 ? Arena::kNoSession : camera_);
+    const int32_t status = kroCreateBuffer(session, KRO_MEMORY_HOST, size, buffer);
+    if (status == KRO_SUCCESS) {
+        making.Saw(*buffer);
+        making.SawAll();
+    }
+    return status;
 }
 
 void RandomCaller::DisposeOwn(void* buffer, const Makings::Quiet& sinceMade, const char* what)
@@ -475,9 +543,11 @@ int32_t RandomCaller::RaiseFault()
     return KRO_SUCCESS;
 }
 
+// Into the caller's own memory, which makes no buffer of the driver's.
 int32_t RandomCaller::Snap()
 {
-    const Makings::Scope making = Making(camera_);
+    Makings::Scope making = Making(camera_);
+    making.SawAll();
     void* buffer = OwnBuffers(camera_)[Below(kBuffers)];
     const int32_t status = OneIn(3) ? kroSnapArea(id_, &buffer, kRampPeriodRows, 0, kFewestRows, kWidth, 0)
                                     : kroSnap(id_, &buffer);
@@ -493,7 +563,8 @@ int32_t RandomCaller::Sequence()
     const std::array<uint32_t, kBuffers> skipCounts{};
     const uint32_t count = Below(kBuffers + 1);
     const bool async = OneIn(2);
-    const Makings::Scope making = Making(camera_);
+    Makings::Scope making = Making(camera_);
+    making.SawAll();
     const int32_t status = kroSequenceSetup(id_, count, buffers.data(), skipCounts.data(), true, async);
     SetUpInOwnMemory(status);
     for (uint32_t number = 0; number < count && status == KRO_SUCCESS && !async; ++number)
@@ -503,7 +574,8 @@ int32_t RandomCaller::Sequence()
 
 int32_t RandomCaller::Ring()
 {
-    const Makings::Scope making = Making(camera_);
+    Makings::Scope making = Making(camera_);
+    making.SawAll();
     const int32_t status = kroRingSetup(id_, Below(kBuffers + 1), OwnBuffers(camera_).data(), 0, !OneIn(5));
     SetUpInOwnMemory(status);
     return status;
@@ -511,13 +583,18 @@ int32_t RandomCaller::Ring()
 
 int32_t RandomCaller::RingOfDriverBuffers()
 {
-    const Makings::Scope making = Making(camera_);
+    Makings::Scope making = Making(camera_);
     std::array<void*, kBuffers> buffers{};
+    // A grab's ring is the driver's own, whose addresses the caller never sees.
+    const bool grab = OneIn(2);
     const int32_t status =
-        OneIn(2) ? kroGrabSetup(id_, true) : kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
+        grab ? kroGrabSetup(id_, true) : kroRingSetup(id_, kBuffers, buffers.data(), 0, true);
     SetUpInOwnMemory(status);
-    if (status == KRO_SUCCESS)
+    if (status == KRO_SUCCESS) {
         KeepChanged(std::array<void*, kBuffers>{}, buffers, camera_);
+        SawChanged(making, std::array<void*, kBuffers>{}, buffers);
+        making.SawAll(!grab);
+    }
     return status;
 }
 
@@ -685,11 +762,13 @@ int32_t RandomCaller::Pulse()
 int32_t RandomCaller::StoreAndLoad()
 {
     // The text is a buffer of no session's, and so is the copy that the load reads.
-    const Makings::Scope making = Making(Arena::kNoSession);
+    Makings::Scope making = Making(Arena::kNoSession);
     const Makings::Quiet sinceMade = NoKeptDisposal(Arena::kNoSession);
     char* text = nullptr;
     if (const int32_t status = kroStoreCameraConfigToString(id_, &text); status != KRO_SUCCESS)
         return status;
+    making.Saw(text);
+    making.SawAll();
     const int32_t status = kroLoadCameraConfigFromString(id_, OneIn(5) ? "no camera file" : text);
     DisposeOwn(text, sinceMade, "the text of a stored configuration");
     return status;
@@ -703,7 +782,7 @@ int32_t RandomCaller::Reset()
 
 int32_t RandomCaller::SnapIntoKept()
 {
-    const Makings::Scope making = Making(camera_);
+    Makings::Scope making = Making(camera_);
     void* buffer = AnyKept();
     int32_t status = KRO_SUCCESS;
     switch (Below(4)) {
@@ -719,14 +798,19 @@ int32_t RandomCaller::SnapIntoKept()
     default:
         status = kroGrabArea(id_, &buffer, false, 0, 0, kFewestRows, kWidth, 0);
     }
-    if (status == KRO_SUCCESS)
+    if (status == KRO_SUCCESS) {
         Keep(buffer, camera_);
+        making.Saw(buffer);
+        making.SawAll();
+    }
     return status;
 }
 
 // Where the address is still a live buffer, the copy may write it: the caller handed it over.
 int32_t RandomCaller::CopyIntoKept()
 {
+    if (OneIn(2))
+        return CopyIntoAnEntryOfItsRing();
     void* const destination = AnyKept();
     const uint32_t mode = Below(KRO_OVERWRITE_GET_NEWEST + 1);
     uint32_t number = 0;
@@ -744,6 +828,45 @@ int32_t RandomCaller::CopyIntoKept()
     }
 }
 
+// A stopped ring of the driver's buffers is copied into one of its own entries, which holds the image; then
+// that entry is disposed of while the list holds it, and the copy into it made again. A freed address stands
+// for null as a destination, whoever holds its memory, until a new buffer takes it.
+int32_t RandomCaller::CopyIntoAnEntryOfItsRing()
+{
+    const KroInterfaceId id = OpenInterface(camera_);
+    std::array<void*, kBuffers> ring{};
+    {
+        Makings::Scope making = Making(camera_);
+        if (const int32_t status = kroRingSetup(id, kBuffers, ring.data(), 0, true); status != KRO_SUCCESS)
+            return status;
+        KeepChanged(std::array<void*, kBuffers>{}, ring, camera_);
+        SawChanged(making, std::array<void*, kBuffers>{}, ring);
+        making.SawAll();
+    }
+    int32_t status = WaitForAPass(id);
+    kroSessionStopAcquisition(id);
+    const uint32_t source = Below(kBuffers);
+    void* const entry = ring[(source + 1 + Below(kBuffers - 1)) % kBuffers];
+    const bool area = OneIn(2);
+    const auto copy = [&] {
+        return area ? kroSessionCopyArea(id, source, 0, 0, kFewestRows, kWidth, entry, kWidth, false)
+                    : kroSessionCopyBuffer(id, source, entry, false);
+    };
+    if (status == KRO_SUCCESS)
+        status = copy();
+    const Births::Tick freeing = arena_.births.Now();
+    if (status == KRO_SUCCESS && kroDisposeBuffer(entry) == KRO_SUCCESS) {
+        const int32_t late = copy();
+        if (late == KRO_SUCCESS) {
+            arena_.births.Suspect(
+                entry, camera_, freeing, arena_.births.Now(),
+                "a copy went into a ring's entry that had been disposed of while its list held it");
+        }
+        ++tally_["copy into a freed entry"][late];
+    }
+    return status;
+}
+
 int32_t RandomCaller::SetUpWithKept()
 {
     static constexpr std::array<uint32_t, kBuffers> kSkips{};
@@ -751,7 +874,7 @@ int32_t RandomCaller::SetUpWithKept()
     std::ranges::generate(buffers, [this] { return AnyKept(); });
     const auto before = buffers;
     const uint32_t count = 1 + Below(kBuffers);
-    const Makings::Scope making = Making(camera_);
+    Makings::Scope making = Making(camera_);
     KroBufferListId list = 0;
     if (OneIn(2)) {
         EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
@@ -760,8 +883,11 @@ int32_t RandomCaller::SetUpWithKept()
         OneIn(2) ? kroRingSetup_dotNET(id_, count, buffers.data(), 0, OneIn(2), list)
                  : kroSequenceSetup_dotNET(id_, count, buffers.data(), kSkips.data(), false, false, list);
     // The buffers of a failed set-up are not to be used.
-    if (status == KRO_SUCCESS)
+    if (status == KRO_SUCCESS) {
         KeepChanged(before, buffers, camera_);
+        SawChanged(making, before, buffers);
+        making.SawAll();
+    }
     if (list != 0) {
         EXPECT_EQ(kroDisposeBufList(list, Below(2)), KRO_SUCCESS);
     }
@@ -777,14 +903,16 @@ int32_t RandomCaller::ListOfKept()
     EXPECT_EQ(kroCreateBufList(count, &list), KRO_SUCCESS);
     for (uint32_t element = 0; element < count; ++element) {
         void* address = AnyKept();
-        if (OneIn(3))
+        if (!OneIn(3))
             CreateBuffer(id_, 0, &address);
         kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, address);
         const uint32_t last = AnyOf({KRO_COMMAND_STOP, KRO_COMMAND_LOOP});
         kroSetBufferElement2(list, element, KRO_ITEM_COMMAND, element + 1 < count ? KRO_COMMAND_NEXT : last);
     }
     kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size);
-    const Makings::Scope making = Making(camera_);
+    // A configure and a start into memory of the system make no buffer.
+    Makings::Scope making = Making(camera_);
+    making.SawAll();
     int32_t status = kroSessionConfigure(id_, list);
     if (status == KRO_SUCCESS && OneIn(2))
         status = kroSessionStartAcquisition(id_);
@@ -800,8 +928,9 @@ int32_t RandomCaller::DisposeOfKept()
 }
 
 // Whoever else frees the address meanwhile, two disposes of it never both free one buffer. Both may succeed
-// where the second frees a buffer that another call made meanwhile for the same owner, the one that the freed
-// address can come back to.
+// only where the second frees a buffer that another call made meanwhile at that very address. Now and then a
+// list holds the buffer, so that the first dispose leaves it freed but in place, where no new buffer can take
+// its address.
 int32_t RandomCaller::DisposeTwiceAtOnce()
 {
     Kept chosen = ChooseKept();
@@ -811,15 +940,24 @@ int32_t RandomCaller::DisposeTwiceAtOnce()
         chosen.owner = id_ == 0 ? Arena::kNoSession : camera_;
     }
     void* const address = chosen.address;
-    const Makings::Quiet quiet(arena_.makings[chosen.owner]);
+    KroBufferListId holder = 0;
+    if (address && OneIn(2)) {
+        EXPECT_EQ(kroCreateBufList(1, &holder), KRO_SUCCESS);
+        kroSetBufferElement2(holder, 0, KRO_ITEM_ADDRESS, address);
+    }
     const Makings::Scope disposing = DisposingKept(chosen.owner);
+    const Births::Tick from = arena_.births.Now();
     const auto statuses =
         AtOnce([&] { return kroDisposeBuffer(address); }, [&] { return kroDisposeBuffer(address); });
-    const bool bothFreed = address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS;
-    if (bothFreed && !quiet.StillQuiet())
-        ++tally_["dispose twice, one made"][KRO_SUCCESS];
-    else
-        EXPECT_FALSE(bothFreed) << "two threads that disposed of one buffer both freed it";
+    if (address && statuses[0] == KRO_SUCCESS && statuses[1] == KRO_SUCCESS) {
+        arena_.births.Suspect(address, chosen.owner, from, arena_.births.Now(),
+                              holder
+                                  ? "two threads that disposed of one buffer that a list holds both freed it"
+                                  : "two threads that disposed of one buffer both freed it");
+    }
+    if (holder != 0) {
+        EXPECT_EQ(kroDisposeBufList(holder, false), KRO_SUCCESS);
+    }
     return statuses[0];
 }
 
@@ -841,9 +979,8 @@ int32_t RandomCaller::DisposeOfKeptWhileMaking()
 // Each session's list names buffers that the other camera made, and goes with them.
 int32_t RandomCaller::CrossedListsAbortAtOnce()
 {
-    const auto making = MakingForBoth();
-    const std::array<KroInterfaceId, Arena::kCameras> ids{arena_.cameras[0].interfaceId,
-                                                          arena_.cameras[1].interfaceId};
+    auto making = MakingForBoth();
+    const std::array<KroInterfaceId, Arena::kCameras> ids{OpenInterface(0), OpenInterface(1)};
     std::array<std::array<void*, kBuffers>, Arena::kCameras> arrays{};
     std::array<KroBufferListId, 2 * Arena::kCameras> lists{};
     for (KroBufferListId& list : lists)
@@ -851,17 +988,23 @@ int32_t RandomCaller::CrossedListsAbortAtOnce()
     int32_t status = KRO_SUCCESS;
     for (uint32_t camera = 0; camera < Arena::kCameras && status == KRO_SUCCESS; ++camera) {
         status = kroRingSetup_dotNET(ids[camera], kBuffers, arrays[camera].data(), 0, false, lists[camera]);
-        if (status == KRO_SUCCESS)
+        if (status == KRO_SUCCESS) {
             KeepChanged(std::array<void*, kBuffers>{}, arrays[camera], camera);
+            SawChanged(making[camera], std::array<void*, kBuffers>{}, arrays[camera]);
+        }
     }
     for (uint32_t camera = 0; camera < Arena::kCameras && status == KRO_SUCCESS; ++camera) {
         auto& theirs = arrays[1 - camera];
         const auto before = theirs;
         status = kroRingSetup_dotNET(ids[camera], kBuffers, theirs.data(), 0, OneIn(2),
                                      lists[Arena::kCameras + camera]);
-        if (status == KRO_SUCCESS)
+        if (status == KRO_SUCCESS) {
             KeepChanged(before, theirs, camera);
+            SawChanged(making[camera], before, theirs);
+        }
     }
+    for (Makings::Scope& each : making)
+        each.SawAll(status == KRO_SUCCESS);
     for (const KroBufferListId list : lists)
         EXPECT_EQ(kroDisposeBufList(list, true), KRO_SUCCESS);
     uint32_t indexes[Arena::kCameras] = {};
@@ -874,15 +1017,21 @@ int32_t RandomCaller::CrossedListsAbortAtOnce()
 int32_t RandomCaller::CloseWhileTheOtherRingsIntoItsBuffers()
 {
     const uint32_t user = 1 - camera_;
-    const KroInterfaceId makerId = arena_.cameras[camera_].interfaceId;
-    const KroInterfaceId userId = arena_.cameras[user].interfaceId;
-    const auto making = MakingForBoth();
+    const KroInterfaceId makerId = OpenInterface(camera_);
+    const KroInterfaceId userId = OpenInterface(user);
+    auto making = MakingForBoth();
     std::array<void*, kBuffers> made{};
     if (const int32_t status = kroRingSetup(makerId, kBuffers, made.data(), 0, false); status != KRO_SUCCESS)
         return status;
     KeepChanged(std::array<void*, kBuffers>{}, made, camera_);
+    SawChanged(making[camera_], std::array<void*, kBuffers>{}, made);
+    // The other camera keeps them all, since they are live.
+    const std::array<void*, kBuffers> madeHere = made;
     if (const int32_t status = kroRingSetup(userId, kBuffers, made.data(), 0, true); status != KRO_SUCCESS)
         return status;
+    SawChanged(making[user], madeHere, made);
+    for (Makings::Scope& each : making)
+        each.SawAll();
     kroSessionWaitBuffer(userId, 1, 50);
     const int32_t status = EndLifetimes({camera_}, makerId, Below(2));
     kroSessionWaitBuffer(userId, 2 * kBuffers, 100);
@@ -1141,7 +1290,10 @@ int32_t RandomCaller::CloseWhileTheOtherCopiesIntoItsBuffer()
     const uint32_t copier = 1 - camera_;
     const KroInterfaceId makerId = arena_.cameras[camera_].interfaceId;
     const KroInterfaceId copierId = arena_.cameras[copier].interfaceId;
-    const auto making = MakingForBoth();
+    auto making = MakingForBoth();
+    // Its own buffer is made below, and seen there; the ring is of the caller's own memory.
+    for (Makings::Scope& each : making)
+        each.SawAll();
     // A buffer of kroCreateBuffer's: a set-up's buffer would go with the camera's list, which another call
     // on the camera may make it let go of before the keeper holds it, and it is the header's tests that show
     // a set-up's buffer kept through a close.
@@ -1182,6 +1334,7 @@ int32_t RandomCaller::FreedBufferOfNoSession()
     void* freed = nullptr;
     if (const int32_t status = CreateOwnBuffer(0, size, &freed); status != KRO_SUCCESS)
         return status;
+    const Births::Tick freeing = arena_.births.Now();
     EXPECT_EQ(kroDisposeBuffer(freed), KRO_SUCCESS);
     // From here on another call's buffer of no session may take the freed address, and the checks below hold
     // only where none was made.
@@ -1198,7 +1351,11 @@ int32_t RandomCaller::FreedBufferOfNoSession()
         const Makings::Scope disposing = DisposingKept(Arena::kNoSession);
         second = kroDisposeBuffer(freed);
     }
-    if (noneMade.StillQuietBut(own)) {
+    if (second == KRO_SUCCESS && later != freed) {
+        arena_.births.Suspect(freed, Arena::kNoSession, freeing, arena_.births.Now(),
+                              "a second dispose of a buffer of no session, of " + std::to_string(size) +
+                                  " bytes, succeeded");
+    } else if (noneMade.StillQuietBut(own)) {
         EXPECT_EQ(second, later == freed ? KRO_SUCCESS : KRO_ERR_UNKNOWN_BUFFER)
             << "a second dispose of a buffer of no session, of " << size << " bytes";
     } else {
@@ -1210,8 +1367,13 @@ int32_t RandomCaller::FreedBufferOfNoSession()
     // A ring that has images to copy, made before the session's freed buffer so that it cannot take that
     // address.
     std::array<void*, kBuffers> ring{};
-    if (const int32_t status = kroRingSetup(id, kBuffers, ring.data(), 0, true); status != KRO_SUCCESS)
-        return status;
+    {
+        Makings::Scope making = Making(camera_);
+        if (const int32_t status = kroRingSetup(id, kBuffers, ring.data(), 0, true); status != KRO_SUCCESS)
+            return status;
+        SawChanged(making, std::array<void*, kBuffers>{}, ring);
+        making.SawAll();
+    }
     KeepChanged(std::array<void*, kBuffers>{}, ring, camera_);
     WaitForAPass(id);
     kroSessionStopAcquisition(id);
@@ -1251,15 +1413,19 @@ int32_t RandomCaller::FreedBufferOfNoSession()
 
     const bool stillFreed = noneMade.StillQuietBut(own);
     void* snapped = freed;
-    if (kroSnap(id, &snapped) == KRO_SUCCESS) {
+    if (Makings::Scope making = Making(camera_); kroSnap(id, &snapped) == KRO_SUCCESS) {
         EXPECT_TRUE(snapped != freed || !stillFreed) << "a snap went into a freed buffer of no session";
         Keep(snapped, camera_);
+        making.Saw(snapped);
+        making.SawAll();
     }
     std::array<void*, 1> entry{freed};
-    if (kroRingSetup(id, 1, entry.data(), 0, true) == KRO_SUCCESS) {
+    if (Makings::Scope making = Making(camera_); kroRingSetup(id, 1, entry.data(), 0, true) == KRO_SUCCESS) {
         EXPECT_TRUE(entry[0] != freed || !noneMade.StillQuietBut(own))
             << "a ring set-up kept an entry that names a freed buffer of no session";
         Keep(entry[0], camera_);
+        making.Saw(entry[0]);
+        making.SawAll();
     }
     EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
     uint32_t index = 0;
@@ -1281,8 +1447,11 @@ int32_t RandomCaller::ArrayHandedBackAfterItsAddressCameBack()
     std::array<void*, kBuffers> handedBack{};
     std::array<void*, kBuffers> between{};
     for (std::array<void*, kBuffers>* array : {&handedBack, &between}) {
+        Makings::Scope making = Making(camera_);
         if (const int32_t status = kroRingSetup(id, kBuffers, array->data(), 0, false); status != KRO_SUCCESS)
             return status;
+        SawChanged(making, std::array<void*, kBuffers>{}, *array);
+        making.SawAll();
         KeepChanged(std::array<void*, kBuffers>{}, *array, camera_);
         kroSessionAbort(id, &index);
     }
@@ -1295,6 +1464,7 @@ int32_t RandomCaller::ArrayHandedBackAfterItsAddressCameBack()
     if (OneIn(2)) {
         void* snapped = nullptr;
         uint32_t snapSize = 0;
+        const Makings::Scope making = Making(camera_);
         if (kroSnap(id, &snapped) == KRO_SUCCESS && cameBack(snapped) &&
             kroGetAttribute(id, KRO_ATTR_SNAP_BUFFER_SIZE, &snapSize) == KRO_SUCCESS) {
             taken = snapped;
@@ -1363,6 +1533,180 @@ int32_t RandomCaller::CrossedDotNetSetUpsAtOnce()
     for (const KroBufferListId list : lists)
         EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
     return status;
+}
+
+// A stopped ring of a list of the caller's is copied from or examined while another thread points the element
+// at a buffer that the camera never wrote. The session reads what it validated: the copy or examine fails, or
+// gives an image that the camera wrote, never the new element's canary.
+int32_t RandomCaller::ListChangedUnderACopyOfAStoppedRing()
+{
+    const KroInterfaceId id = OpenInterface(camera_);
+    uint32_t size = 0;
+    if (const int32_t status = kroSessionGetBufferSize(id, &size); status != KRO_SUCCESS)
+        return status;
+    const Makings::Quiet sinceMade = NoKeptDisposal(camera_);
+    std::array<void*, kBuffers + 1> buffers{};
+    void*& replacement = buffers.back();
+    int32_t status = KRO_SUCCESS;
+    for (void*& buffer : buffers)
+        status = status == KRO_SUCCESS ? CreateOwnBuffer(id, size, &buffer) : status;
+    KroBufferListId list = 0;
+    EXPECT_EQ(kroCreateBufList(kBuffers, &list), KRO_SUCCESS);
+    for (uint32_t element = 0; element < kBuffers && status == KRO_SUCCESS; ++element) {
+        kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, buffers[element]);
+        kroSetBufferElement2(list, element, KRO_ITEM_BUFFER_SIZE, size);
+        kroSetBufferElement2(list, element, KRO_ITEM_COMMAND,
+                             element + 1 < kBuffers ? KRO_COMMAND_NEXT : KRO_COMMAND_LOOP);
+    }
+    kroSessionTriggerClear(id);
+    status = status == KRO_SUCCESS ? kroSessionConfigure(id, list) : status;
+    status = status == KRO_SUCCESS ? kroSessionStartAcquisition(id) : status;
+    status = status == KRO_SUCCESS ? WaitForAPass(id) : status;
+    kroSessionStopAcquisition(id);
+    if (status == KRO_SUCCESS) {
+        std::memset(replacement, kCanary, size);
+        uint32_t latest = 0;
+        kroGetAttribute(id, KRO_ATTR_LAST_VALID_FRAME, &latest);
+        const uint32_t element = latest % kBuffers;
+        const bool examine = OneIn(2);
+        uint32_t number = 0;
+        void* image = nullptr;
+        const auto [read, changed] = AtOnce(
+            [&] {
+                return examine ? kroSessionExamineBuffer2(id, latest, &number, &image)
+                               : kroSessionCopyBuffer(id, element, copy_.data(), false);
+            },
+            [&] { return kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, replacement); });
+        const auto* const first = static_cast<const uint8_t*>(replacement);
+        if (read == KRO_SUCCESS && examine) {
+            const auto* const at = static_cast<const uint8_t*>(image);
+            const bool intoReplacement = at >= first && at < first + size;
+            EXPECT_FALSE(intoReplacement)
+                << "an examine of a stopped ring handed back an element set after it";
+            if (!intoReplacement)
+                CheckInPlace(image, number);
+        } else if (read == KRO_SUCCESS) {
+            CheckCopy(copy_.front(), true);
+        }
+        kroSessionReleaseBuffer(id);
+        ++tally_[examine ? "list changed, examine" : "list changed, copy"][read];
+        ++tally_["list changed under a copy, change"][changed];
+    }
+    uint32_t index = 0;
+    kroSessionAbort(id, &index);
+    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
+    for (void* const buffer : buffers) {
+        if (buffer)
+            DisposeOwn(buffer, sinceMade, "a buffer of a list changed under a copy");
+    }
+    return status;
+}
+
+// A snap or grab into the session's own buffer waits for a software trigger, which comes only once another
+// thread has disposed of the buffer that the call made for itself. What the call hands back is live when it
+// returns, so a dispose of it succeeds; or the call fails.
+int32_t RandomCaller::StandingBufferFreedWhileItsCallWaits()
+{
+    constexpr uint32_t kTriggerWaitMs = 5000;
+    const KroInterfaceId id = OpenInterface(camera_);
+    const bool grab = OneIn(2);
+    const uint32_t attribute = grab ? KRO_ATTR_GRAB_BUFFER : KRO_ATTR_SNAP_BUFFER;
+    int32_t status = kroSessionTriggerConfigure2(id, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, 0, kTriggerWaitMs,
+                                                 KRO_TRIGGER_ACTION_BUFFER);
+    if (grab && status == KRO_SUCCESS) {
+        const Makings::Scope making = Making(camera_);
+        status = kroGrabSetup(id, true);
+    }
+    // The standing buffer goes first, so that the call below makes one and names it.
+    uintptr_t standing = 0;
+    if (status == KRO_SUCCESS && kroGetAttribute(id, attribute, &standing) == KRO_SUCCESS && standing != 0)
+        kroDisposeBuffer(reinterpret_cast<void*>(standing));
+    uint32_t index = 0;
+    if (status != KRO_SUCCESS) {
+        kroSessionTriggerClear(id);
+        kroSessionAbort(id, &index);
+        return status;
+    }
+    std::atomic<bool> returned = false;
+    bool disposed = false;
+    void* handedBack = nullptr;
+    const auto [called, fired] = AtOnce(
+        [&] {
+            Makings::Scope making = Making(camera_);
+            const int32_t made = grab ? kroGrab(id, &handedBack, true) : kroSnap(id, &handedBack);
+            if (made == KRO_SUCCESS) {
+                making.Saw(handedBack);
+                making.SawAll();
+            }
+            returned = true;
+            return made;
+        },
+        [&] {
+            uintptr_t made = 0;
+            while (!returned && made == 0) {
+                kroGetAttribute(id, attribute, &made);
+                std::this_thread::yield();
+            }
+            disposed = made != 0 && kroDisposeBuffer(reinterpret_cast<void*>(made)) == KRO_SUCCESS;
+            int32_t sent = KRO_SUCCESS;
+            while (!returned) {
+                sent = kroSetAttribute2(id, KRO_ATTR_SEND_SOFTWARE_TRIGGER, 1u);
+                std::this_thread::yield();
+            }
+            return sent;
+        });
+    // The call can have succeeded only after a trigger, and so after the dispose.
+    if (called == KRO_SUCCESS && disposed) {
+        EXPECT_EQ(kroDisposeBuffer(handedBack), KRO_SUCCESS)
+            << (grab ? "a grab" : "a snap")
+            << " handed back its buffer, which another thread disposed of while it waited";
+    }
+    ++tally_[std::string(grab ? "grab" : "snap") +
+             (disposed ? ", its buffer freed in its wait" : ", not freed in time")][called];
+    kroSessionTriggerClear(id);
+    kroSessionAbort(id, &index);
+    return called == KRO_SUCCESS ? fired : called;
+}
+
+// A save reads a buffer of the driver's only while it holds it, and only as far as the buffer reaches: one
+// freed since stands for null, and one that cannot hold the image is refused.
+int32_t RandomCaller::SaveABufferOfTheDrivers()
+{
+    const std::string path = testing::TempDir() + "zkvora-stress-" +
+                             std::to_string(reinterpret_cast<uintptr_t>(this)) + (OneIn(2) ? ".png" : ".bmp");
+    switch (Below(3)) {
+    case 0:
+        return kroSessionSaveBufferEx(id_, AnyKept(), path.c_str());
+    case 1: {
+        constexpr uint32_t kSmall = 64;
+        const Makings::Quiet sinceMade = NoKeptDisposal(Arena::kNoSession);
+        void* small = nullptr;
+        if (const int32_t status = CreateOwnBuffer(0, kSmall, &small); status != KRO_SUCCESS)
+            return status;
+        const int32_t status = kroSessionSaveBufferEx(id_, small, path.c_str());
+        EXPECT_NE(status, KRO_SUCCESS) << "a save read an image out of a buffer of " << kSmall << " bytes";
+        DisposeOwn(small, sinceMade, "a small buffer that a save was handed");
+        return status;
+    }
+    default: {
+        // A list holds the buffer, so that its dispose leaves the memory in place.
+        void* buffer = nullptr;
+        if (const int32_t status = CreateOwnBuffer(id_, 0, &buffer); status != KRO_SUCCESS)
+            return status;
+        const int32_t status = kroSessionSaveBufferEx(id_, buffer, path.c_str());
+        KroBufferListId holder = 0;
+        EXPECT_EQ(kroCreateBufList(1, &holder), KRO_SUCCESS);
+        kroSetBufferElement2(holder, 0, KRO_ITEM_ADDRESS, buffer);
+        const Births::Tick freeing = arena_.births.Now();
+        if (kroDisposeBuffer(buffer) == KRO_SUCCESS &&
+            kroSessionSaveBufferEx(id_, buffer, path.c_str()) == KRO_SUCCESS) {
+            arena_.births.Suspect(buffer, camera_, freeing, arena_.births.Now(),
+                                  "a save read a buffer of the driver's that had been disposed of");
+        }
+        EXPECT_EQ(kroDisposeBufList(holder, false), KRO_SUCCESS);
+        return status;
+    }
+    }
 }
 
 } // namespace zkvora::test

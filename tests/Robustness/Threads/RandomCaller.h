@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Robustness/Threads/Births.h"
+
 #include <zkvora/private.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <shared_mutex>
@@ -50,32 +53,56 @@ inline constexpr const char* kCloseUnderACopy = "close-under-a-copy";
 inline constexpr const char* kBuffersOfNoSession = "buffers-of-no-session";
 inline constexpr const char* kArraysHandedBack = "arrays-handed-back";
 inline constexpr const char* kCrossedDotNetSetUps = "crossed-dotnet-set-ups";
-inline constexpr std::array kSwitchedRoads{kListInTwoSessions, kCloseUnderACopy, kBuffersOfNoSession,
-                                           kArraysHandedBack, kCrossedDotNetSetUps};
+inline constexpr const char* kListChangedUnderACopy = "list-changed-under-a-copy";
+inline constexpr const char* kStandingBufferFreedInAWait = "standing-buffer-freed-in-a-wait";
+inline constexpr const char* kSavesOfDriversBuffers = "saves-of-drivers-buffers";
+inline constexpr std::array kSwitchedRoads{
+    kListInTwoSessions,   kCloseUnderACopy,       kBuffersOfNoSession,         kArraysHandedBack,
+    kCrossedDotNetSetUps, kListChangedUnderACopy, kStandingBufferFreedInAWait, kSavesOfDriversBuffers};
 
-/// Counts the calls that may make a buffer for one owner. An address that the driver freed comes back only in
-/// a buffer of the same owner's, so a second dispose of it that succeeds is a double free unless such a call
-/// overlapped the two.
+/// Counts the calls that may make a buffer for one owner, for the checks that need none made meanwhile.
 class Makings {
 public:
-    /// Marks a call that may make one, for as long as it lasts.
+    /// Marks a call that may make one, for as long as it lasts. Where it is given the record of births, it
+    /// tells it at its end which addresses the call saw new buffers take, and whether those were all.
     class Scope {
     public:
-        explicit Scope(Makings* makings) : makings_(makings)
+        explicit Scope(Makings* makings, Births* births = nullptr, uint32_t owner = 0)
+            : makings_(makings), births_(births), owner_(owner), begun_(births ? births->Now() : 0)
         {
             if (makings_)
                 ++makings_->begun_;
         }
         ~Scope()
         {
+            if (births_)
+                births_->Record(owner_, begun_, births_->Now(), seen_, sawAll_);
             if (makings_)
                 ++makings_->ended_;
         }
-        Scope(Scope&& other) noexcept : makings_(std::exchange(other.makings_, nullptr)) {}
+        Scope(Scope&& other) noexcept
+            : makings_(std::exchange(other.makings_, nullptr)),
+              births_(std::exchange(other.births_, nullptr)), owner_(other.owner_), begun_(other.begun_),
+              seen_(std::move(other.seen_)), sawAll_(other.sawAll_)
+        {}
         Scope& operator=(Scope&&) = delete;
+
+        /// A new buffer of the call's may have this address; null is no buffer.
+        void Saw(const void* address)
+        {
+            if (address)
+                seen_.push_back(address);
+        }
+        /// Every buffer that the call made has been seen.
+        void SawAll(bool all = true) { sawAll_ = all; }
 
     private:
         Makings* makings_;
+        Births* births_;
+        uint32_t owner_;
+        Births::Tick begun_;
+        std::vector<const void*> seen_;
+        bool sawAll_ = false;
     };
 
     /// Taken before a window, and asked after it.
@@ -129,6 +156,7 @@ struct Arena {
 
     std::array<Camera, kCameras> cameras;
     std::array<Makings, kCameras + 1> makings; ///< by owner
+    Births births;
     /// By owner: the disposals of a kept address, which may since have come to name a later buffer of that
     /// owner's, and then rightly free it.
     std::array<Makings, kCameras + 1> keptDisposals;
@@ -152,6 +180,8 @@ public:
 
     void MakeCall();
     void AddTo(Tally& total) const;
+    /// The names of the kinds of call that a run makes, in the tally's words.
+    static std::vector<const char*> Walked(const Arena& arena);
 
     // For a watchdog on another thread.
     const char* LatestCall() const { return latestCall_; }
@@ -173,7 +203,10 @@ private:
     static constexpr uint32_t kBuffers = 4;
     static constexpr uint32_t kMostKept = 48;
 
+    static std::span<const Call> Calls();
     const Call& ChooseCall();
+    /// Makes it unless the holds that it needs are not to be had.
+    bool TryToMake(const Call& call);
     int32_t Make(const Call& call);
     uint32_t Below(uint32_t limit) { return static_cast<uint32_t>(random_() % limit); }
     bool OneIn(uint32_t n) { return Below(n) == 0; }
@@ -189,12 +222,18 @@ private:
     void CheckCopy(uint32_t number, bool checkable);
     void Keep(void* address, uint32_t owner);
     void KeepChanged(std::span<void* const> before, std::span<void* const> after, uint32_t camera);
+    /// A set-up wrote the address of a buffer of the driver's into each entry that it changed.
+    static void SawChanged(Makings::Scope& making, std::span<void* const> before,
+                           std::span<void* const> after);
     /// One of those kept whose camera has not been closed since, or now and then a null address. The caller
     /// holds the `lifetime` of both cameras.
     Kept ChooseKept();
     void* AnyKept() { return ChooseKept().address; }
     /// For the duration of a call that may make a buffer for the owner.
-    Makings::Scope Making(uint32_t owner) { return Makings::Scope(&arena_.makings[owner]); }
+    Makings::Scope Making(uint32_t owner)
+    {
+        return Makings::Scope(&arena_.makings[owner], &arena_.births, owner);
+    }
     std::array<Makings::Scope, Arena::kCameras> MakingForBoth() { return {Making(0), Making(1)}; }
     /// For the duration of a dispose of an address kept from before.
     Makings::Scope DisposingKept(uint32_t owner) { return Makings::Scope(&arena_.keptDisposals[owner]); }
@@ -216,6 +255,10 @@ private:
     int32_t EndLifetimes(std::initializer_list<uint32_t> cameras, uint32_t id, uint32_t freeResources);
 
     int32_t Open();
+    void Opened(Arena::Camera& camera, KroInterfaceId id);
+    /// The camera's latest interface, opened anew where it has been closed, for a road that is made too
+    /// seldom to be spent on a closed one.
+    KroInterfaceId OpenInterface(uint32_t camera);
     int32_t Close();
     int32_t CloseAll();
     int32_t Get();
@@ -248,6 +291,7 @@ private:
     // and cameras that let go of each other's buffers at once.
     int32_t SnapIntoKept();
     int32_t CopyIntoKept();
+    int32_t CopyIntoAnEntryOfItsRing();
     int32_t SetUpWithKept();
     int32_t ListOfKept();
     int32_t DisposeOfKept();
@@ -265,6 +309,9 @@ private:
     int32_t FreedBufferOfNoSession();
     int32_t ArrayHandedBackAfterItsAddressCameBack();
     int32_t CrossedDotNetSetUpsAtOnce();
+    int32_t ListChangedUnderACopyOfAStoppedRing();
+    int32_t StandingBufferFreedWhileItsCallWaits();
+    int32_t SaveABufferOfTheDrivers();
     bool IsAcquiring(uint32_t session);
     int32_t WaitForAPass(uint32_t session);
 
@@ -276,6 +323,8 @@ private:
     Tally tally_;
     std::vector<Kept> kept_;
     std::array<uint64_t, Arena::kCameras> closesBefore_{}; ///< when the present call began
+    const Call* pending_ = nullptr; ///< One that found its holds taken, to be tried again.
+    uint32_t tries_ = 0;
 
     // Whom the present call goes to.
     uint32_t camera_ = 0;

@@ -25,6 +25,8 @@ constexpr uint32_t kThreads = 6;
 constexpr uint32_t kDefaultSeconds = 3;
 /// However slow the machine, a run goes on until it has shown something.
 constexpr uint64_t kFewestImages = 20;
+/// A run this long that never once gets through a kind of call has not shown what that call exists to show.
+constexpr std::chrono::seconds kLongEnoughForEveryRoad{60};
 /// Shorter than the time-out of an untriggered frame, so that a lost wake-up counts as a hang too.
 constexpr auto kLongestCall = 30s;
 
@@ -115,7 +117,7 @@ protected:
         std::abort();
     }
 
-    void PrintTally() const
+    RandomCaller::Tally PrintTally() const
     {
         RandomCaller::Tally tally;
         for (const RandomCaller& caller : callers)
@@ -127,6 +129,21 @@ protected:
             std::printf("\n");
         }
         std::printf("%" PRIu64 " images checked\n", arena.imagesChecked.load());
+        return tally;
+    }
+
+    /// Each kind of call that the run makes, and how often it succeeded.
+    void PrintSuccesses(RandomCaller::Tally& tally, bool everyOneMust) const
+    {
+        std::printf("successes:");
+        for (const char* const name : RandomCaller::Walked(arena)) {
+            const uint64_t successes = tally[name][KRO_SUCCESS];
+            std::printf(" %s %" PRIu64 ";", name, successes);
+            if (everyOneMust) {
+                EXPECT_NE(successes, 0u) << name << " never succeeded, so it showed nothing";
+            }
+        }
+        std::printf("\n");
     }
 
     static void ExpectUsable(const Arena::Camera& camera)
@@ -152,8 +169,13 @@ TEST_F(Threads, RandomCallsNeitherHangNorTearAnImage)
     for (uint32_t thread = 0; thread < kThreads; ++thread)
         callers.emplace_back(arena, seed * kThreads + thread);
 
-    CallAtRandom(std::chrono::seconds(FromEnvironment("ZKVORA_STRESS_SECONDS", kDefaultSeconds)));
-    PrintTally();
+    const std::chrono::seconds duration(FromEnvironment("ZKVORA_STRESS_SECONDS", kDefaultSeconds));
+    CallAtRandom(duration);
+    RandomCaller::Tally tally = PrintTally();
+    // A run that a failure cut short says nothing of the roads that it did not reach.
+    PrintSuccesses(tally, duration >= kLongEnoughForEveryRoad && !HasFailure());
+    const uint64_t excused = arena.births.JudgeSuspects();
+    std::printf("%" PRIu64 " double disposals excused by a new buffer at the address\n", excused);
 
     const Watchdog watchdog(kLongestCall, "closing all after the random calls");
     EXPECT_EQ(zkvorauCloseAll(), KRO_SUCCESS);
