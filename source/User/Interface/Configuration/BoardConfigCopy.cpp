@@ -55,8 +55,7 @@ struct SourceConfiguration {
 
 /// One copy's turn. The turns' lock comes before every board: a copy takes it with no board held, and then
 /// holds one board at a time, the source's while it reads and the destination's while it writes. Nothing
-/// waits for it while it holds a board, since only this export takes it, and the C interface is never entered
-/// with a board held.
+/// waits for it while it holds a board: only this export takes it, and no path that holds a board calls it.
 class CopyTurn {
 public:
     CopyTurn()
