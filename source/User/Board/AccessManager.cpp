@@ -20,8 +20,9 @@ auto FindEntry(List& list, uint32_t threadId)
     return std::ranges::find(list, threadId, &List::value_type::threadId);
 }
 
-/// The boards whose locks the calling thread holds. A thread holds one at a time, save where a check has
-/// found a fault; more than the array holds are not recorded.
+/// The boards whose locks the calling thread holds: one at a time, and two only while it reads a fresh board
+/// under the one exception of the lock order (docs/architecture.md). More than the array holds are not
+/// recorded.
 struct HeldBoards {
     static constexpr size_t kCapacity = 4;
     std::array<const AccessManager*, kCapacity> boards{};
@@ -53,20 +54,6 @@ void AccessManager::Acquire()
     if (!IsHeldBy(self))
         return Schedule(free_, TakeEntry(self));
     AddLevel();
-}
-
-bool AccessManager::TryAcquire()
-{
-    const uint32_t self = tThreadUtility::getCurrentThreadId();
-    const SyncLock guard(lock_);
-    if (!active_.empty() && !IsHeldBy(self))
-        return false;
-    RecordHeld();
-    if (active_.empty())
-        Schedule(free_, TakeEntry(self));
-    else
-        AddLevel();
-    return true;
 }
 
 // A level that was handed over is the one that its thread claims now.

@@ -10,9 +10,10 @@ namespace zkvora {
 
 /// The lock of a board or a serial connection: re-entrant, and granted in order of arrival. Unlike a mutex,
 /// its holder can park it around blocking work, or lend it to a named thread that then runs ahead of the
-/// queue. Nobody may hold another lock while waiting for it, and a thread that holds one board's never
-/// waits for another's: each thread keeps a record of the boards that it holds, and the sanitizer builds
-/// abort where a thread that holds one board has to wait for a different one.
+/// queue. Only the two locks above the boards in the lock order (docs/architecture.md) may be held while
+/// waiting for it, and a thread that holds one board's never waits for another's, but for a fresh board
+/// under that order's one exception: each thread keeps a record of the boards that it holds, and the
+/// sanitizer builds abort where a thread that holds one board has to wait for a different one.
 class AccessManager {
 public:
     /// What the lock guards; only boards are recorded.
@@ -23,8 +24,6 @@ public:
 
     /// Takes one level for the calling thread. Never fails: without memory it waits for some.
     void Acquire();
-    /// The same where the caller holds it already or nobody holds it; false, without waiting, otherwise.
-    bool TryAcquire();
     void Release();
 
     /// Gives up all of the caller's levels until its Resume, which queues for them like a newcomer.

@@ -62,8 +62,6 @@ public:
     /// every such holder of a unit's board does (VORAAcqUnit::CatchUpWithList). The caller holds no other
     /// board, since the catch-up may step the unit down.
     static BoardRef LookupAndCatchUp(uint32_t id);
-    /// The same without waiting: `busy`, and empty, where another thread holds the board or waits for it.
-    static BoardRef LookupIfFree(uint32_t id, bool& busy);
 
     static uint32_t GetNumOpenBoards();
 

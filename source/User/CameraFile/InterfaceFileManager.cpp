@@ -59,7 +59,10 @@ std::unique_ptr<InterfaceFile> DeployAndOpen(const char* name, Status& status)
     return InterfaceFile::Open(name, status);
 }
 
-// The other ports get the values of a fresh board of the same type, which needs no device.
+// The other ports get the values of a fresh board of the same type, which needs no device. It is opened
+// under the session's board, the one exception of the lock order: a board that this thread has just made is
+// held meanwhile only by a caller that named its id by chance, which waits for no older board
+// (docs/architecture.md).
 std::unique_ptr<InterfaceFile> CreateFileFor(const VORABoard& board, const char* name, Status& status)
 {
     const bool withSettings = board.GetAttributeValue<Bool32>(KRO_ATTR_OLDSTYLE_INTERFACE_FILE, status);

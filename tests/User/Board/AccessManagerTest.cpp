@@ -176,8 +176,8 @@ TEST(HeldBoards, AThreadKnowsTheBoardsThatItHoldsUntilItLetsGoOrParksThem)
 }
 
 #if defined(ZKVORA_CHECK_INVARIANTS)
-// Each of two threads holds one board and waits for the other's: the one that would close the cycle ends the
-// process in place of the deadlock.
+// Two threads that each held one board and waited for the other's would never end: the sanitizer builds end
+// the process at the first such wait, whoever then holds the other board.
 TEST(HeldBoardsDeathTest, AThreadThatHoldsOneBoardAndWaitsForAnotherEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

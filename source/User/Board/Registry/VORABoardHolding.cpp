@@ -28,25 +28,6 @@ BoardRef VORABoard::LookupAndCatchUp(uint32_t id)
     return ref;
 }
 
-BoardRef VORABoard::LookupIfFree(uint32_t id, bool& busy)
-{
-    busy = false;
-    VORABoard* board = BoardRegistry::Use(id);
-    if (!board)
-        return {};
-    if (!board->accessManager_.TryAcquire()) {
-        busy = true;
-        board->DropUse();
-        return {};
-    }
-    BoardRef ref;
-    ref.board_ = board;
-    ref.unitNumber_ = PublicId::UnitNumberOf(id);
-    if (!board->HasAcqUnit(ref.GetUnitNumber()))
-        ref.Reset();
-    return ref;
-}
-
 uint32_t VORABoard::GetNumOpenBoards()
 {
     return BoardRegistry::GetNumLiveBoards();

@@ -1,4 +1,9 @@
+#include "User/Interface/Configuration/BoardConfigCopy.h"
+
 #include "Shared/Allocation.h"
+#include "Shared/LoadStatus.h"
+#include "Shared/ModuleStatic.h"
+#include "Shared/Sync.h"
 #include "User/Attribute/AttributeValues.h"
 #include "User/Board/PublicId.h"
 #include "User/Board/VORAAcqUnit.h"
@@ -9,6 +14,7 @@
 
 #include <zkvora/private.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -47,13 +53,59 @@ struct SourceConfiguration {
     AttributeValues unit;
 };
 
+/// One copy's turn. The turns' lock comes before every board: a copy takes it with no board held, and then
+/// holds one board at a time, the source's while it reads and the destination's while it writes. Nothing
+/// waits for it while it holds a board: only this export takes it, and no path that holds a board calls it.
+class CopyTurn {
+public:
+    CopyTurn()
+    {
+        ++turns.waiting;
+        turns.lock.Lock();
+        --turns.waiting;
+    }
+    ~CopyTurn() { turns.lock.Unlock(); }
+    CopyTurn(const CopyTurn&) = delete;
+    CopyTurn& operator=(const CopyTurn&) = delete;
+
+    static uint32_t GetNumWaiting() { return turns.waiting; }
+
+private:
+    struct Turns {
+        Mutex lock{LoadStatus()};
+        std::atomic<uint32_t> waiting = 0;
+    };
+    static Turns turns;
+};
+
+ZKVORA_MODULE_STATIC CopyTurn::Turns CopyTurn::turns;
+
+int32_t RequireKnown(KroInterfaceId id)
+{
+    return WithAcqUnit(
+        id, Access::Write, [](VORAAcqUnit&, Status&) {}, kInAnyState);
+}
+
 } // namespace
+
+uint32_t BoardConfigCopy::GetNumWaiting()
+{
+    return CopyTurn::GetNumWaiting();
+}
 
 // A thread that holds one board never waits for another's, so the copy holds one board at a time: the
 // source's while it reads, the destination's while it writes. A copy between two cameras therefore never
-// begins again, whatever their other threads do with their boards meanwhile.
+// begins again, whatever their other threads do with their boards meanwhile; and since copies take turns,
+// none reads a board between another's read and its write.
 int32_t zkvorauCopyBoardConfig(KroInterfaceId source, KroInterfaceId destination)
 {
+    const CopyTurn turn;
+    // Both ids are looked up before the source is read, so that a copy to nowhere leaves the source alone.
+    for (const KroInterfaceId id : {source, destination}) {
+        if (const int32_t unknown = RequireKnown(id); IsError(unknown))
+            return unknown;
+    }
+
     // A unit copied onto itself stays as it is.
     const bool itself = PublicId::InterfaceIdOf(source) == PublicId::InterfaceIdOf(destination);
     std::optional<SourceConfiguration> read;

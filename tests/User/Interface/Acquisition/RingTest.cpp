@@ -4,6 +4,7 @@
 
 #include <zkvora/host.h>
 
+#include <algorithm>
 #include <future>
 
 namespace zkvora::test {
@@ -195,11 +196,11 @@ TEST_F(Ring, AStopWaitsForTheBurstUnderWay)
     sim::Camera().HoldBursts(true);
     Set(KRO_ATTR_SEND_SOFTWARE_TRIGGER, 1);
     sim::Camera().AwaitHeldBurst();
+    sim::Camera().ClearLog();
 
     auto stop = std::async(std::launch::async, [&] { return kroSessionStopAcquisition(session); });
     EXPECT_TRUE(Eventually([] {
-        const std::vector<uint32_t> writes = sim::Camera().WritesTo(DMAControl::Offset);
-        return !writes.empty() && writes.back() == DMAControl::Stop;
+        return std::ranges::count(sim::Camera().WritesTo(DMAControl::Offset), DMAControl::Stop) != 0;
     }));
     EXPECT_NE(sim::Camera().Peek(DMAControl::Offset) & DMAControl::Busy, 0u);
     sim::Camera().HoldBursts(false);

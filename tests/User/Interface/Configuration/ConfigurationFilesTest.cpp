@@ -1,6 +1,10 @@
 #include "Platform/FileSystem.h"
+#include "Platform/Thread.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
+#include "User/Board/VORABoard.h"
+#include "User/Interface/Configuration/BoardConfigCopy.h"
 #include "support/Allocations.h"
+#include "support/Eventually.h"
 #include "support/OpenCamera.h"
 #include "support/Paths.h"
 
@@ -16,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -813,6 +818,59 @@ TEST_F(TwoCameras, CopyMakesTheSecondBehaveLikeTheFirst)
     ASSERT_EQ(kroSnap(other, &theirs), KRO_SUCCESS);
     EXPECT_NE(theirs, mine);
     EXPECT_EQ(std::memcmp(theirs, mine, 100 * 320), 0);
+}
+
+// Both ids are looked up before the source is read, so that a copy to nowhere says so, whatever the source's
+// state, and leaves the source as it was.
+TEST_F(TwoCameras, ACopyToAnUnknownIdSaysSoAndLeavesTheSourceAlone)
+{
+    ASSERT_EQ(kroClose(other, false), KRO_SUCCESS);
+    for (const uint32_t sourceState : {KRO_STATE_PREINITIALIZED, KRO_STATE_CREATED}) {
+        ASSERT_EQ(zkvorauChangeExecutionState(session, sourceState), KRO_SUCCESS);
+        for (const KroInterfaceId unknown : {KroInterfaceId{0}, other}) {
+            SCOPED_TRACE(testing::Message() << "state " << sourceState << ", id " << unknown);
+            EXPECT_EQ(zkvorauCopyBoardConfig(session, unknown), KRO_ERR_INVALID_INTERFACE);
+            uint32_t state = 0;
+            EXPECT_EQ(zkvorauGetExecutionState(session, &state), KRO_SUCCESS);
+            EXPECT_EQ(state, sourceState);
+        }
+    }
+}
+
+// The first copy waits for its destination's board when the opposite copy begins. Had the opposite one read
+// that board before the first wrote it, each camera would end with the other's configuration, which no order
+// of the two copies gives.
+TEST_F(TwoCameras, OppositeCopiesAtOnceEndAsOneAfterTheOther)
+{
+    const auto gain = [](KroInterfaceId id) {
+        uint32_t value = 0;
+        EXPECT_EQ(kroGetAttribute(id, KRO_ATTR_SENSOR_GAIN, &value), KRO_SUCCESS);
+        return value;
+    };
+    ASSERT_EQ(kroSetAttribute(interfaceId, KRO_ATTR_SENSOR_GAIN, 77), KRO_SUCCESS);
+    ASSERT_EQ(kroSetAttribute(other, KRO_ATTR_SENSOR_GAIN, 33), KRO_SUCCESS);
+    std::future<int32_t> forth, back;
+    {
+        const BoardRef held = VORABoard::LookupAndAcquire(other);
+        AccessManager& access = held->GetAccessManager();
+        forth = std::async(std::launch::async, [&] { return zkvorauCopyBoardConfig(interfaceId, other); });
+        ASSERT_TRUE(Eventually([&] { return access.GetNumPending() == 1; }));
+
+        std::atomic<uint32_t> backThread = 0;
+        back = std::async(std::launch::async, [&] {
+            backThread = tThreadUtility::getCurrentThreadId();
+            return zkvorauCopyBoardConfig(other, interfaceId);
+        });
+        ASSERT_TRUE(
+            Eventually([&] { return access.GetNumPending() == 2 || BoardConfigCopy::GetNumWaiting() == 1; }));
+        // Where the opposite copy waits for the board too, it is served first, as it would be had it come
+        // first.
+        if (access.GetNumPending() == 2)
+            access.TransferAccess(backThread);
+    }
+    EXPECT_EQ(forth.get(), KRO_SUCCESS);
+    EXPECT_EQ(back.get(), KRO_SUCCESS);
+    EXPECT_EQ(std::tuple(gain(interfaceId), gain(other)), std::tuple(77U, 77U));
 }
 
 TEST_F(TwoCameras, OppositeCopiesDoNotDeadlock)
