@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,15 +137,12 @@ const std::vector<Figure>& Figures()
     return figures;
 }
 
-/// The sum of the timings' medians, NaN unless all were run; adds those not run to `missing`.
-double Sum(const Medians& m, const std::vector<std::string>& timings, std::vector<std::string>& missing)
+/// The sum of the timings' medians, NaN unless all were run.
+double Sum(const Medians& m, const std::vector<std::string>& timings)
 {
     double sum = 0;
-    for (const std::string& timing : timings) {
+    for (const std::string& timing : timings)
         sum += m[timing];
-        if (std::isnan(m[timing]))
-            missing.push_back(timing);
-    }
     return sum;
 }
 
@@ -167,52 +165,65 @@ std::string Joined(const std::vector<std::string>& names, const char* between)
     return joined;
 }
 
-/// Prints the figure's row, unless the filter left out all of it. Returns whether the filter left out some of
-/// the timings of its ratio.
-bool PrintRow(const Medians& m, const Figure& figure)
+void PrintRatio(const Figure& figure, double time, double floor)
 {
-    std::vector<std::string> missing;
-    const double time = Sum(m, figure.timings, missing);
-    const double floor = Sum(m, figure.floor, missing);
-    if (missing.size() == figure.timings.size() + figure.floor.size())
-        return false;
-    if (figure.floor.empty()) {
-        PrintTime(figure.text, time);
-        return false;
-    }
-    if (!missing.empty()) {
-        std::printf("%-48s %10s %10s %8s  needs %s\n", figure.text, TimeOrDash(time).c_str(),
-                    TimeOrDash(floor).c_str(), "-", Joined(missing, " and ").c_str());
-        return true;
-    }
     const bool gain = figure.ratio == Figure::Ratio::Gain;
     const double ratio = gain ? floor / time : time / floor;
     const bool met = gain ? ratio >= figure.target : ratio <= figure.target;
     std::printf("%-48s %10s %10s %7.2fx  %s %.3gx%s\n", figure.text, Time(time).c_str(), Time(floor).c_str(),
                 ratio, gain ? ">=" : "<=", figure.target, met ? "" : "  MISSED");
-    return false;
 }
 
+/// The figure's timings and its floor's, and apart those of them that were run.
+struct Timings {
+    std::vector<std::string> all;
+    std::vector<std::string> run;
+    std::vector<std::string> missing;
+};
+
+Timings TimingsOf(const Medians& m, const Figure& figure)
+{
+    Timings timings;
+    timings.all = figure.timings;
+    timings.all.insert(timings.all.end(), figure.floor.begin(), figure.floor.end());
+    for (const std::string& timing : timings.all)
+        (std::isnan(m[timing]) ? timings.missing : timings.run).push_back(timing);
+    return timings;
+}
+
+/// Prints each figure that was run, and a row for each ratio that the filter cut short. A row whose part that
+/// ran is all shown in full elsewhere, as a floor that two ratios share, is left out.
 void PrintTable(const Medians& m)
 {
     std::printf("\n%-48s %10s %10s %8s  %s\n", "Figure", "Median", "Floor", "Ratio", "Target");
-    std::vector<std::string> needed;
+    std::set<std::string> compared;
     for (const Figure& figure : Figures()) {
-        if (!PrintRow(m, figure))
+        if (const Timings timings = TimingsOf(m, figure); timings.missing.empty())
+            compared.insert(timings.all.begin(), timings.all.end());
+    }
+    std::set<std::string> needed;
+    for (const Figure& figure : Figures()) {
+        const Timings timings = TimingsOf(m, figure);
+        const double time = Sum(m, figure.timings);
+        const double floor = Sum(m, figure.floor);
+        if (timings.run.empty())
             continue;
-        for (const std::string& timing : figure.timings)
-            needed.push_back(timing);
-        for (const std::string& timing : figure.floor)
-            needed.push_back(timing);
+        if (figure.floor.empty())
+            PrintTime(figure.text, time);
+        else if (timings.missing.empty())
+            PrintRatio(figure, time, floor);
+        else if (!std::ranges::includes(compared, std::set(timings.run.begin(), timings.run.end()))) {
+            std::printf("%-48s %10s %10s %8s  needs %s\n", figure.text, TimeOrDash(time).c_str(),
+                        TimeOrDash(floor).c_str(), "-", Joined(timings.missing, " and ").c_str());
+            needed.insert(timings.all.begin(), timings.all.end());
+        }
     }
     if (needed.empty())
         return;
-    std::ranges::sort(needed);
-    needed.erase(std::ranges::unique(needed).begin(), needed.end());
     // A timing's full name goes on after a slash, with its repetitions and its clock.
     std::printf("\nA ratio compares a figure with its floor, and the filter ran only one of them. This runs "
                 "both:\n  ./dev bench --benchmark_filter='^(%s)/'\n",
-                Joined(needed, "|").c_str());
+                Joined({needed.begin(), needed.end()}, "|").c_str());
 }
 
 /// Where the time from the last pixel to the caller goes, step by step.
