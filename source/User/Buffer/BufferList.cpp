@@ -196,7 +196,9 @@ void BufferList::EndReading(uint32_t thread) const
 {
     const SyncLock guard(lock_);
     readers_.erase(std::ranges::find(readers_, thread));
-    readersGone_.Set();
+    // A change counts itself under the lock before it waits, and the event stays set until it looks.
+    if (waitingChanges_ != 0)
+        readersGone_.Set();
 }
 
 bool BufferList::BeginChange(Status& status)

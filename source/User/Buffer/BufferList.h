@@ -151,7 +151,7 @@ private:
     std::vector<User> users_;
     /// The threads that read or write what the elements name, once for each read.
     mutable std::vector<uint32_t> readers_;
-    /// Set whenever a read ends.
+    /// Set whenever a read ends while a change waits.
     ManualResetEvent readersGone_;
     mutable std::atomic<uint32_t> waitingChanges_{0};
     /// Written under the lock; read without it to learn whether a session must step down.
