@@ -279,9 +279,12 @@ KRO_API int32_t kroGetBufferElement(KroBufferListId list, uint32_t element, uint
  * that uses the list runs or is paused; otherwise every session that uses the list falls back to
  * KRO_STATE_INITIALIZED, letting go of the list, when it is next called or started, and must be configured
  * again: a start before that gives KRO_ERR_BUFFER_TOO_SMALL, as for a session that was given no list, also
- * where the change lands while that start is under way. A call of the session's that began before the change
- * finishes on the buffers that the session was configured with. No session's board is taken, so the call may
- * be made from within any other call or callback. Also KRO_ERR_ATTRIBUTE_NOT_SETTABLE for the actual height.
+ * where the change lands while that start is under way. A copy of the session's that began before the change
+ * finishes on the buffers of the driver's that the session was configured with; one that would read memory of
+ * yours that the list named before gives KRO_ERR_BUFFER_NOT_AVAILABLE, and the call waits for the copies and
+ * clears of other threads that are touching such memory, so once it returns you may free what the list named
+ * before. No session's board is taken, so the call may be made from within any other call or callback. Also
+ * KRO_ERR_ATTRIBUTE_NOT_SETTABLE for the actual height.
  */
 KRO_API int32_t kroSetBufferElement2(KroBufferListId list, uint32_t element, uint32_t item, ...);
 /** The same with the value as an integer. */

@@ -1,5 +1,6 @@
 #include "User/Buffer/BufferList.h"
 
+#include "Platform/Thread.h"
 #include "Shared/Records/ImageSpec.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -97,7 +98,20 @@ struct BufferList::Limits {
     bool skipOnExtract;
 };
 
-BufferList::BufferList(uint32_t count, Status& status) : publicId_(bufferListIdCtr += kIdStep), lock_(status)
+/// The list's lock, taken for a change.
+class BufferList::ChangeLock {
+public:
+    explicit ChangeLock(const BufferList& list) : list_(list) { list_.LockForChange(); }
+    ChangeLock(const ChangeLock&) = delete;
+    ChangeLock& operator=(const ChangeLock&) = delete;
+    ~ChangeLock() { list_.lock_.Unlock(); }
+
+private:
+    const BufferList& list_;
+};
+
+BufferList::BufferList(uint32_t count, Status& status)
+    : publicId_(bufferListIdCtr += kIdStep), lock_(status), readersGone_(status)
 {
     elements_.resize(count);
     named_.resize(count);
@@ -145,6 +159,48 @@ void BufferList::StopAcquiring(uint32_t interfaceId)
         user.acquiring &= user.session != interfaceId;
 }
 
+// A read waits for nothing while it is marked, so the change waits only for memory to be copied.
+void BufferList::LockForChange() const
+{
+    const uint32_t self = tThreadUtility::getCurrentThreadId();
+    for (;;) {
+        lock_.Lock();
+        if (std::ranges::any_of(users_, &User::acquiring) ||
+            std::ranges::all_of(readers_, [&](uint32_t reader) { return reader == self; }))
+            return;
+        readersGone_.Reset();
+        ++waitingChanges_;
+        lock_.Unlock();
+        readersGone_.Wait();
+        --waitingChanges_;
+    }
+}
+
+BufferList::Reading BufferList::BeginReading(const ValidatedList* record, uint32_t index,
+                                             Status& status) const
+{
+    if (IsError(status))
+        return {};
+    const SyncLock guard(lock_);
+    const bool stale = record && changes_ != record->GetVersion();
+    if (stale && (index >= record->GetNumElements() || !record->named_[index].hold)) {
+        SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
+        return {};
+    }
+    const uint32_t self = tThreadUtility::getCurrentThreadId();
+    readers_.push_back(self);
+    return Reading(*this, self);
+}
+
+void BufferList::EndReading(uint32_t thread) const
+{
+    const SyncLock guard(lock_);
+    readers_.erase(std::ranges::find(readers_, thread));
+    // A change counts itself under the lock before it waits, and the event stays set until it looks.
+    if (waitingChanges_ != 0)
+        readersGone_.Set();
+}
+
 bool BufferList::BeginChange(Status& status)
 {
     if (IsError(status))
@@ -185,7 +241,7 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
         named.hold = manager->HoldHandedOver(value, named.standsForNull);
     const BufferManager::Ticket toFree =
         key == BufferKey::FreeAddress && manager ? manager->Identify(value) : BufferManager::Ticket();
-    const SyncLock guard(lock_);
+    const ChangeLock guard(*this);
     if (!BeginChange(status))
         return;
     if (index >= GetNumElements())
@@ -202,7 +258,9 @@ void BufferList::SetElement(uint32_t index, BufferKey key, uintptr_t value, Stat
 
 void BufferList::SetBufferSize(uint32_t size, Status& status)
 {
-    const SyncLock guard(lock_);
+    if (IsError(status))
+        return;
+    const ChangeLock guard(*this);
     if (BeginChange(status))
         bufferSize_ = size;
 }

@@ -8,6 +8,7 @@
 #include "User/Buffer/ValidatedList.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace zkvora {
@@ -47,6 +48,12 @@ enum class BufferKey : uint32_t {
 /// acquiring checks the count in the same locked step that marks it acquiring. So every session that uses
 /// the list sees a change that returned success before its next acquisition. What the engine writes is held
 /// by the unit that gave it the addresses, through its record, not by the list, which may change.
+///
+/// A copy or a clear reads or writes, at its record's addresses, memory that may be the caller's, which no
+/// hold keeps: it marks itself reading (`BeginReading`) for as long as it touches that memory, and waits for
+/// nothing meanwhile. A change waits until no other thread reads so, and a read whose record is older than a
+/// change is refused where its element names the caller's memory. So once a change has returned, the caller
+/// may free what the list named before it, and no call of the driver's touches that memory again.
 class BufferList : public RefCounted<BufferList> {
 public:
     /// Throws when the elements find no room.
@@ -87,6 +94,16 @@ public:
     /// now seen; null after an error.
     ValidatedListRef Validate(VORAAcqUnit& unit, Status& status);
 
+    class Reading;
+    /// Marks the calling thread reading or writing the memory of one element, at the address that `record`
+    /// gives for it, or, without a record, at the address that the list gives it from now on, until the
+    /// result goes. KRO_ERR_BUFFER_NOT_AVAILABLE where the list has changed since the record was taken and
+    /// the element names memory of the caller's, which the caller may have freed since. The caller keeps the
+    /// list.
+    [[nodiscard]] Reading BeginReading(const ValidatedList* record, uint32_t index, Status& status) const;
+    /// How many changes wait for reads of other threads to end.
+    uint32_t CountWaitingChanges() const { return waitingChanges_; }
+
     /// For a session that has no record of the list: one element, which the caller is to write, its address
     /// and a share of the element's hold, which keeps the buffer while the caller writes, whatever becomes of
     /// the element or the list. KRO_ERR_INVALID_ARGUMENT for an element that is null or stands for null, and
@@ -107,6 +124,11 @@ public:
 private:
     struct Limits;
 
+    class ChangeLock;
+    /// Takes the lock once no other thread reads what the elements name, or at once while a session
+    /// acquires, which refuses the change.
+    void LockForChange() const;
+    void EndReading(uint32_t thread) const;
     /// Under the lock: refuses a change while a session acquires, and otherwise counts it.
     bool BeginChange(Status& status);
     void Tally(const BufferData& element, int32_t weight);
@@ -127,6 +149,11 @@ private:
     };
     /// In the order in which they were configured with the list.
     std::vector<User> users_;
+    /// The threads that read or write what the elements name, once for each read.
+    mutable std::vector<uint32_t> readers_;
+    /// Set whenever a read ends while a change waits.
+    ManualResetEvent readersGone_;
+    mutable std::atomic<uint32_t> waitingChanges_{0};
     /// Written under the lock; read without it to learn whether a session must step down.
     std::atomic<Version> changes_{0};
     std::vector<BufferData> elements_;
@@ -138,5 +165,34 @@ private:
 };
 
 using BufferListRef = Ref<BufferList>;
+
+/// A read or write of an element's memory, from BufferList::BeginReading until it goes; empty when refused.
+class BufferList::Reading {
+public:
+    Reading() = default;
+    Reading(Reading&& other) noexcept = default;
+    /// The read that this was ends with `other`.
+    Reading& operator=(Reading&& other) noexcept
+    {
+        std::swap(list_, other.list_);
+        std::swap(thread_, other.thread_);
+        return *this;
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    ~Reading()
+    {
+        if (list_)
+            list_->EndReading(thread_);
+    }
+
+private:
+    friend class BufferList;
+    Reading(const BufferList& list, uint32_t thread) : list_(const_cast<BufferList*>(&list)), thread_(thread)
+    {}
+
+    BufferListRef list_;
+    uint32_t thread_ = 0;
+};
 
 } // namespace zkvora

@@ -3,8 +3,11 @@
 #include "User/Buffer/BufferListContainer.h"
 #include "support/Allocations.h"
 #include "support/BoardDouble.h"
+#include "support/Eventually.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace zkvora::test {
 namespace {
@@ -253,6 +256,45 @@ TEST_F(BufferLists, TheRecordAloneHoldsWhatTheElementNoLongerNames)
     EXPECT_EQ(record->GetAddress(0, status), owned);
     record = nullptr;
     EXPECT_EQ(manager.StateOf(owned), BufferManager::State::Vacant);
+}
+
+// A read of an element's memory waits for nothing, and a change of another thread waits for it: once the
+// change returns, the caller may free what the element named. A read whose record is older than a change is
+// refused where the element names the caller's memory, which no hold keeps, and goes on in a buffer of the
+// driver's, which the record holds.
+TEST_F(BufferLists, AChangeWaitsForTheReadsOfOtherThreadsAndOutdatesTheirRecords)
+{
+    uint64_t first = 0;
+    uint64_t second = 0;
+    const uintptr_t owned = BufferManager::Instance()->Allocate(64, false, nullptr, status);
+    const BufferListRef list = Make({kNext, kLoop});
+    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
+    list->SetElement(1, BufferKey::Address, owned, status);
+    ASSERT_EQ(Validate(list), KRO_SUCCESS);
+
+    BufferList::Reading reading = list->BeginReading(record.get(), 0, status);
+    // The reading thread's own change does not wait for itself.
+    list->SetElement(0, BufferKey::Spare, 1, status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    std::atomic<bool> changed = false;
+    std::thread changer([&] {
+        Status own = 0;
+        list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&second), own);
+        changed = own == KRO_SUCCESS;
+    });
+    ASSERT_TRUE(Eventually([&] { return list->CountWaitingChanges() == 1; }));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(list->GetElement(0, BufferKey::Address, status), reinterpret_cast<uintptr_t>(&first));
+    reading = {};
+    changer.join();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(list->CountWaitingChanges(), 0u);
+
+    EXPECT_EQ(StatusOf([&](Status& s) { reading = list->BeginReading(record.get(), 0, s); }),
+              KRO_ERR_BUFFER_NOT_AVAILABLE);
+    EXPECT_EQ(StatusOf([&](Status& s) { reading = list->BeginReading(record.get(), 1, s); }), KRO_SUCCESS);
+    EXPECT_EQ(StatusOf([&](Status& s) { reading = list->BeginReading(nullptr, 0, s); }), KRO_SUCCESS);
+    EXPECT_EQ(status, KRO_SUCCESS);
 }
 
 TEST_F(BufferLists, ADisposedListLivesOnAndFreesItsBuffersWithItsLastReference)

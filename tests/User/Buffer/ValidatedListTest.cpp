@@ -36,32 +36,47 @@ protected:
 };
 
 // The change lands after the copy's checks on entry, and before the copy looks for the buffer. Before, the
-// copy took the element's new address and returned success with memory that the camera never wrote.
+// copy took the element's new address and returned success with memory that the camera never wrote. Now it
+// finishes on the buffer that the camera wrote where that is the driver's, which the session holds; memory of
+// the caller's, which the caller may free once the change has returned, it leaves alone.
 TEST_F(SessionRecord, ACopyByNumberFinishesOnTheBuffersThatTheSessionWasConfiguredWith)
 {
-    ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
-    ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
-    Unit().lastBuffer = BufferNumber(1);
-    Status changed = KRO_ERR_TIMEOUT;
-    Unit().onNextProgressRead = [&] {
-        changed = 0;
-        list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()), changed);
-    };
+    for (const bool driversBuffer : {false, true}) {
+        SCOPED_TRACE(driversBuffer ? "a buffer of the driver's" : "memory of the caller's");
+        ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
+        void* buffer = nullptr;
+        if (driversBuffer) {
+            ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &buffer), KRO_SUCCESS);
+            std::memset(buffer, kWritten + 1, size);
+            ASSERT_EQ(kroSetBufferElement2(list->GetPublicId(), 1, KRO_ITEM_ADDRESS, buffer), KRO_SUCCESS);
+            ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
+        }
+        ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+        ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+        Unit().lastBuffer = BufferNumber(1);
+        Status changed = KRO_ERR_TIMEOUT;
+        Unit().onNextProgressRead = [&] {
+            changed = 0;
+            list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()), changed);
+            if (buffer) {
+                EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+            }
+        };
 
-    std::vector<uint8_t> copied(size);
-    uint32_t number = 0;
-    uint32_t index = 0;
-    EXPECT_EQ(kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index),
-              KRO_SUCCESS);
-    EXPECT_EQ(changed, KRO_SUCCESS);
-    EXPECT_EQ(index, 1u);
-    EXPECT_GT(std::ranges::count(copied, kWritten + 1), 0);
-    EXPECT_EQ(std::ranges::count(copied, kNeverWritten), 0);
+        std::vector<uint8_t> copied(size);
+        uint32_t number = 0;
+        uint32_t index = 0;
+        EXPECT_EQ(kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index),
+                  driversBuffer ? KRO_SUCCESS : KRO_ERR_BUFFER_NOT_AVAILABLE);
+        EXPECT_EQ(changed, KRO_SUCCESS);
+        EXPECT_EQ(std::ranges::count(copied, kNeverWritten), 0);
+        EXPECT_EQ(std::ranges::count(copied, kWritten + 1) > 0, driversBuffer);
 
-    // The next call sees the change, and the session must be configured again.
-    EXPECT_EQ(kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index),
-              KRO_ERR_BUFFER_NOT_AVAILABLE);
-    EXPECT_EQ(State(), ExecutionState::Initialized);
+        // The next call sees the change, and the session must be configured again.
+        EXPECT_EQ(kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index),
+                  KRO_ERR_BUFFER_NOT_AVAILABLE);
+        EXPECT_EQ(State(), ExecutionState::Initialized);
+    }
 }
 
 // The change lands in the middle of the walk up to Running, after the walk has looked for changes on its way

@@ -66,7 +66,12 @@ void VORAAcqUnit::CopyBufferArea(BufferNumber requested, const Rect& area, void*
         const uintptr_t image = ExtractImage(list, requested, actual, elementIndex, mode, status);
         if (IsError(status))
             return;
-        copyFrom(image);
+        {
+            // The image may lie in memory of the caller's, which it may free once a change of the list
+            // returns.
+            const BufferList::Reading reading = bufferList_->BeginReading(list.get(), elementIndex, status);
+            copyFrom(image);
+        }
         ReleaseBuffer(status);
     } else if (GetFlag(KRO_ATTR_COPY_TO_PHYS, status)) {
         const BufferManager::Hold redirected =

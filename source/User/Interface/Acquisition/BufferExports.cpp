@@ -107,10 +107,12 @@ uintptr_t AllocateWithoutSession(uint32_t size, bool onboard, Status& status)
     return IsError(status) ? 0 : manager->Allocate(size, onboard, nullptr, status);
 }
 
-/// The element's image, held by the clear as by the list while the clear writes it.
+/// The element's image, held by the clear as by the list while the clear writes it, and marked as being
+/// written, since it may be memory of the caller's, which no hold keeps.
 struct ImageToClear {
     uint8_t* image = nullptr;
     BufferManager::Hold held;
+    BufferList::Reading writing;
 };
 
 /// A unit that has validated its list clears the buffer that it gave the engine, from its own record; before
@@ -133,12 +135,16 @@ ImageToClear FindImageToClear(const VORAAcqUnit& unit, uint32_t bufferIndex, Sta
     uintptr_t address = 0;
     if (IsError(status))
         return found;
+    // Marked first, so that a change that comes after the address is read waits for the clear.
+    const BufferListRef named = record ? unit.GetBufferList() : FindBufferList(list);
+    if (!named)
+        SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
+    if (named)
+        found.writing = named->BeginReading(record.get(), bufferIndex, status);
     if (record)
         found.held = record->HoldImage(bufferIndex, bytes, address, status);
-    else if (const BufferListRef named = FindBufferList(list))
+    else if (named)
         found.held = named->HoldImage(bufferIndex, bytes, address, status);
-    else
-        SetError(status, KRO_ERR_INVALID_BUFFER_LIST);
     found.image = reinterpret_cast<uint8_t*>(address);
     return found;
 }
