@@ -3,6 +3,7 @@
 // board and so does not queue behind the thread that is still stepping the unit down.
 
 #include "RampCamera.h"
+#include "Shared/Registers/ThirdGenFPGA.h"
 
 #include <functional>
 #include <future>
@@ -118,16 +119,20 @@ struct Cut {
 class EndingsByAnotherThread : public Endings, public testing::WithParamInterface<Cut> {};
 
 // Before, a wait for the end that another thread's stop, abort or close ended returned before that thread
-// had let go of the list.
-TEST_P(EndingsByAnotherThread, TheListChangesAtOnceAfterTheWaitForTheEnd)
+// had let go of the list, and before it had stopped the engine, which could go on writing into the buffers
+// that the caller took to be free.
+TEST_P(EndingsByAnotherThread, TheEngineHasStoppedAndTheListChangesAtOnceAfterTheWaitForTheEnd)
 {
     uint32_t refused = 0;
+    uint32_t armed = 0;
     for (uint32_t round = 0; round < kRounds; ++round) {
         UseSoftwareTrigger();
         ASSERT_NO_FATAL_FAILURE(Configure());
         ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
         auto waiting = std::async(std::launch::async, [&] {
             const int32_t waited = AwaitTheEnd(session);
+            armed += (sim::Camera().Peek(Registers::ThirdGenFPGA::Arming::Offset) &
+                      Registers::ThirdGenFPGA::Arming::Busy) != 0;
             return std::pair(waited, ChangeList());
         });
         ASSERT_TRUE(AwaitWaits(2));
@@ -140,6 +145,7 @@ TEST_P(EndingsByAnotherThread, TheListChangesAtOnceAfterTheWaitForTheEnd)
             Use({});
         }
     }
+    EXPECT_EQ(armed, 0u);
     EXPECT_EQ(refused, 0u);
 }
 
