@@ -1,4 +1,6 @@
 #include "Shared/Text.h"
+#include "User/Board/BoardRef.h"
+#include "User/Board/VORABoard.h"
 #include "support/OpenCamera.h"
 
 #include <atomic>
@@ -116,6 +118,20 @@ TEST_F(Opening, TheCameraOpensAgainBesideASessionThatOutlivedItsDevice)
     EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_DEVICE_NOT_FOUND);
     EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
     EXPECT_EQ(CountOpen(), 0u);
+}
+
+// Before, an open that revived a closed board, which another call still held, and then failed to open its
+// unit left the board live without units, counted as open and found by every later open.
+TEST_F(Opening, AnOpenThatFailsOnABoardItFoundLeavesNoBoardOpen)
+{
+    {
+        const BoardRef held = VORABoard::LookupAndAcquire(session);
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        KroInterfaceId id = 0;
+        EXPECT_EQ(kroInterfaceOpen("boardIndex:0::5", &id), KRO_ERR_INVALID_ACQ_UNIT);
+    }
+    EXPECT_EQ(CountOpen(), 0u);
+    ExpectToOpenAndSnapByEachName();
 }
 
 // Before, an open that revived the board of a device that the kernel had let go failed, and left that board
