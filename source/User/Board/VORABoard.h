@@ -41,7 +41,11 @@ public:
     virtual ~VORABoard();
 
     // Opening. Each call finds, revives or creates a board and opens one of its units, Preinitialized. On any
-    // failure the reference is empty and a board made for the call is gone again.
+    // failure the reference is empty and a board made for the call is gone again; one that it found and left
+    // without units is retired, so no board without units stays live. A board is found only while the kernel
+    // half knows its device by the board's handle: once the kernel has started afresh, the boards made before
+    // stay with their sessions, whose calls fail, and an open makes a new board for the new device, so the
+    // camera always opens.
 
     static BoardRef Open(uint32_t unitNumber, const Match& match, const Creator& creator, Status& status);
     static BoardRef OpenBySerialNumber(uint32_t serialNumber, uint32_t unitNumber, Status& status);
@@ -96,6 +100,9 @@ public:
     const PublicId& GetPublicId() const { return publicId_; }
     VORADeviceHandle GetDeviceHandle() const { return deviceHandle_; }
     bool HasDevice() const { return deviceHandle_ != Globals::SpecialNonExistantDeviceId; }
+    /// Whether the board's device is still the one that the kernel half knows by its serial number. A kernel
+    /// that started afresh knows its devices by new handles, so a board made before can serve no open.
+    bool HasCurrentDevice() const;
     const ConfigurationInfo& GetConfigurationInfo() const { return configurationInfo_; }
     uint32_t GetNumAcqUnits() const { return configurationInfo_.acqUnitCount; }
     const std::string& GetAssociatedInterfaceFilename() const { return associatedInterfaceFilename_; }

@@ -2,12 +2,16 @@
 
 #include "Shared/Allocation.h"
 #include "Shared/ModuleCall.h"
+#include "User/Board/AcqUnit/ScopedCount.h"
 #include "User/Board/BoardDirectory.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 
 namespace zkvora {
 namespace {
+
+/// How many exports that hold a board the calling thread is in; only the outermost returns to the caller.
+thread_local uint32_t boardExportDepth = 0;
 
 template <class Operation>
 int32_t Guarded(const FrameOptions& options, Operation operation) noexcept
@@ -32,9 +36,15 @@ int32_t HoldingBoard(uint32_t id, const FrameOptions& options, Operation operati
         BoardRef board = VORABoard::LookupAndCatchUp(id);
         if (!board)
             return SetError(status, options.unknownId);
-        if (!options.acceptCreated && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
+        VORAAcqUnit& unit = board.GetAcqUnit();
+        if (!options.acceptCreated && unit.GetExecutionState() == ExecutionState::Created)
             return SetError(status, options.createdRefusal);
+        const ScopedCount depth(boardExportDepth);
         operation(board, status);
+        // A wait that the announcement of a step down ended returns before the step is taken, while the
+        // engine may still write; the caller hears of the end only once the walk that announced it is over.
+        if (boardExportDepth == 1)
+            unit.AwaitTransition();
     });
 }
 

@@ -1,6 +1,8 @@
 // What every exported function does around its operation: it gives the operation a fresh status, holds the
 // board meanwhile, lets no exception out, and translates the status. Pointer arguments are checked by the
-// export itself, before anything else. Exports may call each other, since the board's lock is re-entrant.
+// export itself, before anything else. Exports may call each other, since the board's lock is re-entrant. The
+// outermost export that holds a unit's board returns only once no other thread is walking the unit's states,
+// so that a call that a state change ended never returns before that change has been made.
 #pragma once
 
 #include "Shared/FunctionRef.h"

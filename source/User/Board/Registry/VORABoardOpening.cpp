@@ -63,10 +63,21 @@ BoardRef VORABoard::Open(uint32_t unitNumber, const Match& match, const Creator&
     if (!IsError(status))
         return ref;
 
-    // Another open may have found the new board and been served first.
+    // Another open may have found the new board and been served first. A board that this open found is let
+    // go too, unless another open is on its way to it, so that no board without units stays live.
     if (created && board->units_.empty())
         board->CloseBoard(status);
+    else if (board->units_.empty())
+        BoardRegistry::RetireUnlessOpening(*board);
     return {};
+}
+
+bool VORABoard::HasCurrentDevice() const
+{
+    if (!HasDevice())
+        return false;
+    Status status = 0;
+    return LookUpDevice(configurationInfo_.serialNumber, status) == deviceHandle_ && !IsError(status);
 }
 
 void VORABoard::OpenAcqUnit(uint32_t unitNumber, Status& status)
@@ -90,7 +101,7 @@ BoardRef VORABoard::OpenBySerialNumber(uint32_t serialNumber, uint32_t unitNumbe
     return Open(
         unitNumber,
         [serialNumber](const VORABoard& board) {
-            return board.HasDevice() && board.configurationInfo_.serialNumber == serialNumber;
+            return board.configurationInfo_.serialNumber == serialNumber && board.HasCurrentDevice();
         },
         [serialNumber](Status& status) { return CreateBySerialNumber(serialNumber, status); }, status);
 }
@@ -106,7 +117,7 @@ BoardRef VORABoard::OpenByInterfaceName(const char* name, uint32_t unitNumber, S
     return Open(
         unitNumber,
         [name](const VORABoard& board) {
-            return board.HasDevice() && EqualsIgnoringCase(board.associatedInterfaceFilename_, name);
+            return EqualsIgnoringCase(board.associatedInterfaceFilename_, name) && board.HasCurrentDevice();
         },
         [serialNumber](Status& status) { return CreateBySerialNumber(serialNumber, status); }, status);
 }

@@ -3,6 +3,7 @@
 // board and so does not queue behind the thread that is still stepping the unit down.
 
 #include "RampCamera.h"
+#include "Shared/Registers/ThirdGenFPGA.h"
 
 #include <functional>
 #include <future>
@@ -115,47 +116,72 @@ struct Cut {
     bool closes;
 };
 
-class EndingsByAnotherThread : public Endings, public testing::WithParamInterface<Cut> {};
+/// A call that waits for what a running acquisition brings, and what it returns once the acquisition ends.
+struct Waiter {
+    const char* name;
+    std::function<int32_t(KroSessionId)> wait;
+    int32_t outcome;
+};
 
-// Before, a wait for the end that another thread's stop, abort or close ended returned before that thread
-// had let go of the list.
-TEST_P(EndingsByAnotherThread, TheListChangesAtOnceAfterTheWaitForTheEnd)
+class EndingsByAnotherThread : public Endings, public testing::WithParamInterface<std::tuple<Cut, Waiter>> {};
+
+// Before, a wait that another thread's stop, abort or close ended returned before that thread had let go of
+// the list, and before it had stopped the engine, which could go on writing into the buffers that the caller
+// took to be free.
+TEST_P(EndingsByAnotherThread, TheEngineHasStoppedAndTheListChangesAtOnceAfterTheWait)
 {
     uint32_t refused = 0;
+    uint32_t armed = 0;
     for (uint32_t round = 0; round < kRounds; ++round) {
         UseSoftwareTrigger();
         ASSERT_NO_FATAL_FAILURE(Configure());
         ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
+        const auto& [cut, waiter] = GetParam();
         auto waiting = std::async(std::launch::async, [&] {
-            const int32_t waited = AwaitTheEnd(session);
+            const int32_t waited = waiter.wait(session);
+            armed += (sim::Camera().Peek(Registers::ThirdGenFPGA::Arming::Offset) &
+                      Registers::ThirdGenFPGA::Arming::Busy) != 0;
             return std::pair(waited, ChangeList());
         });
         ASSERT_TRUE(AwaitWaits(2));
-        ASSERT_EQ(GetParam().cut(interfaceId, session), KRO_SUCCESS) << round;
+        ASSERT_EQ(cut.cut(interfaceId, session), KRO_SUCCESS) << round;
         const auto [waited, changed] = waiting.get();
-        EXPECT_EQ(waited, KRO_SUCCESS) << round;
+        EXPECT_EQ(waited, waiter.outcome) << round;
         refused += changed != KRO_SUCCESS;
-        if (GetParam().closes) {
+        if (cut.closes) {
             ASSERT_NO_FATAL_FAILURE(Open());
             Use({});
         }
     }
+    EXPECT_EQ(armed, 0u);
     EXPECT_EQ(refused, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, EndingsByAnotherThread,
-    testing::Values(
-        Cut{"Stop", [](KroInterfaceId, KroSessionId session) { return kroSessionStopAcquisition(session); },
-            false},
-        Cut{"Abort",
-            [](KroInterfaceId, KroSessionId session) {
-                uint32_t index = 0;
-                return kroSessionAbort(session, &index);
-            },
-            false},
-        Cut{"Close", [](KroInterfaceId interface, KroSessionId) { return kroClose(interface, true); }, true}),
-    [](const testing::TestParamInfo<Cut>& info) { return info.param.name; });
+constexpr uint32_t kPatience = 60'000;
+
+const Cut cuts[] = {
+    {"Stop", [](KroInterfaceId, KroSessionId session) { return kroSessionStopAcquisition(session); }, false},
+    {"Abort",
+     [](KroInterfaceId, KroSessionId session) {
+         uint32_t index = 0;
+         return kroSessionAbort(session, &index);
+     },
+     false},
+    {"Close", [](KroInterfaceId interface, KroSessionId) { return kroClose(interface, true); }, true},
+};
+
+// The end ends the wait for it without an error of its own; a buffer that never came is not available.
+const Waiter waiters[] = {
+    {"ForTheEnd", AwaitTheEnd, KRO_SUCCESS},
+    {"ForABuffer", [](KroSessionId session) { return kroSessionWaitBuffer(session, 0, kPatience); },
+     KRO_ERR_BUFFER_NOT_AVAILABLE},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cuts, EndingsByAnotherThread,
+                         testing::Combine(testing::ValuesIn(cuts), testing::ValuesIn(waiters)),
+                         [](const testing::TestParamInfo<std::tuple<Cut, Waiter>>& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 } // namespace
 } // namespace zkvora::test

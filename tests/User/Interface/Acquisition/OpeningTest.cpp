@@ -1,5 +1,10 @@
 #include "Shared/Text.h"
+#include "User/Board/BoardRef.h"
+#include "User/Board/VORABoard.h"
 #include "support/OpenCamera.h"
+
+#include <atomic>
+#include <thread>
 
 namespace zkvora::test {
 namespace {
@@ -84,6 +89,81 @@ TEST_F(Opening, SomeFunctionsHaveTheirOwnCodeForAnUnknownId)
     EXPECT_EQ(kroSessionConfigure(0, 0), KRO_ERR_INVALID_BUFFER_LIST);
     EXPECT_EQ(kroRingSetup(0, 1, nullptr, 0, false), KRO_ERR_INVALID_INTERFACE);
     EXPECT_EQ(kroSnap(0, nullptr), KRO_ERR_INVALID_ARGUMENT);
+}
+
+/// Opens by each kind of name and snaps. The caller has closed the camera.
+void ExpectToOpenAndSnapByEachName()
+{
+    for (const char* name : {"kro0", "boardIndex:0"}) {
+        SCOPED_TRACE(name);
+        KroInterfaceId id = 0;
+        KroSessionId sid = 0;
+        ASSERT_EQ(kroInterfaceOpen(name, &id), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionOpen(id, &sid), KRO_SUCCESS);
+        void* buffer = nullptr;
+        EXPECT_EQ(kroSnap(sid, &buffer), KRO_SUCCESS);
+        EXPECT_EQ(kroClose(id, true), KRO_SUCCESS);
+    }
+}
+
+// Before, an open found the board of the device that the kernel had let go, whose unit was still open, and
+// refused the camera as in use.
+TEST_F(Opening, TheCameraOpensAgainBesideASessionThatOutlivedItsDevice)
+{
+    EXPECT_EQ(zkvorauReinitKernel(), KRO_SUCCESS);
+    ExpectToOpenAndSnapByEachName();
+    uint32_t state = 0;
+    EXPECT_EQ(zkvorauGetExecutionState(session, &state), KRO_SUCCESS);
+    void* buffer = nullptr;
+    EXPECT_EQ(kroSnap(session, &buffer), KRO_ERR_DEVICE_NOT_FOUND);
+    EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    EXPECT_EQ(CountOpen(), 0u);
+}
+
+// Before, an open that revived a closed board, which another call still held, and then failed to open its
+// unit left the board live without units, counted as open and found by every later open.
+TEST_F(Opening, AnOpenThatFailsOnABoardItFoundLeavesNoBoardOpen)
+{
+    {
+        const BoardRef held = VORABoard::LookupAndAcquire(session);
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        KroInterfaceId id = 0;
+        EXPECT_EQ(kroInterfaceOpen("boardIndex:0::5", &id), KRO_ERR_INVALID_ACQ_UNIT);
+    }
+    EXPECT_EQ(CountOpen(), 0u);
+    ExpectToOpenAndSnapByEachName();
+}
+
+// Before, an open that revived the board of a device that the kernel had let go failed, and left that board
+// without units among the live ones, where every later open found it and failed the same way.
+TEST_F(Opening, TheCameraOpensAfterAReinitialisationThatRacedOpensRingsAndCloses)
+{
+    ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    std::atomic<bool> stop = false;
+    const auto cycle = [&] {
+        while (!stop) {
+            void* buffers[2] = {};
+            KroInterfaceId id = 0;
+            KroSessionId sid = 0;
+            if (kroInterfaceOpen("kro0", &id) != KRO_SUCCESS)
+                continue;
+            if (kroSessionOpen(id, &sid) == KRO_SUCCESS &&
+                kroRingSetup(sid, 2, buffers, 0, true) == KRO_SUCCESS)
+                kroSessionStopAcquisition(sid);
+            kroClose(id, true);
+        }
+    };
+    {
+        const std::jthread threads[] = {std::jthread(cycle), std::jthread(cycle), std::jthread(cycle)};
+        for (int round = 0; round < 200; ++round) {
+            EXPECT_EQ(zkvorauReinitKernel(), KRO_SUCCESS);
+            // Varied, so that the start-ups fall on every step of the others' cycles.
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
+        }
+        stop = true;
+    }
+    EXPECT_EQ(CountOpen(), 0u);
+    ExpectToOpenAndSnapByEachName();
 }
 
 } // namespace
