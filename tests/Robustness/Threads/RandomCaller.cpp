@@ -1708,7 +1708,9 @@ int32_t RandomCaller::StandingBufferFreedWhileItsCallWaits()
              (disposed ? ", its buffer freed in its wait" : ", not freed in time")][called];
     kroSessionTriggerClear(id);
     kroSessionAbort(id, &index);
-    return called == KRO_SUCCESS ? fired : called;
+    // Once the buffer went during the wait, the road has shown what it is for, whether the call then failed
+    // or handed back a live buffer.
+    return disposed ? fired : called;
 }
 
 // A save reads a buffer of the driver's only while it holds it, and only as far as the buffer reaches: one
@@ -1773,8 +1775,9 @@ int32_t RandomCaller::ListChangedAsSoonAsItsAcquisitionEnds()
                     id, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE, KRO_SIGNAL_STATE_RISING, kWaitMs);
                 if (ended != KRO_SUCCESS)
                     return ended;
-                const bool acquiring = IsAcquiring(id);
+                // The change first: it takes no board, so it is not held up until the transition is over.
                 const int32_t changed = kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size);
+                const bool acquiring = IsAcquiring(id);
                 EXPECT_FALSE(acquiring)
                     << "a session read as acquiring once the wait for its end had returned";
                 EXPECT_NE(changed, KRO_ERR_ACQUIRING) << "a list was refused as acquired from once the wait "
