@@ -1,12 +1,14 @@
 #include "Robustness/Threads/RandomCaller.h"
 
 #include "Robustness/Threads/AtOnce.h"
+#include "Robustness/Threads/ProcessEnd.h"
 #include "Simulator/Control.h"
 
 #include <zkvora/host.h>
 
 #include <gtest/gtest.h>
 
+#include "support/Eventually.h"
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -128,6 +130,28 @@ int32_t CloseInterfaceOf(Arena::Camera& camera, uint32_t session)
 
 constexpr uint8_t kCanary = 0xC3;
 
+/// What a callback of an open that is then closed sees; its own copy goes with its last call.
+struct ClosedOpensCallback {
+    Arena& arena;
+    std::atomic<bool> closed = false; ///< once the close has returned
+    std::atomic<uint32_t> afterClose = 0;
+    std::atomic<bool> ended = false;
+};
+
+uint32_t OnSignalOfAClosedOpen(uint32_t, int32_t status, KRO_SIGNAL_TYPE, uint32_t, void* userData)
+{
+    auto* const own = static_cast<std::shared_ptr<ClosedOpensCallback>*>(userData);
+    ClosedOpensCallback& seen = **own;
+    if (status == KRO_SUCCESS && seen.closed)
+        ++seen.afterClose;
+    if (status == KRO_SUCCESS)
+        return 1;
+    seen.ended = true;
+    --seen.arena.pendingCallbacks;
+    delete own;
+    return 0;
+}
+
 } // namespace
 
 struct RandomCaller::Call {
@@ -214,6 +238,12 @@ std::span<const RandomCaller::Call> RandomCaller::Calls()
          false, kStandingBufferFreedInAWait},
         {"save a driver's buffer", &Self::SaveABufferOfTheDrivers, 4, Untouched, 1, Reach::Both, true,
          kSavesOfDriversBuffers},
+        {"list changed at the end", &Self::ListChangedAsSoonAsItsAcquisitionEnds, 6, Exclusive, 1, Reach::One,
+         true, kListChangedAtTheEnd},
+        {"callback across a reopen", &Self::CallbackAcrossACloseAndReopen, 1, Untouched, 1, Reach::Alone,
+         false, kCallbacksAcrossAReopen},
+        {"process end in a wait", &Self::ProcessEndsWhileAThreadWaits, 1, Untouched, 1, Reach::One, false,
+         kProcessesEndingInAWait},
     };
     return calls;
 }
@@ -1535,32 +1565,51 @@ int32_t RandomCaller::CrossedDotNetSetUpsAtOnce()
     return status;
 }
 
+// The buffers and the list are made even where the session's size is not to be had, so that the end finds
+// what it expects.
+int32_t RandomCaller::AcquireFromAListOfItsOwn(KroInterfaceId id, uint32_t lastCommand, uint32_t spares,
+                                               OwnList& own)
+{
+    int32_t status = kroSessionGetBufferSize(id, &own.size);
+    own.buffers.assign(kBuffers + spares, nullptr);
+    for (void*& buffer : own.buffers)
+        status = status == KRO_SUCCESS ? CreateOwnBuffer(id, own.size, &buffer) : status;
+    EXPECT_EQ(kroCreateBufList(kBuffers, &own.list), KRO_SUCCESS);
+    for (uint32_t element = 0; element < kBuffers && status == KRO_SUCCESS; ++element) {
+        kroSetBufferElement2(own.list, element, KRO_ITEM_ADDRESS, own.buffers[element]);
+        kroSetBufferElement2(own.list, element, KRO_ITEM_BUFFER_SIZE, own.size);
+        kroSetBufferElement2(own.list, element, KRO_ITEM_COMMAND,
+                             element + 1 < kBuffers ? KRO_COMMAND_NEXT : lastCommand);
+    }
+    kroSessionTriggerClear(id);
+    status = status == KRO_SUCCESS ? kroSessionConfigure(id, own.list) : status;
+    return status == KRO_SUCCESS ? kroSessionStartAcquisition(id) : status;
+}
+
+void RandomCaller::EndListOfItsOwn(KroInterfaceId id, OwnList& own, const Makings::Quiet& sinceMade,
+                                   const char* what)
+{
+    uint32_t index = 0;
+    kroSessionAbort(id, &index);
+    EXPECT_EQ(kroDisposeBufList(own.list, false), KRO_SUCCESS);
+    for (void* const buffer : own.buffers) {
+        if (buffer)
+            DisposeOwn(buffer, sinceMade, what);
+    }
+}
+
 // A stopped ring of a list of the caller's is copied from or examined while another thread points the element
 // at a buffer that the camera never wrote. The session reads what it validated: the copy or examine fails, or
 // gives an image that the camera wrote, never the new element's canary.
 int32_t RandomCaller::ListChangedUnderACopyOfAStoppedRing()
 {
     const KroInterfaceId id = OpenInterface(camera_);
-    uint32_t size = 0;
-    if (const int32_t status = kroSessionGetBufferSize(id, &size); status != KRO_SUCCESS)
-        return status;
     const Makings::Quiet sinceMade = NoKeptDisposal(camera_);
-    std::array<void*, kBuffers + 1> buffers{};
-    void*& replacement = buffers.back();
-    int32_t status = KRO_SUCCESS;
-    for (void*& buffer : buffers)
-        status = status == KRO_SUCCESS ? CreateOwnBuffer(id, size, &buffer) : status;
-    KroBufferListId list = 0;
-    EXPECT_EQ(kroCreateBufList(kBuffers, &list), KRO_SUCCESS);
-    for (uint32_t element = 0; element < kBuffers && status == KRO_SUCCESS; ++element) {
-        kroSetBufferElement2(list, element, KRO_ITEM_ADDRESS, buffers[element]);
-        kroSetBufferElement2(list, element, KRO_ITEM_BUFFER_SIZE, size);
-        kroSetBufferElement2(list, element, KRO_ITEM_COMMAND,
-                             element + 1 < kBuffers ? KRO_COMMAND_NEXT : KRO_COMMAND_LOOP);
-    }
-    kroSessionTriggerClear(id);
-    status = status == KRO_SUCCESS ? kroSessionConfigure(id, list) : status;
-    status = status == KRO_SUCCESS ? kroSessionStartAcquisition(id) : status;
+    OwnList own;
+    int32_t status = AcquireFromAListOfItsOwn(id, KRO_COMMAND_LOOP, 1, own);
+    const KroBufferListId list = own.list;
+    const uint32_t size = own.size;
+    void* const replacement = own.buffers.back();
     status = status == KRO_SUCCESS ? WaitForAPass(id) : status;
     kroSessionStopAcquisition(id);
     if (status == KRO_SUCCESS) {
@@ -1592,13 +1641,7 @@ int32_t RandomCaller::ListChangedUnderACopyOfAStoppedRing()
         ++tally_[examine ? "list changed, examine" : "list changed, copy"][read];
         ++tally_["list changed under a copy, change"][changed];
     }
-    uint32_t index = 0;
-    kroSessionAbort(id, &index);
-    EXPECT_EQ(kroDisposeBufList(list, false), KRO_SUCCESS);
-    for (void* const buffer : buffers) {
-        if (buffer)
-            DisposeOwn(buffer, sinceMade, "a buffer of a list changed under a copy");
-    }
+    EndListOfItsOwn(id, own, sinceMade, "a buffer of a list changed under a copy");
     return status;
 }
 
@@ -1665,7 +1708,9 @@ int32_t RandomCaller::StandingBufferFreedWhileItsCallWaits()
              (disposed ? ", its buffer freed in its wait" : ", not freed in time")][called];
     kroSessionTriggerClear(id);
     kroSessionAbort(id, &index);
-    return called == KRO_SUCCESS ? fired : called;
+    // Once the buffer went during the wait, the road has shown what it is for, whether the call then failed
+    // or handed back a live buffer.
+    return disposed ? fired : called;
 }
 
 // A save reads a buffer of the driver's only while it holds it, and only as far as the buffer reaches: one
@@ -1707,6 +1752,100 @@ int32_t RandomCaller::SaveABufferOfTheDrivers()
         return status;
     }
     }
+}
+
+// A session acquires from a list of the caller's, and the acquisition ends, by itself or by a stop from
+// another thread, while the caller waits for its end. The end is the end for every observer: the moment the
+// wait returns, the session reads as not acquiring and the list may be changed.
+int32_t RandomCaller::ListChangedAsSoonAsItsAcquisitionEnds()
+{
+    constexpr uint32_t kWaitMs = 5000;
+    const KroInterfaceId id = OpenInterface(camera_);
+    const Makings::Quiet sinceMade = NoKeptDisposal(camera_);
+    // A list that loops ends at a stop; one that stops ends by itself.
+    const bool byItself = OneIn(2);
+    OwnList own;
+    int32_t status = AcquireFromAListOfItsOwn(id, byItself ? KRO_COMMAND_STOP : KRO_COMMAND_LOOP, 0, own);
+    const KroBufferListId list = own.list;
+    const uint32_t size = own.size;
+    if (status == KRO_SUCCESS) {
+        const auto [waited, stopped] = AtOnce(
+            [&] {
+                const int32_t ended = kroSessionWaitSignal2(
+                    id, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE, KRO_SIGNAL_STATE_RISING, kWaitMs);
+                if (ended != KRO_SUCCESS)
+                    return ended;
+                // The change first: it takes no board, so it is not held up until the transition is over.
+                const int32_t changed = kroSetBufferElement2(list, 0, KRO_ITEM_BUFFER_SIZE, size);
+                const bool acquiring = IsAcquiring(id);
+                EXPECT_FALSE(acquiring)
+                    << "a session read as acquiring once the wait for its end had returned";
+                EXPECT_NE(changed, KRO_ERR_ACQUIRING) << "a list was refused as acquired from once the wait "
+                                                         "for its acquisition's end had returned";
+                return changed;
+            },
+            [&] { return byItself ? KRO_SUCCESS : kroSessionStopAcquisition(id); });
+        ++tally_[byItself ? "end by itself, then a change" : "end at a stop, then a change"][waited];
+        status = waited == KRO_SUCCESS ? stopped : waited;
+    }
+    EndListOfItsOwn(id, own, sinceMade, "a buffer of a list changed at the end of its acquisition");
+    return status;
+}
+
+// A callback waits for frames of an open that is then closed, and the camera is opened again and rings. The
+// callback dies with its open: it is not called for a frame of the later open, and it has ended soon after
+// the close, whatever id the later open has.
+int32_t RandomCaller::CallbackAcrossACloseAndReopen()
+{
+    Holds holds;
+    if (!Holds::Try(holds.exclusive, arena_.cameras[camera_].lifetime))
+        return KRO_SUCCESS;
+    const KroInterfaceId first = OpenInterface(camera_);
+    auto seen = std::make_shared<ClosedOpensCallback>(arena_);
+    auto own = std::make_unique<std::shared_ptr<ClosedOpensCallback>>(seen);
+    ++arena_.pendingCallbacks;
+    const uint32_t signal =
+        AnyOf({KRO_INTERNAL_FRAME_DONE, KRO_INTERNAL_FRAME_START, KRO_INTERNAL_BUFFER_COMPLETE});
+    int32_t status = kroSessionWaitSignalAsync2(first, KRO_SIGNAL_INTERNAL, signal, KRO_SIGNAL_STATE_RISING,
+                                                OnSignalOfAClosedOpen, own.get());
+    if (status != KRO_SUCCESS) {
+        --arena_.pendingCallbacks;
+        return status;
+    }
+    own.release();
+    kroSessionTriggerClear(first);
+    if (OneIn(2) && kroRingSetup(first, kBuffers, OwnBuffers(camera_).data(), 0, true) == KRO_SUCCESS)
+        WaitForAPass(first);
+    status = kroClose(first, Below(2));
+    ++arena_.cameras[camera_].closes;
+    seen->closed = true;
+
+    const KroInterfaceId later = OpenInterface(camera_);
+    kroSessionTriggerClear(later);
+    if (kroRingSetup(later, kBuffers, OwnBuffers(camera_).data(), 0, true) == KRO_SUCCESS) {
+        SetUpInOwnMemory(KRO_SUCCESS);
+        WaitForAPass(later);
+    }
+    kroSessionStopAcquisition(later);
+    if (status != KRO_SUCCESS)
+        return status;
+    EXPECT_EQ(seen->afterClose, 0u) << "a callback of a closed open was called for a frame of a later one, "
+                                    << (later == first ? "of the same id" : "of another id");
+    EXPECT_TRUE(Eventually([&] { return seen->ended.load(); }, std::chrono::seconds(10)))
+        << "a callback outlived the close of its open";
+    return status;
+}
+
+// One process of its own at a time, since each one loads and starts a module of its own.
+int32_t RandomCaller::ProcessEndsWhileAThreadWaits()
+{
+    static std::atomic<bool> running = false;
+    if (running.exchange(true))
+        return KRO_SUCCESS;
+    const char* const blockedIn = kBlockingCalls[Below(std::size(kBlockingCalls))];
+    const bool clean = ProcessEndsCleanlyWhileAThreadWaits(blockedIn);
+    running = false;
+    return clean ? KRO_SUCCESS : KRO_ERR_INTERNAL;
 }
 
 } // namespace zkvora::test

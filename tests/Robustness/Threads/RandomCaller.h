@@ -56,9 +56,13 @@ inline constexpr const char* kCrossedDotNetSetUps = "crossed-dotnet-set-ups";
 inline constexpr const char* kListChangedUnderACopy = "list-changed-under-a-copy";
 inline constexpr const char* kStandingBufferFreedInAWait = "standing-buffer-freed-in-a-wait";
 inline constexpr const char* kSavesOfDriversBuffers = "saves-of-drivers-buffers";
+inline constexpr const char* kListChangedAtTheEnd = "list-changed-at-the-end";
+inline constexpr const char* kCallbacksAcrossAReopen = "callbacks-across-a-reopen";
+inline constexpr const char* kProcessesEndingInAWait = "processes-ending-in-a-wait";
 inline constexpr std::array kSwitchedRoads{
-    kListInTwoSessions,   kCloseUnderACopy,       kBuffersOfNoSession,         kArraysHandedBack,
-    kCrossedDotNetSetUps, kListChangedUnderACopy, kStandingBufferFreedInAWait, kSavesOfDriversBuffers};
+    kListInTwoSessions,   kCloseUnderACopy,        kBuffersOfNoSession,         kArraysHandedBack,
+    kCrossedDotNetSetUps, kListChangedUnderACopy,  kStandingBufferFreedInAWait, kSavesOfDriversBuffers,
+    kListChangedAtTheEnd, kCallbacksAcrossAReopen, kProcessesEndingInAWait};
 
 /// Counts the calls that may make a buffer for one owner, for the checks that need none made meanwhile.
 class Makings {
@@ -309,9 +313,21 @@ private:
     int32_t FreedBufferOfNoSession();
     int32_t ArrayHandedBackAfterItsAddressCameBack();
     int32_t CrossedDotNetSetUpsAtOnce();
+    /// Buffers of the caller's own, `kBuffers` of them in a list of its own and `spares` beside it.
+    struct OwnList {
+        std::vector<void*> buffers;
+        KroBufferListId list = 0;
+        uint32_t size = 0;
+    };
+    /// Configures the session with such a list, whose last element ends with the command, and starts it.
+    int32_t AcquireFromAListOfItsOwn(KroInterfaceId id, uint32_t lastCommand, uint32_t spares, OwnList& own);
+    void EndListOfItsOwn(KroInterfaceId id, OwnList& own, const Makings::Quiet& sinceMade, const char* what);
     int32_t ListChangedUnderACopyOfAStoppedRing();
     int32_t StandingBufferFreedWhileItsCallWaits();
     int32_t SaveABufferOfTheDrivers();
+    int32_t ListChangedAsSoonAsItsAcquisitionEnds();
+    int32_t CallbackAcrossACloseAndReopen();
+    int32_t ProcessEndsWhileAThreadWaits();
     bool IsAcquiring(uint32_t session);
     int32_t WaitForAPass(uint32_t session);
 

@@ -2,6 +2,10 @@
 // ZKVORA_STRESS_SEED each thread's choices, and ZKVORA_STRESS_ROADS which of the roads that can be switched
 // are walked: names of kSwitchedRoads, apart by commas, "all", as ./dev stress asks, or "none", as without
 // it. How the threads interleave is never the same twice.
+//
+// A run of a minute or more in which some kind of call never once succeeded fails: such a call has not shown
+// what it is there to show. Two disposals of one address that both succeeded, and a call that took a freed
+// address for a live one, are judged at the end, against every address that a new buffer received meanwhile.
 
 #include "Robustness/Threads/RandomCaller.h"
 #include "Robustness/Threads/Watchdog.h"
