@@ -3,6 +3,7 @@
 #include "Shared/Allocation.h"
 #include "Shared/ModuleCall.h"
 #include "User/Board/BoardDirectory.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 
@@ -34,6 +35,8 @@ int32_t HoldingBoard(uint32_t id, const FrameOptions& options, Operation operati
             return SetError(status, options.unknownId);
         if (!options.acceptCreated && board.GetAcqUnit().GetExecutionState() == ExecutionState::Created)
             return SetError(status, options.createdRefusal);
+        // The calls that the operation makes with the id, after a wait too, reach this open or none.
+        const BoundOpen bound(id, board.GetAcqUnit().GetOpenNumber(), BoundOpen::Kind::Call);
         operation(board, status);
     });
 }
