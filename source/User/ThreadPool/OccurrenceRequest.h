@@ -37,6 +37,7 @@ public:
 
     uint32_t GetId() const { return id_; }
     uint32_t GetOccurrence() const { return occurrence_; }
+    uint64_t GetOpen() const { return open_; }
     bool KeepsResults() const { return keepResults_; }
     bool Repeats() const { return repeats_; }
     const Results& GetResults() const { return results_; }
