@@ -13,15 +13,15 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
 constexpr uint32_t kPatienceMs = 60'000;
 constexpr uint32_t kBuffers = 3;
 
+// Nothing here has a destructor, so the program's own end takes nothing that a thread or request still uses.
 KroSessionId session = 0;
-std::vector<uint8_t> memory;
+uint8_t memory[1 << 16];
 void* buffers[kBuffers] = {};
 uint32_t skips[kBuffers] = {};
 const KroOccurrence occurrence = 7;
@@ -84,8 +84,7 @@ const std::map<std::string, Case> cases = {
      {{},
       [] {
           return StartRing() &&
-                 Ok(kroSessionCopyAreaWithOccur(session, 1, 0, 0, 8, 8, memory.data(), 8, 0, &occurrence),
-                    "copy");
+                 Ok(kroSessionCopyAreaWithOccur(session, 1, 0, 0, 8, 8, memory, 8, 0, &occurrence), "copy");
       }}},
     {"acquire",
      {{},
@@ -104,7 +103,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: exit_mid_wait snap|grab|sequence|copy|acquire|signal\n");
         return 2;
     }
-    memory.assign(1 << 20, 0);
     if (!OpenWithoutImages())
         return 1;
 
@@ -114,9 +112,9 @@ int main(int argc, char** argv)
 
     // The thread is inside the call from the moment that it starts it until the module's stop ends it.
     std::atomic<bool> calling = false;
-    std::thread([&] {
+    std::thread([&calling, call = waiting.blockingCall] {
         calling = true;
-        waiting.blockingCall();
+        call();
     }).detach();
     while (!calling)
         std::this_thread::yield();

@@ -15,9 +15,15 @@
 #include "User/TriggerDrive/AcquisitionTriggerList.h"
 
 namespace zkvora {
+namespace {
+
+// Wide enough never to come round; none is 0, which stands for no open.
+constinit std::atomic<uint64_t> opens{0};
+
+} // namespace
 
 VORAAcqUnit::VORAAcqUnit(VORABoard& board, VORADeviceHandle deviceHandle, uint32_t number, Status& status)
-    : board_(board), deviceHandle_(deviceHandle), number_(number)
+    : board_(board), deviceHandle_(deviceHandle), number_(number), openNumber_(++opens)
 {
     // Nothing may be thrown past the connection, which only the destructor takes out of its map.
     CatchOutOfMemory(status, [&] {

@@ -53,6 +53,9 @@ public:
     uint32_t GetNumber() const { return number_; }
     uint32_t GetInterfaceId() const;
 
+    /// Tells this open of the unit from every other. A later open of the same unit may have the same ids.
+    uint64_t GetOpenNumber() const { return openNumber_; }
+
     TapDemystify& GetTapDemystify() const { return *tapDemystify_; }
     CameraAttributeList& GetCameraAttributes() const { return *cameraAttributes_; }
     CameraActionList& GetDefaultActions() const { return *defaultActions_; }
@@ -358,6 +361,7 @@ private:
     VORABoard& board_;
     const VORADeviceHandle deviceHandle_;
     const uint32_t number_;
+    const uint64_t openNumber_;
     bool closing_ = false;
     AttributeMap attributes_;
 

@@ -60,12 +60,15 @@ public:
 
     // The registry of open boards. Any thread.
 
-    /// Holds the board of an interface or session id; empty when the id names no open unit.
+    /// Holds the board of an interface or session id; empty when the id names no open unit, or where the
+    /// calling thread has bound the id to another open of it (BoundOpen).
     static BoardRef LookupAndAcquire(uint32_t id);
     /// The same for a call that is to use the unit, which first catches up with a change of its list, as
     /// every such holder of a unit's board does (VORAAcqUnit::CatchUpWithList). The caller holds no other
     /// board, since the catch-up may step the unit down.
     static BoardRef LookupAndCatchUp(uint32_t id);
+    /// The open that the id names now, for a request to bind itself to; BoundOpen::kNoOpen when none.
+    static uint64_t OpenNumberOf(uint32_t id);
 
     static uint32_t GetNumOpenBoards();
 
@@ -119,6 +122,8 @@ public:
     /// Closed units do not count.
     bool HasAcqUnit(uint32_t unitNumber) const { return FindAcqUnit(unitNumber) != nullptr; }
     VORAAcqUnit* FindAcqUnit(uint32_t unitNumber) const;
+    /// Whether the id's unit is open, and is the open that the calling thread may have bound the id to.
+    bool HasOpenOf(uint32_t id) const;
 
     /// The unit must be open.
     VORAAcqUnit& GetAcqUnit(uint32_t unitNumber) const { return *FindAcqUnit(unitNumber); }

@@ -4,6 +4,7 @@
 #include "Shared/ModuleCall.h"
 #include "User/Board/AcqUnit/ScopedCount.h"
 #include "User/Board/BoardDirectory.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 
@@ -40,6 +41,8 @@ int32_t HoldingBoard(uint32_t id, const FrameOptions& options, Operation operati
         if (!options.acceptCreated && unit.GetExecutionState() == ExecutionState::Created)
             return SetError(status, options.createdRefusal);
         const ScopedCount depth(boardExportDepth);
+        // The calls that the operation makes with the id, after a wait too, reach this open or none.
+        const BoundOpen bound(id, board.GetAcqUnit().GetOpenNumber(), BoundOpen::Kind::Call);
         operation(board, status);
         // A wait that the announcement of a step down ended returns before the step is taken, while the
         // engine may still write; the caller hears of the end only once the walk that announced it is over.

@@ -1,6 +1,7 @@
 #include "User/ThreadPool/AsyncSignalRequest.h"
 
 #include "Shared/Unloading.h"
+#include "User/Board/BoundOpen.h"
 #include "User/TriggerDrive/SignalConversion.h"
 
 #include <zkvora/zkvora.h>
@@ -9,9 +10,10 @@
 
 namespace zkvora {
 
-AsyncSignalRequest::AsyncSignalRequest(uint32_t session, KRO_SIGNAL_TYPE type, uint32_t identifier,
-                                       KRO_SIGNAL_STATE state, Callback callback, void* userData)
-    : session_(session), type_(type), identifier_(identifier),
+AsyncSignalRequest::AsyncSignalRequest(uint32_t session, uint64_t open, KRO_SIGNAL_TYPE type,
+                                       uint32_t identifier, KRO_SIGNAL_STATE state, Callback callback,
+                                       void* userData)
+    : session_(session), open_(open), type_(type), identifier_(identifier),
       legacySignal_(ToLegacySignal(type, identifier).value_or(0)), state_(state), callback_(callback),
       userData_(userData)
 {}
@@ -19,6 +21,7 @@ AsyncSignalRequest::AsyncSignalRequest(uint32_t session, KRO_SIGNAL_TYPE type, u
 void AsyncSignalRequest::Perform()
 {
     const std::unique_ptr<AsyncSignalRequest> self(this);
+    const BoundOpen bound(session_, open_, BoundOpen::Kind::Request);
     for (bool again = true; again;) {
         const Status status = WaitForSignal();
         again = !IsUnloading() && CallBack(status) && !IsError(status);
@@ -34,6 +37,7 @@ Status AsyncSignalRequest::WaitForSignal() const
 
 bool AsyncSignalRequest::CallBack(Status status) const
 {
+    const BoundOpen bound(session_, open_, BoundOpen::Kind::Call);
     if (const auto* legacy = std::get_if<KroSignalCallback>(&callback_))
         return (*legacy)(session_, status, legacySignal_, userData_) != 0;
     return std::get<KroSignalCallback2>(callback_)(session_, status, type_, identifier_, userData_) != 0;

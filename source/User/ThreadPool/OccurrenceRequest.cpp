@@ -3,6 +3,7 @@
 #include "Platform/Thread.h"
 #include "Shared/Allocation.h"
 #include "Shared/Unloading.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/Buffer/BufferListContainer.h"
@@ -34,8 +35,8 @@ uint32_t InterfaceOf(uint32_t id, Status& status)
 } // namespace
 
 OccurrenceRequest::OccurrenceRequest(const Target& target, bool keepResults, bool singleShot)
-    : host_(target.host), id_(target.id), occurrence_(target.occurrence), keepResults_(keepResults),
-      repeats_(!keepResults && !singleShot)
+    : host_(target.host), id_(target.id), occurrence_(target.occurrence), open_(target.open),
+      keepResults_(keepResults), repeats_(!keepResults && !singleShot)
 {}
 
 void OccurrenceRequest::Submit(std::unique_ptr<OccurrenceRequest> request, Status& status)
@@ -52,6 +53,7 @@ void OccurrenceRequest::Submit(std::unique_ptr<OccurrenceRequest> request, Statu
 
 void OccurrenceRequest::Perform()
 {
+    const BoundOpen bound(id_, open_, BoundOpen::Kind::Request);
     while (true) {
         CatchOutOfMemory(results_.status, [this] { Work(results_.status); });
         // A repeating request keeps no status, so an occurrence set after a failure would say that all went

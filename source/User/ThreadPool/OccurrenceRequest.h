@@ -13,7 +13,8 @@ namespace zkvora {
 
 /// Work for the graphical environment that ends by setting one of its occurrences, whether it succeeded or
 /// not. Once submitted it owns itself; one that keeps its results passes to the host when it completes.
-/// Only its worker touches the results until then.
+/// Only its worker touches the results until then. It belongs to the open that its id named when it was made,
+/// and its work fails once that has closed, whoever has the id by then.
 class OccurrenceRequest : public ThreadPoolRequest {
 public:
     /// Whose request it is, and whom it tells.
@@ -21,6 +22,7 @@ public:
         OccurrenceHost& host;
         uint32_t id; ///< of an interface or a session
         uint32_t occurrence;
+        uint64_t open; ///< of the id's unit, which alone the request's work reaches (BoundOpen)
     };
 
     struct Results {
@@ -35,6 +37,7 @@ public:
 
     uint32_t GetId() const { return id_; }
     uint32_t GetOccurrence() const { return occurrence_; }
+    uint64_t GetOpen() const { return open_; }
     bool KeepsResults() const { return keepResults_; }
     bool Repeats() const { return repeats_; }
     const Results& GetResults() const { return results_; }
@@ -60,6 +63,7 @@ private:
     void Withdraw();
 
     const uint32_t occurrence_;
+    const uint64_t open_;
     const bool keepResults_;
     const bool repeats_;
 };

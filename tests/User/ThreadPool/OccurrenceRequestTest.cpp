@@ -1,6 +1,10 @@
 #include "User/ThreadPool/OccurrenceRequest.h"
 
 #include "Shared/Unloading.h"
+#include "Simulator/Control.h"
+#include "User/Board/BoardRef.h"
+#include "User/Board/VORABoard.h"
+#include "User/Interrupt/UserModeInterruptHandler.h"
 #include "User/ThreadPool/ThreadPool.h"
 #include "support/Eventually.h"
 #include "support/RunningModule.h"
@@ -9,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 
 namespace zkvora::test {
 namespace {
@@ -26,6 +31,8 @@ public:
         if (request.KeepsResults())
             delete entry.exchange(nullptr); // the earliest that the environment could fetch the results
         ++fired;
+        if (onFire)
+            onFire();
         return true;
     }
 
@@ -35,6 +42,7 @@ public:
     void AddImage(uint32_t, void*, uint32_t, uint32_t, uint32_t, uint32_t, Status&) override {}
     void RemoveImage(uint32_t, void*, Status&) override {}
 
+    std::function<void()> onFire;
     std::atomic<OccurrenceRequest*> entry = nullptr;
     std::atomic<int> fired = 0;
     std::atomic<Status> lastStatus = 0;
@@ -65,6 +73,16 @@ protected:
     {
         Status status = 0;
         OccurrenceRequest::Submit(std::make_unique<Scripted>(*this, kind, std::move(script)), status);
+        return status;
+    }
+
+    /// On the interface's open now, as the exports make one.
+    Status SubmitRepeatingWait(KroInterfaceId interfaceId, const WaitSignalRequest::Signal& signal)
+    {
+        Status status = 0;
+        const OccurrenceRequest::Target target{host, interfaceId, 2, VORABoard::OpenNumberOf(interfaceId)};
+        OccurrenceRequest::Submit(std::make_unique<WaitSignalRequest>(target, signal, 0, false, false),
+                                  status);
         return status;
     }
 
@@ -101,18 +119,46 @@ TEST_F(Occurrences, ARepeatingWaitOnAnInterfaceThatIsClosedEndsWithoutFiring)
     KroSessionId session = 0;
     ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
     ASSERT_EQ(kroSessionOpen(interfaceId, &session), KRO_SUCCESS);
-    Status status = 0;
-    const WaitSignalRequest::Signal line{KRO_SIGNAL_EXTERNAL, 0, KRO_SIGNAL_STATE_RISING};
-    OccurrenceRequest::Submit(std::make_unique<WaitSignalRequest>(
-                                  OccurrenceRequest::Target{host, interfaceId, 2}, line, 0, false, false),
-                              status);
-    ASSERT_EQ(status, KRO_SUCCESS);
+    ASSERT_EQ(SubmitRepeatingWait(interfaceId, {KRO_SIGNAL_EXTERNAL, 0, KRO_SIGNAL_STATE_RISING}),
+              KRO_SUCCESS);
 
     ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
     ASSERT_TRUE(Eventually([&] { return host.entry == nullptr; }));
     EXPECT_EQ(host.fired, 0);
     ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
     EXPECT_EQ(host.fired, 0);
+}
+
+// While something holds the board, the camera's next open revives it with the ids of the last one.
+TEST_F(Occurrences, ARepeatingWaitEndsWithItsOpenAndNeverWaitsOnANextOneWithTheSameIds)
+{
+    KroInterfaceId interfaceId = 0;
+    ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
+    std::promise<void> fired;
+    std::promise<void> resume;
+    host.onFire = [&] {
+        if (host.fired == 1) {
+            fired.set_value();
+            resume.get_future().wait();
+        }
+    };
+    ASSERT_EQ(SubmitRepeatingWait(interfaceId, {KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_RISING}), KRO_SUCCESS);
+    ASSERT_TRUE(Eventually([&] {
+        return VORABoard::LookupAndAcquire(interfaceId)->GetInterruptHandler().GetNumQueuedWaits() == 1;
+    }));
+    sim::Camera().SetIsolatedInput(0, true);
+    fired.get_future().wait();
+
+    const KroInterfaceId first = interfaceId;
+    {
+        const BoardRef held = VORABoard::LookupAndAcquire(interfaceId);
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
+    }
+    ASSERT_EQ(interfaceId, first);
+    resume.set_value();
+    EXPECT_TRUE(Eventually([&] { return host.entry == nullptr; }));
+    EXPECT_EQ(host.fired, 1);
 }
 
 TEST_F(Occurrences, AnUnloadEndsRequestsWithoutFiringAndRefusesNewOnes)

@@ -1,6 +1,7 @@
 // Finding a board by its id, holding it and closing it.
 
 #include "Platform/Thread.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/Registry/BoardRegistry.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -9,15 +10,29 @@
 
 namespace zkvora {
 
+// An id that the thread has bound finds only the open that it is bound to.
+bool VORABoard::HasOpenOf(uint32_t id) const
+{
+    const VORAAcqUnit* unit = FindAcqUnit(PublicId::UnitNumberOf(id));
+    const std::optional<uint64_t> bound = BoundOpen::Of(id);
+    return unit && (!bound || *bound == unit->GetOpenNumber());
+}
+
 BoardRef VORABoard::LookupAndAcquire(uint32_t id)
 {
     VORABoard* board = BoardRegistry::Use(id);
     if (!board)
         return {};
     BoardRef ref = BoardRef::Adopt(*board, PublicId::UnitNumberOf(id));
-    if (!board->HasAcqUnit(ref.GetUnitNumber()))
+    if (!board->HasOpenOf(id))
         ref.Reset();
     return ref;
+}
+
+uint64_t VORABoard::OpenNumberOf(uint32_t id)
+{
+    const BoardRef board = LookupAndAcquire(id);
+    return board ? board.GetAcqUnit().GetOpenNumber() : BoundOpen::kNoOpen;
 }
 
 BoardRef VORABoard::LookupAndCatchUp(uint32_t id)

@@ -5,6 +5,7 @@
 #include "Shared/Globals.h"
 #include "Shared/Text.h"
 #include "User/Board/BoardDirectory.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/Registry/BoardRegistry.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoardMorvale.h"
@@ -60,8 +61,10 @@ BoardRef VORABoard::Open(uint32_t unitNumber, const Match& match, const Creator&
     board->DeleteClosedUnits();
     BoardRegistry::EndOpen(*board);
     board->OpenAcqUnit(unitNumber, status);
-    if (!IsError(status))
+    if (!IsError(status)) {
+        BoundOpen::Opened(board->publicId_.InterfaceId(unitNumber), ref.GetAcqUnit().GetOpenNumber());
         return ref;
+    }
 
     // Another open may have found the new board and been served first. A board that this open found is let
     // go too, unless another open is on its way to it, so that no board without units stays live.

@@ -60,13 +60,13 @@ void WaitForSignal(VORAAcqUnit& unit, Signal signal, KRO_SIGNAL_STATE state, uin
         unit.WaitForTriggerState(type, signal.identifier, state, timeout, status);
 }
 
-void QueueWait(KroSessionId session, Signal signal, KRO_SIGNAL_STATE state,
+void QueueWait(const VORAAcqUnit& unit, KroSessionId session, Signal signal, KRO_SIGNAL_STATE state,
                AsyncSignalRequest::Callback callback, void* userData, Status& status)
 {
     if (IsError(status))
         return;
-    auto request = std::make_unique<AsyncSignalRequest>(session, signal.type, signal.identifier, state,
-                                                        callback, userData);
+    auto request = std::make_unique<AsyncSignalRequest>(session, unit.GetOpenNumber(), signal.type,
+                                                        signal.identifier, state, callback, userData);
     EnqueueRequest(*request, status);
     if (!IsError(status))
         static_cast<void>(request.release()); // The pool owns it now.
@@ -120,10 +120,10 @@ int32_t kroSessionWaitSignalAsync2(KroSessionId session, KRO_SIGNAL_TYPE type, u
 {
     if (!callback)
         return KRO_ERR_INVALID_ARGUMENT;
-    const auto queue = [&](VORAAcqUnit&, Status& status) {
+    const auto queue = [&](VORAAcqUnit& unit, Status& status) {
         if (type == KRO_SIGNAL_SCALED_ENCODER)
             return SetError(status, KRO_ERR_INVALID_SIGNAL_TYPE);
-        QueueWait(session, {type, identifier}, state, callback, userData, status);
+        QueueWait(unit, session, {type, identifier}, state, callback, userData, status);
     };
     return WithAcqUnit(session, Access::Write, queue, kInAnyState);
 }
@@ -133,8 +133,8 @@ int32_t kroSessionWaitSignalAsync(KroSessionId session, uint32_t signal, KRO_SIG
 {
     if (!callback)
         return KRO_ERR_INVALID_ARGUMENT;
-    const auto queue = [&](VORAAcqUnit&, Status& status) {
-        QueueWait(session, FromLegacySignal(signal, status), state, callback, userData, status);
+    const auto queue = [&](VORAAcqUnit& unit, Status& status) {
+        QueueWait(unit, session, FromLegacySignal(signal, status), state, callback, userData, status);
     };
     return WithAcqUnit(session, Access::Write, queue, kInAnyState);
 }

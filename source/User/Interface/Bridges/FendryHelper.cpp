@@ -3,9 +3,12 @@
 #include "Platform/Thread.h"
 #include "Shared/Allocation.h"
 #include "Shared/ModuleStatic.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/PublicId.h"
+#include "User/Board/VORABoard.h"
 
 #include <algorithm>
+#include <optional>
 #include <ranges>
 
 namespace zkvora {
@@ -39,12 +42,17 @@ int32_t FendryHelper::CleanupProc(void* id)
     return 0;
 }
 
+// The program that stopped made one open of the interface, and a later open with the same id is another's.
 void FendryHelper::CleanupInterface(uint32_t interfaceId)
 {
     Status tracked = KRO_SUCCESS;
-    WithInterface(interfaceId, tracked, [](InterfaceTracking&) {});
-    if (!IsError(tracked))
+    uint64_t open = BoundOpen::kNoOpen;
+    WithInterface(interfaceId, tracked, [&](InterfaceTracking& tracking) { open = tracking.open; });
+    std::optional<BoundOpen> bound;
+    if (!IsError(tracked)) {
+        bound.emplace(interfaceId, open, BoundOpen::Kind::Request);
         kroClose_FD(interfaceId, true);
+    }
 
     // Requests that the close woke get a chance to finish; the others delete themselves later.
     tThreadUtility::yield();
@@ -89,8 +97,9 @@ void FendryHelper::AddInterface(uint32_t interfaceId, Status& status)
 {
     if (IsError(status))
         return;
+    const uint64_t open = VORABoard::OpenNumberOf(interfaceId);
     const SyncLock guard(lock_);
-    if (CatchOutOfMemory(status, [&] { interfaces_.push_back({.id = interfaceId}); }))
+    if (CatchOutOfMemory(status, [&] { interfaces_.push_back({.id = interfaceId, .open = open}); }))
         SetCleanup(interfaceId, tCleanupMode::WhenProgramStops);
 }
 
@@ -238,9 +247,12 @@ void FendryHelper::RemoveOccurrence(OccurrenceRequest& request)
 
 void FendryHelper::DropOccurrences(uint32_t interfaceId, FunctionRef<bool(const OccurrenceRequest&)> chosen)
 {
+    const std::optional<uint64_t> bound = BoundOpen::Of(interfaceId);
     const SyncLock guard(lock_);
     std::erase_if(occurrences_, [&](const Occurrence& entry) {
-        return PublicId::InterfaceIdOf(entry.request->GetId()) == interfaceId && chosen(*entry.request);
+        const OccurrenceRequest& request = *entry.request;
+        return PublicId::InterfaceIdOf(request.GetId()) == interfaceId &&
+               (!bound || *bound == request.GetOpen()) && chosen(request);
     });
 }
 

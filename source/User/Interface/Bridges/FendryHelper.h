@@ -68,6 +68,7 @@ public:
 private:
     struct InterfaceTracking {
         uint32_t id = 0;
+        uint64_t open = 0; ///< the open that the record and its clean-up belong to
         TrackedList list;
         std::vector<HostImageRef> copyImages;
         bool bufferExtracted = false;
@@ -79,6 +80,7 @@ private:
     };
 
     void CleanupInterface(uint32_t interfaceId);
+    /// Where the calling thread has bound the id to an open, only the requests of that open are chosen.
     void DropOccurrences(uint32_t interfaceId, FunctionRef<bool(const OccurrenceRequest&)> chosen);
 
     /// These run the action under the lock, unless the status holds an error or there is no such record.

@@ -3,7 +3,10 @@
 #include "Shared/Rect.h"
 #include "Shared/Unloading.h"
 #include "User/Board/BoardRef.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/PublicId.h"
+#include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
 #include "User/Interface/Acquisition/SignalWaits.h"
 #include "User/Interface/Bridges/FendryHelper.h"
 #include "User/Interface/ExportFrame.h"
@@ -22,7 +25,8 @@ int32_t Queue(uint32_t id, const KroOccurrence* occurrence, const Arguments&... 
     if (!occurrence)
         return KRO_ERR_INVALID_ARGUMENT;
     return RunExport([&](Status& status) {
-        const OccurrenceRequest::Target target{FendryHelper::singleton, id, *occurrence};
+        const OccurrenceRequest::Target target{FendryHelper::singleton, id, *occurrence,
+                                               VORABoard::OpenNumberOf(id)};
         OccurrenceRequest::Submit(std::make_unique<Request>(target, arguments...), status);
     });
 }
@@ -46,14 +50,17 @@ void PopScalingAndROI(KroSessionId session, const RestoreRecord& saved)
 }
 
 /// Puts settings back once the acquisition is over. It deletes itself, and its record with it, also at an
-/// unload, when a callback would not be called.
+/// unload, when a callback would not be called. The settings are those of one open, and go to no later one.
 class RestoreRequest final : public ThreadPoolRequest {
 public:
-    RestoreRequest(KroSessionId session, const RestoreRecord& saved) : session_(session), saved_(saved) {}
+    RestoreRequest(KroSessionId session, uint64_t open, const RestoreRecord& saved)
+        : session_(session), open_(open), saved_(saved)
+    {}
 
     void Perform() override
     {
         const std::unique_ptr<RestoreRequest> self(this);
+        const BoundOpen bound(session_, open_, BoundOpen::Kind::Request);
         kroSessionWaitSignal(session_, KRO_INTERNAL_ACQUISITION_DONE, KRO_SIGNAL_STATE_RISING,
                              KRO_WAIT_FOREVER);
         if (!IsUnloading())
@@ -62,6 +69,7 @@ public:
 
 private:
     const KroSessionId session_;
+    const uint64_t open_;
     const RestoreRecord saved_;
 };
 
@@ -172,7 +180,7 @@ int32_t kroPopScalingAndROIOnFinished_FD(KroSessionId session, uint32_t channel,
                               status);
         if (IsError(status))
             return;
-        auto request = std::make_unique<RestoreRequest>(session, saved);
+        auto request = std::make_unique<RestoreRequest>(session, board.GetAcqUnit().GetOpenNumber(), saved);
         EnqueueRequest(*request, status);
         if (!IsError(status))
             static_cast<void>(request.release()); // The pool owns it now.

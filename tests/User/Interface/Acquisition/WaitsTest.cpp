@@ -57,6 +57,20 @@ protected:
         EXPECT_EQ(PixelsOf(buffer), Image(0));
     }
 
+    /// A board that an open revives keeps its ids, so a camera that is closed and opened again while
+    /// something holds its board has the same ids as before.
+    void ReopenWithTheSameIds()
+    {
+        const KroSessionId first = session;
+        {
+            const BoardRef held = VORABoard::LookupAndAcquire(interfaceId);
+            ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+            Open();
+        }
+        ASSERT_EQ(session, first);
+        Use({});
+    }
+
     const uint32_t noSkips[2] = {};
     uint32_t index = 0;
 };
@@ -241,6 +255,40 @@ TEST_F(Waits, CloseReleasesBlockedCallersAndTheCameraOpensAgain)
     EXPECT_EQ(aqdone.get(), KRO_SUCCESS);
     ASSERT_TRUE(AwaitCalls(1));
     EXPECT_EQ(lastStatus, KRO_ERR_NOT_INITIALIZED);
+}
+
+// What the callback of one open does with its session must not reach the next open either.
+TEST_F(Waits, ACallbackEndsWithItsOpenAndNeverReachesTheNextOneWithTheSameIds)
+{
+    std::promise<void> entered;
+    std::promise<void> resume;
+    std::atomic<int32_t> closedByCallback = 1;
+    react = [&] {
+        if (calls == 0) {
+            entered.set_value();
+            resume.get_future().wait();
+            closedByCallback = kroClose(session, false);
+        }
+        return 1;
+    };
+    StartTriggeredRing(2);
+    ASSERT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_DONE,
+                                         KRO_SIGNAL_STATE_RISING, NewCallback, &calls),
+              KRO_SUCCESS);
+    ASSERT_TRUE(AwaitWaits(2));
+    Trigger();
+    entered.get_future().wait();
+
+    ASSERT_NO_FATAL_FAILURE(ReopenWithTheSameIds());
+    StartTriggeredRing(2);
+    resume.set_value();
+
+    ASSERT_TRUE(AwaitCalls(2));
+    EXPECT_EQ(lastStatus, KRO_ERR_INVALID_INTERFACE);
+    EXPECT_EQ(closedByCallback, KRO_ERR_INVALID_INTERFACE);
+    Trigger();
+    EXPECT_EQ(kroSessionWaitBuffer(session, 0, KRO_WAIT_FRAME_TIMEOUT), KRO_SUCCESS);
+    EXPECT_EQ(calls, 2u);
 }
 
 TEST_F(Waits, ThreadsThatFightOverOneSessionAllGetAnAnswer)

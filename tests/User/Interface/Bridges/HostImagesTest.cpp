@@ -261,6 +261,33 @@ TEST_F(HostImages, StoppingTheProgramDuringABlockedGrabCleansEverythingUp)
     OpenForHost();
 }
 
+// While something holds the board, the camera's next open revives it with the ids of the last one: here an
+// open of another program's, after one that closed the interface without the environment's own close.
+TEST_F(HostImages, StoppingTheProgramClosesOnlyTheOpenThatItMade)
+{
+    const KroInterfaceId first = interfaceId;
+    {
+        const BoardRef held = VORABoard::LookupAndAcquire(interfaceId);
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+    }
+    ASSERT_EQ(interfaceId, first);
+    ASSERT_EQ(kroSessionOpen(interfaceId, &session), KRO_SUCCESS);
+    const KroOccurrence pending = 1;
+    ASSERT_EQ(kroSessionWaitSignalWithOccur2(session, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_RISING,
+                                             KRO_WAIT_FOREVER, false, false, &pending),
+              KRO_SUCCESS);
+    ASSERT_TRUE(Eventually([&] {
+        return VORABoard::LookupAndAcquire(session)->GetInterruptHandler().GetNumQueuedWaits() == 1;
+    }));
+
+    sim::runtime::StopProgram();
+    EXPECT_EQ(kroSessionStopAcquisition(session), KRO_SUCCESS);
+    sim::Camera().SetIsolatedInput(0, true);
+    EXPECT_TRUE(Eventually([&] { return sim::runtime::Occurrences(pending) == 1; }));
+    EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+}
+
 TEST_F(HostImages, LibraryImageIsRebuiltToTheRegionUnlessASizeIsGiven)
 {
     ProgramImage image("plain");
