@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace zkvora::test {
 namespace {
@@ -29,7 +30,25 @@ protected:
 
     KroSessionId Id() const { return Unit().GetInterfaceId(); }
 
+    /// Runs and stops the ring with image 1 the latest, and sets the element's address in the next call, at
+    /// the point where that call first reads how far the acquisition has come; `changed` tells how the change
+    /// went.
+    void StopAndChangeInTheNextCall(uint32_t element, uintptr_t address, std::function<void()> then = {})
+    {
+        ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+        ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+        Unit().lastBuffer = BufferNumber(1);
+        changed = KRO_ERR_TIMEOUT;
+        Unit().onNextProgressRead = [this, element, address, then] {
+            changed = 0;
+            list->SetElement(element, BufferKey::Address, address, changed);
+            if (then)
+                then();
+        };
+    }
+
     BufferListRef list;
+    Status changed = 0;
     uint32_t size = 0;
     std::vector<uint8_t> unwritten;
     Status status = 0;
@@ -51,17 +70,12 @@ TEST_F(SessionRecord, ACopyByNumberFinishesOnTheBuffersThatTheSessionWasConfigur
             ASSERT_EQ(kroSetBufferElement2(list->GetPublicId(), 1, KRO_ITEM_ADDRESS, buffer), KRO_SUCCESS);
             ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
         }
-        ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
-        ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
-        Unit().lastBuffer = BufferNumber(1);
-        Status changed = KRO_ERR_TIMEOUT;
-        Unit().onNextProgressRead = [&] {
-            changed = 0;
-            list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()), changed);
-            if (buffer) {
-                EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
-            }
-        };
+        ASSERT_NO_FATAL_FAILURE(
+            StopAndChangeInTheNextCall(1, reinterpret_cast<uintptr_t>(unwritten.data()), [buffer] {
+                if (buffer) {
+                    EXPECT_EQ(kroDisposeBuffer(buffer), KRO_SUCCESS);
+                }
+            }));
 
         std::vector<uint8_t> copied(size);
         uint32_t number = 0;
@@ -79,6 +93,20 @@ TEST_F(SessionRecord, ACopyByNumberFinishesOnTheBuffersThatTheSessionWasConfigur
     }
 }
 
+// Whether the session acquires to system memory is the record's too: an element that another thread puts
+// onboard in the middle of a copy does not turn the copy into a transfer from onboard memory, which this
+// session never configured. Before, the copy read the image from the null holding buffer and crashed; now it
+// leaves alone the caller's memory that the change outdated.
+TEST_F(SessionRecord, ACopyByIndexStaysInSystemMemoryWhenTheListIsPutOnboardMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(StopAndChangeInTheNextCall(0, kOnboardPlaceholder));
+
+    std::vector<uint8_t> copied(size, kNeverWritten);
+    EXPECT_EQ(kroSessionCopyBuffer(Id(), 0, copied.data(), false), KRO_ERR_BUFFER_NOT_AVAILABLE);
+    EXPECT_EQ(changed, KRO_SUCCESS);
+    EXPECT_EQ(std::ranges::count(copied, kNeverWritten), size);
+}
+
 // The change lands in the middle of the walk up to Running, after the walk has looked for changes on its way
 // in. Before the recheck at the entry to Running, the start went on into the buffers that the list no longer
 // named, and the change had returned success.
@@ -86,7 +114,7 @@ TEST_F(SessionRecord, AChangeDuringAStartIsSeenByThatStart)
 {
     ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
     ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
-    Status changed = KRO_ERR_TIMEOUT;
+    changed = KRO_ERR_TIMEOUT;
     Unit().stepToStopAt = "ConfigureAcquisition";
     Unit().onStep = [&] {
         changed = 0;
