@@ -48,6 +48,7 @@ void ResetOverrides()
     OverridePhysicalMemorySize(std::nullopt);
     OverridePlatformVersion(std::nullopt);
     OverrideClock(std::nullopt);
+    WatchSleeps(nullptr);
 }
 
 } // namespace zkvora::host

@@ -1,11 +1,15 @@
 #include "Platform/Thread.h"
 
+#include "PlatformHost/Immortal.h"
+#include "PlatformHost/Overrides.h"
 #include "PlatformHost/Report.h"
 #include "Signal.h"
 
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -36,7 +40,38 @@ private:
     std::thread thread_;
 };
 
+// Shared, so that a sleeper copies it without allocating, and a test may end it while a sleeper runs it.
+struct SleepWatch {
+    std::mutex mutex;
+    std::shared_ptr<const std::function<void(uint32_t)>> watcher;
+};
+
+void WatchSleep(uint32_t milliseconds)
+{
+    SleepWatch& watch = zkvora::host::Immortal<SleepWatch>();
+    std::shared_ptr<const std::function<void(uint32_t)>> watcher;
+    {
+        const std::lock_guard guard(watch.mutex);
+        watcher = watch.watcher;
+    }
+    if (watcher)
+        (*watcher)(milliseconds);
+}
+
 } // namespace
+
+namespace zkvora::host {
+
+void WatchSleeps(std::function<void(uint32_t milliseconds)> watcher)
+{
+    auto shared =
+        watcher ? std::make_shared<const std::function<void(uint32_t)>>(std::move(watcher)) : nullptr;
+    SleepWatch& watch = Immortal<SleepWatch>();
+    const std::lock_guard guard(watch.mutex);
+    watch.watcher.swap(shared);
+}
+
+} // namespace zkvora::host
 
 // The priority is not applied: raising one takes privileges that an ordinary Linux process lacks.
 iThreadController* tThreadControllerFactory::create(const tParam& param, int32_t* status) noexcept
@@ -63,6 +98,7 @@ uint32_t tThreadUtility::getCurrentThreadId() noexcept
 
 void tThreadUtility::sleep(uint32_t milliseconds) noexcept
 {
+    WatchSleep(milliseconds);
     zkvora::host::WakeHeldSleepers();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

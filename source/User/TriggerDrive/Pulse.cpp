@@ -3,6 +3,7 @@
 #include "Platform/Thread.h"
 #include "Shared/Allocation.h"
 #include "Shared/SaturatingCast.h"
+#include "User/Board/BoundOpen.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/TriggerDrive/SignalConversion.h"
@@ -119,13 +120,16 @@ bool Pulse::Stop(VORAAcqUnit& unit)
     return imps_.empty();
 }
 
-// A unit that cannot be found is being closed, and stops the pulse on its way down.
+// A unit whose open cannot be found is being closed, and stops the pulse on its way down. Its id may name a
+// later open of the unit by then, which the binding keeps the lookup from finding: that open is not the one
+// that runs the pulse, and to wait for the closing one without sleeping would starve it.
 bool Pulse::StopAll()
 {
     bool ran = false;
-    while (const uint32_t interfaceId = GetFirstUnitId()) {
+    while (const std::optional<UnitOpen> first = GetFirstUnit()) {
         ran = true;
-        if (const BoardRef board = VORABoard::LookupAndAcquire(interfaceId))
+        const BoundOpen bound(first->interfaceId, first->open, BoundOpen::Kind::Request);
+        if (const BoardRef board = VORABoard::LookupAndAcquire(first->interfaceId))
             Stop(board.GetAcqUnit());
         else
             tThreadUtility::sleep(kClosingUnitPollMs);
@@ -138,11 +142,15 @@ Pulse::Imps::iterator Pulse::FindImp(const VORAAcqUnit& unit)
     return std::ranges::find_if(imps_, [&](const auto& imp) { return &imp->GetAcqUnit() == &unit; });
 }
 
-// 0 when the pulse runs nowhere.
-uint32_t Pulse::GetFirstUnitId()
+// None when the pulse runs nowhere. A unit that runs the pulse is alive while the lock is held, since it
+// stops the pulse under the lock before it goes.
+std::optional<Pulse::UnitOpen> Pulse::GetFirstUnit()
 {
     const SyncLock guard(lock_);
-    return imps_.empty() ? 0 : imps_.front()->GetAcqUnit().GetInterfaceId();
+    if (imps_.empty())
+        return std::nullopt;
+    const VORAAcqUnit& unit = imps_.front()->GetAcqUnit();
+    return UnitOpen{.interfaceId = unit.GetInterfaceId(), .open = unit.GetOpenNumber()};
 }
 
 // True when the pulse is to leave the list with this unit.

@@ -6,12 +6,15 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zkvora {
 
 /// A pulse or pulse train that an application described, and the units on which it runs. The pulse list and
-/// every lookup share it by reference. The lock order is board, pulse list, pulse.
+/// every lookup share it by reference. The lock order is board, pulse list, pulse. What runs the pulse is an
+/// open of a unit, not its id: a stop that takes each unit's board in turn looks for the open that it found
+/// running the pulse, and waits, sleeping, while that open is closing, whichever later open has its id.
 class Pulse : public RefCounted<Pulse> {
 public:
     /// Reports the first thing that is wrong with the request.
@@ -40,8 +43,14 @@ private:
     friend class PulseList;
     using Imps = std::vector<std::unique_ptr<PulseImp>>;
 
+    /// An id alone may name a later open of the unit than the one that runs the pulse.
+    struct UnitOpen {
+        uint32_t interfaceId;
+        uint64_t open;
+    };
+
     Imps::iterator FindImp(const VORAAcqUnit& unit);
-    uint32_t GetFirstUnitId();
+    std::optional<UnitOpen> GetFirstUnit();
     bool StopWithUnit(VORAAcqUnit& unit);
     void Retire();
 

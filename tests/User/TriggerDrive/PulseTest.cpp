@@ -1,7 +1,11 @@
+#include "PlatformHost/Overrides.h"
+#include "User/Board/PublicId.h"
 #include "User/TriggerDrive/PulseList.h"
 #include "User/TriggerDrive/TriggerDriveList.h"
+#include "support/Eventually.h"
 #include "support/OpenedFrameGrabber.h"
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -165,6 +169,49 @@ TEST_F(Pulses, StopWithTheirUnitAndNeverRunOnceRemoved)
     EXPECT_FALSE(kept->StopAll());
     EXPECT_EQ(FindPulse(kept->GetPublicId()), kept);
     EXPECT_FALSE(FindPulse(marked->GetPublicId()));
+}
+
+/// Opens a board whose ids are those of `twin`'s, as a board made after the serials have come round once has.
+/// The registry finds the older one by those ids.
+BoardRef OpenTwinOf(const VORABoard& twin, VORADeviceHandle device, Status& status)
+{
+    const uint32_t serial = twin.GetPublicId().GetSerial();
+    const uint32_t next = PublicId().GetSerial() + 1;
+    for (uint32_t skipped = (serial - next) & PublicId::kMaxSerial; skipped != 0; --skipped)
+        PublicId();
+    return BoardDouble::Open(status, BoardDouble::FrameGrabberInfo(), device);
+}
+
+// Before, a stop that found another open of the unit under the id of the one that ran the pulse looked again
+// at once, so on the camera it starved the thread that was to close the pulse's own open.
+TEST_F(Pulses, AStopWaitsSleepingForItsOwnOpenWhateverOpenTheIdFinds)
+{
+    Status status = 0;
+    FakeBoard second(fake.serialNumber + 1);
+    second.Insert();
+    BoardRef twin = OpenTwinOf(Board(), FindDevice(second.serialNumber, GetDeviceMode::Take, status), status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    ASSERT_EQ(twin.GetAcqUnit().GetInterfaceId(), Unit().GetInterfaceId());
+    const PulseRef pulse = OnLine(0);
+    pulse->Start(twin.GetAcqUnit(), status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+
+    std::atomic<std::thread::id> stopper;
+    std::atomic<bool> slept = false;
+    host::WatchSleeps([&](uint32_t) { slept = slept || std::this_thread::get_id() == stopper.load(); });
+    bool ran = false;
+    std::jthread stop([&] {
+        stopper = std::this_thread::get_id();
+        ran = pulse->StopAll();
+    });
+    WithoutBoard([&] { EXPECT_TRUE(Eventually([&] { return slept.load(); }, std::chrono::seconds(10))); });
+
+    twin->CloseAcqUnit(0, true, status);
+    twin.Reset();
+    WithoutBoard([&] { stop.join(); });
+    host::WatchSleeps(nullptr);
+    EXPECT_TRUE(ran);
+    second.Remove();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace zkvora::host {
@@ -15,6 +16,10 @@ void OverridePlatformVersion(std::optional<uint32_t> version);
 
 /// Freezes both timebases at this time. A time-out that sleeps then moves the clock on instead.
 void OverrideClock(std::optional<uint64_t> nanoseconds);
+
+/// Calls `watcher` on each thread that sleeps, with the time that it asks for, before it sleeps: so a test
+/// can stop a thread that polls at the very point where it waits. Null ends it.
+void WatchSleeps(std::function<void(uint32_t milliseconds)> watcher);
 
 void ResetOverrides();
 
