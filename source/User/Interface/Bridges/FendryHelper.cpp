@@ -14,9 +14,9 @@
 namespace zkvora {
 namespace {
 
-void SetCleanup(uint32_t interfaceId, tCleanupMode mode)
+void SetCleanup(void* argument, tCleanupMode mode)
 {
-    RTSetCleanupProc(FendryHelper::CleanupProc, FendryHelper::ToCleanupArgument(interfaceId), mode);
+    RTSetCleanupProc(FendryHelper::CleanupProc, argument, mode);
 }
 
 auto IsRecordOf(const void* libraryImage)
@@ -35,36 +35,45 @@ void Dispose(FendryHelper::TrackedList list) // NOLINT(performance-unnecessary-v
 
 ZKVORA_MODULE_STATIC FendryHelper FendryHelper::singleton;
 
-int32_t FendryHelper::CleanupProc(void* id)
+int32_t FendryHelper::CleanupProc(void* argument)
 {
-    singleton.CleanupInterface(
-        PublicId::InterfaceIdOf(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(id))));
+    singleton.CleanupOpen(argument);
     return 0;
 }
 
 // The program that stopped made one open of the interface, and a later open with the same id is another's.
-void FendryHelper::CleanupInterface(uint32_t interfaceId)
+void FendryHelper::CleanupOpen(void* argument)
 {
-    Status tracked = KRO_SUCCESS;
-    uint64_t open = BoundOpen::kNoOpen;
-    WithInterface(interfaceId, tracked, [&](InterfaceTracking& tracking) { open = tracking.open; });
-    std::optional<BoundOpen> bound;
-    if (!IsError(tracked)) {
-        bound.emplace(interfaceId, open, BoundOpen::Kind::Request);
-        kroClose_FD(interfaceId, true);
+    std::optional<std::pair<uint32_t, uint64_t>> tracked;
+    {
+        const SyncLock guard(lock_);
+        const auto tracking = std::ranges::find(interfaces_, argument, [](const InterfaceTracking& each) {
+            return ToCleanupArgument(each.open);
+        });
+        if (tracking != interfaces_.end())
+            tracked.emplace(tracking->id, tracking->open);
+    }
+    if (tracked) {
+        const BoundOpen bound(tracked->first, tracked->second, BoundOpen::Kind::Request);
+        kroClose_FD(tracked->first, true);
     }
 
     // Requests that the close woke get a chance to finish; the others delete themselves later.
     tThreadUtility::yield();
-    DropOccurrences(interfaceId, [](const OccurrenceRequest&) { return true; });
-    SetCleanup(interfaceId, tCleanupMode::Remove);
+    {
+        const SyncLock guard(lock_);
+        std::erase_if(occurrences_, [&](const Occurrence& entry) {
+            return ToCleanupArgument(entry.request->GetOpen()) == argument;
+        });
+    }
+    SetCleanup(argument, tCleanupMode::Remove);
 }
 
 void FendryHelper::Reset()
 {
     const SyncLock guard(lock_);
     for (const InterfaceTracking& tracking : std::exchange(interfaces_, {}))
-        SetCleanup(tracking.id, tCleanupMode::Remove);
+        SetCleanup(ToCleanupArgument(tracking.open), tCleanupMode::Remove);
     occurrences_ = std::vector<Occurrence>();
     propNodeFilterEnabled = true;
 }
@@ -75,10 +84,19 @@ void FendryHelper::WithInterface(uint32_t interfaceId, Status& status,
     if (IsError(status))
         return;
     const SyncLock guard(lock_);
-    const auto tracking = std::ranges::find(interfaces_, interfaceId, &InterfaceTracking::id);
+    const auto tracking = FindTracking(interfaceId);
     if (tracking == interfaces_.end())
         return SetError(status, KRO_ERR_INVALID_INTERFACE);
     CatchOutOfMemory(status, [&] { action(*tracking); });
+}
+
+std::vector<FendryHelper::InterfaceTracking>::iterator FendryHelper::FindTracking(uint32_t interfaceId)
+{
+    const std::optional<uint64_t> bound = BoundOpen::Of(interfaceId);
+    const auto latest = std::ranges::find_if(interfaces_ | std::views::reverse, [&](const auto& each) {
+        return each.id == interfaceId && (!bound || *bound == each.open);
+    });
+    return latest.base() == interfaces_.begin() ? interfaces_.end() : std::prev(latest.base());
 }
 
 void FendryHelper::WithList(uint32_t listId, Status& status, FunctionRef<void(TrackedList&)> action)
@@ -100,7 +118,7 @@ void FendryHelper::AddInterface(uint32_t interfaceId, Status& status)
     const uint64_t open = VORABoard::OpenNumberOf(interfaceId);
     const SyncLock guard(lock_);
     if (CatchOutOfMemory(status, [&] { interfaces_.push_back({.id = interfaceId, .open = open}); }))
-        SetCleanup(interfaceId, tCleanupMode::WhenProgramStops);
+        SetCleanup(ToCleanupArgument(open), tCleanupMode::WhenProgramStops);
 }
 
 void FendryHelper::RemoveInterface(uint32_t interfaceId)
@@ -109,8 +127,8 @@ void FendryHelper::RemoveInterface(uint32_t interfaceId)
     Status untracked = KRO_SUCCESS;
     WithInterface(interfaceId, untracked, [&](InterfaceTracking& tracking) {
         list = std::move(tracking.list);
+        SetCleanup(ToCleanupArgument(tracking.open), tCleanupMode::Remove);
         interfaces_.erase(interfaces_.begin() + (&tracking - interfaces_.data()));
-        SetCleanup(interfaceId, tCleanupMode::Remove);
     });
     Dispose(std::move(list));
 }

@@ -14,7 +14,9 @@ namespace zkvora {
 
 /// What the exports for the graphical environment remember between calls: for each interface that it opened,
 /// the buffer list and the images in use, and every occurrence that is pending or waits to be fetched. There
-/// is one for the module. Its lock is taken with boards held, so no export is ever called under it.
+/// is one for the module. Its lock is taken with boards held, so no export is ever called under it. A record
+/// and its clean-up belong to one open of the interface: a later open with the same ids has its own, and the
+/// end of either leaves the other's in place.
 class FendryHelper final : public OccurrenceHost {
 public:
     /// A buffer list, and its images by element.
@@ -25,9 +27,14 @@ public:
 
     static FendryHelper singleton;
 
-    /// What the run time calls, with an interface or session id, when a program stops.
-    static int32_t CleanupProc(void* id);
-    static void* ToCleanupArgument(uint32_t id) { return reinterpret_cast<void*>(uintptr_t{id}); }
+    /// What the run time calls when a program stops, with what the clean-up was registered with.
+    static int32_t CleanupProc(void* argument);
+    /// A clean-up is registered for an open, never for an id alone, which a later open may have: the argument
+    /// is the open's number (on the 32-bit camera its low half, which comes round only after 2^32 opens).
+    static void* ToCleanupArgument(uint64_t open)
+    {
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(open));
+    }
 
     /// Forgets everything. For the module's stop, once no worker is left.
     void Reset();
@@ -79,7 +86,11 @@ private:
         std::unique_ptr<OccurrenceRequest> finished; ///< the same request, once it has passed to the host
     };
 
-    void CleanupInterface(uint32_t interfaceId);
+    /// Closes the open that the argument names, if the environment opened it, and drops its requests.
+    void CleanupOpen(void* argument);
+    /// The record of the open that the calling thread has bound the id to, or else of the id's latest open:
+    /// an id names one open at a time, and the records are kept in the order of the opens.
+    std::vector<InterfaceTracking>::iterator FindTracking(uint32_t interfaceId);
     /// Where the calling thread has bound the id to an open, only the requests of that open are chosen.
     void DropOccurrences(uint32_t interfaceId, FunctionRef<bool(const OccurrenceRequest&)> chosen);
 

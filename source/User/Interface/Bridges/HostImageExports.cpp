@@ -90,13 +90,16 @@ void* FitImageToUnit(VORAAcqUnit& unit, const HostImage* image, Status& status)
     return rebuilt.markedAddress;
 }
 
-/// The frame of an export that blocks: should the program stop meanwhile, the run time cleans up after it.
+/// The frame of an export that blocks: should the program stop meanwhile, the run time cleans up after the
+/// open that the call found, whichever open has its ids by then.
 int32_t WithAbortableCall(KroSessionId session, FunctionRef<void(VORAAcqUnit&, Status&)> operation)
 {
-    RTSetCleanupProc(FendryHelper::CleanupProc, FendryHelper::ToCleanupArgument(session),
-                     tCleanupMode::WhenCallIsAborted);
-    const ScopeExit close([] { RTSetCleanupProc(nullptr, nullptr, tCleanupMode::WhenCallIsAborted); });
-    return WithAcqUnit(session, Access::Write, operation);
+    return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
+        RTSetCleanupProc(FendryHelper::CleanupProc, FendryHelper::ToCleanupArgument(unit.GetOpenNumber()),
+                         tCleanupMode::WhenCallIsAborted);
+        const ScopeExit close([] { RTSetCleanupProc(nullptr, nullptr, tCleanupMode::WhenCallIsAborted); });
+        operation(unit, status);
+    });
 }
 
 Rect ReadRegion(const VORAAcqUnit& unit, Status& status)

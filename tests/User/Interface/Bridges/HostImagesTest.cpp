@@ -261,18 +261,26 @@ TEST_F(HostImages, StoppingTheProgramDuringABlockedGrabCleansEverythingUp)
     OpenForHost();
 }
 
-// While something holds the board, the camera's next open revives it with the ids of the last one: here an
-// open of another program's, after one that closed the interface without the environment's own close.
-TEST_F(HostImages, StoppingTheProgramClosesOnlyTheOpenThatItMade)
+/// Closes the interface without the environment's own close while something holds its board, which the next
+/// open therefore revives with the same ids, and opens it and a session again.
+void ReopenWithTheSameIds(KroInterfaceId& interfaceId, KroSessionId& session,
+                          int32_t (*open)(const char*, KroInterfaceId*))
 {
     const KroInterfaceId first = interfaceId;
     {
         const BoardRef held = VORABoard::LookupAndAcquire(interfaceId);
         ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
-        ASSERT_EQ(kroInterfaceOpen("kro0", &interfaceId), KRO_SUCCESS);
+        ASSERT_EQ(open("kro0", &interfaceId), KRO_SUCCESS);
     }
     ASSERT_EQ(interfaceId, first);
     ASSERT_EQ(kroSessionOpen(interfaceId, &session), KRO_SUCCESS);
+}
+
+// While something holds the board, the camera's next open revives it with the ids of the last one: here an
+// open of another program's, after one that closed the interface without the environment's own close.
+TEST_F(HostImages, StoppingTheProgramClosesOnlyTheOpenThatItMade)
+{
+    ASSERT_NO_FATAL_FAILURE(ReopenWithTheSameIds(interfaceId, session, kroInterfaceOpen));
     const KroOccurrence pending = 1;
     ASSERT_EQ(kroSessionWaitSignalWithOccur2(session, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_RISING,
                                              KRO_WAIT_FOREVER, false, false, &pending),
@@ -286,6 +294,26 @@ TEST_F(HostImages, StoppingTheProgramClosesOnlyTheOpenThatItMade)
     sim::Camera().SetIsolatedInput(0, true);
     EXPECT_TRUE(Eventually([&] { return sim::runtime::Occurrences(pending) == 1; }));
     EXPECT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+}
+
+// Before, the clean-ups were registered by id: the later open took over the earlier one's, whose clean-up
+// then closed nothing and withdrew it, so the later open outlived the program, or the earlier's end withdrew
+// the later's.
+TEST_F(HostImages, EachOpenOfTheProgramsWithTheSameIdsIsCleanedUpAsItsOwn)
+{
+    for (const bool laterClosesItself : {false, true}) {
+        SCOPED_TRACE(laterClosesItself ? "the later open closes itself" : "the program stops");
+        ASSERT_NO_FATAL_FAILURE(ReopenWithTheSameIds(interfaceId, session, kroInterfaceOpen_FD));
+        EXPECT_EQ(sim::runtime::RegisteredCleanups(tCleanupMode::WhenProgramStops), 2u);
+        if (laterClosesItself) {
+            EXPECT_EQ(kroClose_FD(interfaceId, true), KRO_SUCCESS);
+            EXPECT_EQ(sim::runtime::RegisteredCleanups(tCleanupMode::WhenProgramStops), 1u);
+        }
+
+        sim::runtime::StopProgram();
+        EXPECT_EQ(kroSessionStopAcquisition(session), KRO_ERR_INVALID_INTERFACE);
+        OpenForHost();
+    }
 }
 
 TEST_F(HostImages, LibraryImageIsRebuiltToTheRegionUnlessASizeIsGiven)
