@@ -490,9 +490,14 @@ BufferManager::Provided BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabS
         return {};
     // Kept only where it holds the image, whatever its size attribute says.
     if (present != 0 && presentSize >= size) {
-        // A snap makes the placeholder a list's onboard element, and a grab's copy refuses it.
-        if (present == kOnboardPlaceholder)
-            return {.address = present};
+        // A snap makes the placeholder a list's onboard element; a grab would copy into it, and hands back
+        // nothing.
+        if (present == kOnboardPlaceholder) {
+            if (which == GrabSnapBuffer::Snap)
+                return {.address = present};
+            SetError(status, KRO_ERR_INVALID_ARGUMENT);
+            return {};
+        }
         Status room = 0;
         Hold held = HoldDestination(present, size, room);
         if (!IsError(room))

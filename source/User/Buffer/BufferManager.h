@@ -100,7 +100,8 @@ public:
 
     /// The unit's snap or grab buffer, held, and replaced first if it is missing, has been freed or is
     /// smaller than `size`; the one replaced is freed at once. A buffer of the caller's own that the
-    /// attributes name is kept, and not held. The caller holds the board.
+    /// attributes name is kept, and not held; so is the onboard placeholder for a snap, while a grab refuses
+    /// it with KRO_ERR_INVALID_ARGUMENT. The caller holds the board.
     struct Provided;
     Provided EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
 

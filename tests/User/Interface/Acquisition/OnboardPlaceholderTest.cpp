@@ -125,6 +125,7 @@ TEST_F(OnboardPlaceholder, AGrabRefusesItAsItsDestination)
         ASSERT_EQ(kroSetAttribute(session, KRO_ATTR_GRAB_BUFFER_SIZE, 1u << 20), KRO_SUCCESS);
         grabbed = nullptr;
         EXPECT_EQ(grab(&grabbed), KRO_ERR_INVALID_ARGUMENT);
+        EXPECT_EQ(grabbed, nullptr);
     }
 }
 
