@@ -23,7 +23,10 @@
 
 /* Where kroCreateBuffer places a buffer. */
 #define KRO_MEMORY_HOST 0u
-#define KRO_MEMORY_ONBOARD 1u /* gives a placeholder address, which must not be read or written */
+/* Gives a placeholder address, which names no memory. It serves as a list's element, a set-up's entry or a
+ * snap's buffer, for onboard memory; every call that would read or write through it, a copy, a grab, a save,
+ * a decode, a register or serial transfer or a holding buffer, refuses it as it refuses null. */
+#define KRO_MEMORY_ONBOARD 1u
 
 /* The items of a list element. Their values are uint32_t unless another type is given. */
 #define KRO_ITEM_ADDRESS 0x3FF6007Eu       /* void*: where the image's first pixel goes */

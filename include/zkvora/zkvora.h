@@ -79,7 +79,8 @@ KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
  * other buffer of the driver's that does not hold the image gives KRO_ERR_BUFFER_TOO_SMALL, here and in the
  * copies; a freed one, as a destination, KRO_ERR_INVALID_ARGUMENT, as a null one does. Where the session's
  * buffer is replaced or disposed of by another thread while a call waits for its image, that call gives
- * KRO_ERR_BUFFER_NOT_AVAILABLE and stores null: an address that it hands back is always a live buffer.
+ * KRO_ERR_BUFFER_NOT_AVAILABLE and stores null: an address that it hands back is always a live buffer. The
+ * onboard placeholder snaps into onboard memory; a grab, or a copy, refuses it with KRO_ERR_INVALID_ARGUMENT.
  */
 
 /**

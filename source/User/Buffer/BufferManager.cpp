@@ -490,6 +490,14 @@ BufferManager::Provided BufferManager::EnsureGrabSnapBuffer(uint32_t size, GrabS
         return {};
     // Kept only where it holds the image, whatever its size attribute says.
     if (present != 0 && presentSize >= size) {
+        // A snap makes the placeholder a list's onboard element; a grab would copy into it, and hands back
+        // nothing.
+        if (present == kOnboardPlaceholder) {
+            if (which == GrabSnapBuffer::Snap)
+                return {.address = present};
+            SetError(status, KRO_ERR_INVALID_ARGUMENT);
+            return {};
+        }
         Status room = 0;
         Hold held = HoldDestination(present, size, room);
         if (!IsError(room))
@@ -553,6 +561,12 @@ BufferManager::Hold BufferManager::HoldDestination(uintptr_t address, uint64_t b
 {
     if (IsError(status))
         return {};
+    // What reaches a copy, a transfer or the hardware from an attribute, rather than from an export's own
+    // argument, is checked here.
+    if (address == kOnboardPlaceholder) {
+        SetError(status, KRO_ERR_INVALID_ARGUMENT);
+        return {};
+    }
     const SyncLock guard(lock_);
     Range* const range = Find(address);
     if (!range)

@@ -17,6 +17,15 @@ class VORAAcqUnit;
 /// The address that stands for a buffer in the board's onboard memory. It is never read, recorded or freed.
 inline constexpr uintptr_t kOnboardPlaceholder = 0xFEE0A301;
 
+/// Whether an address that a caller hands over to be read or written names no memory: null, or the onboard
+/// placeholder, which is an address of no memory that a caller may yet take for a buffer. Each export that
+/// reads or writes through an address refuses the placeholder where and as it refuses null; only a list's
+/// element, and what a snap makes one of, gives it a meaning.
+inline bool NamesNoMemory(const void* address)
+{
+    return !address || reinterpret_cast<uintptr_t>(address) == kOnboardPlaceholder;
+}
+
 /// Which of a unit's two standing buffers is meant.
 enum class GrabSnapBuffer : uint32_t {
     Snap = 0,
@@ -91,7 +100,8 @@ public:
 
     /// The unit's snap or grab buffer, held, and replaced first if it is missing, has been freed or is
     /// smaller than `size`; the one replaced is freed at once. A buffer of the caller's own that the
-    /// attributes name is kept, and not held. The caller holds the board.
+    /// attributes name is kept, and not held; so is the onboard placeholder for a snap, while a grab refuses
+    /// it with KRO_ERR_INVALID_ARGUMENT. The caller holds the board.
     struct Provided;
     Provided EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
 
@@ -130,7 +140,7 @@ public:
 
     /// Checks a destination and, where it is a live buffer of the manager's that holds `bytes`, holds it.
     /// KRO_ERR_BUFFER_TOO_SMALL for a live buffer that ends too soon, KRO_ERR_INVALID_ARGUMENT as for a null
-    /// destination where the address is in a freed or vacant range.
+    /// destination where the address is in a freed or vacant range or is the onboard placeholder.
     Hold HoldDestination(uintptr_t address, uint64_t bytes, Status& status);
 
     /// The live buffer around the address, held; empty for any other address.

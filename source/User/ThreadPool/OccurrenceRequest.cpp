@@ -116,7 +116,7 @@ void CopyBufferRequest::Work(Status& status)
 {
     // A request that keeps its results waits for the host to fetch them, and must not keep the memory.
     const BufferManager::Hold held = std::move(held_);
-    if (!destination_.pixels)
+    if (NamesNoMemory(destination_.pixels))
         return SetError(status, KRO_ERR_INVALID_ARGUMENT);
 
     const uint32_t interfaceId = InterfaceOf(id_, status);

@@ -121,6 +121,14 @@ TEST_F(OtherHardware, AHoldingBufferNamedOnAConfiguredUnitTakesEffectAtTheNextCo
     EXPECT_TRUE(FreeBuffer(mine));
 }
 
+// The transfers wrote into the placeholder, which names no memory, as into the caller's own.
+TEST_F(OtherHardware, TheOnboardPlaceholderIsRefusedAsAHoldingBufferAtTheConfiguration)
+{
+    ASSERT_EQ(StatusOf([&](Status& s) { Unit().SetOnboardBuffer(kOnboardPlaceholder, s); }), KRO_SUCCESS);
+    AcquireOnboard(2 * kFrameBytes);
+    EXPECT_EQ(GoTo(BoardConfigured), KRO_ERR_INVALID_ARGUMENT);
+}
+
 TEST_F(OtherHardware, OnboardImageIsCopiedFromTheCallersHoldingBuffer)
 {
     const std::vector<uint8_t> holding(kFrameBytes, 7);

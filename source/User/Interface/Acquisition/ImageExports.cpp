@@ -1,6 +1,7 @@
 // Waiting for acquired images, examining them in place and copying them.
 
 #include "User/Board/VORAAcqUnit.h"
+#include "User/Buffer/BufferManager.h"
 #include "User/Interface/Acquisition/ImageBuffers.h"
 #include "User/Interface/ExportFrame.h"
 
@@ -114,7 +115,7 @@ int32_t kroSessionReleaseBuffer(KroSessionId session)
 int32_t kroSessionCopyBuffer(KroSessionId session, uint32_t bufferIndex, void* destination,
                              uint32_t waitForNext)
 {
-    if (!destination)
+    if (NamesNoMemory(destination))
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
         const BufferManager::Hold held =
@@ -127,7 +128,7 @@ int32_t kroSessionCopyArea(KroSessionId session, uint32_t bufferIndex, uint32_t 
                            uint32_t height, uint32_t width, void* destination, uint32_t rowPixels,
                            uint32_t waitForNext)
 {
-    if (!destination)
+    if (NamesNoMemory(destination))
         return KRO_ERR_INVALID_ARGUMENT;
     return WithAcqUnit(session, Access::Write, [&](VORAAcqUnit& unit, Status& status) {
         const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
@@ -140,7 +141,7 @@ int32_t kroSessionCopyArea(KroSessionId session, uint32_t bufferIndex, uint32_t 
 int32_t kroSessionCopyBufferByNumber(KroSessionId session, uint32_t bufferNumber, void* destination,
                                      uint32_t overwriteMode, uint32_t* actualNumber, uint32_t* actualIndex)
 {
-    if (!destination)
+    if (NamesNoMemory(destination))
         return KRO_ERR_INVALID_ARGUMENT;
     const auto copy = [&](VORAAcqUnit& unit, Status& status) {
         CopyAndReport(actualNumber, actualIndex, [&](BufferNumber& number, uint32_t& index) {
@@ -166,7 +167,7 @@ int32_t kroSessionCopyAreaByNumber(KroSessionId session, uint32_t bufferNumber, 
                                    uint32_t height, uint32_t width, void* destination, uint32_t rowPixels,
                                    uint32_t overwriteMode, uint32_t* actualNumber, uint32_t* actualIndex)
 {
-    if (!destination)
+    if (NamesNoMemory(destination))
         return KRO_ERR_INVALID_ARGUMENT;
     const auto copy = [&](VORAAcqUnit& unit, Status& status) {
         const Rect area = Rect::Area({.left = left, .top = top, .width = width, .height = height});
@@ -181,7 +182,7 @@ int32_t kroSessionCopyAreaByNumber(KroSessionId session, uint32_t bufferNumber, 
 int32_t zkvorauSessionGetOnboardBuffer(KroSessionId session, uint32_t bufferNumber, uint32_t* actualNumber,
                                        void* destination)
 {
-    if (AnyNull(actualNumber, destination))
+    if (!actualNumber || NamesNoMemory(destination))
         return KRO_ERR_INVALID_ARGUMENT;
     // A unit that was stepped down to Created lacks the attribute that says where it acquires, and says so.
     const auto transfer = [&](VORAAcqUnit& unit, Status& status) {

@@ -121,7 +121,7 @@ int32_t kroCalculateBayerColorLUT(uint32_t* red, uint32_t* green, uint32_t* blue
 
 int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer, const char* fileName)
 {
-    if (AnyNull(buffer, fileName))
+    if (NamesNoMemory(buffer) || !fileName)
         return KRO_ERR_INVALID_ARGUMENT;
     // A buffer of the driver's is held from here to the library's last read, whoever frees it meanwhile, and
     // read only as far as it goes; one that has been freed stands for null.

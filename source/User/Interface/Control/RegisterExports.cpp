@@ -62,7 +62,7 @@ using Operation = FunctionRef<void(const Location&, Status&)>;
 int32_t WithLocation(uint32_t serialNumber, uint32_t chip, uint32_t offset, const void* data, Access access,
                      Operation operation)
 {
-    if (!data)
+    if (NamesNoMemory(data))
         return KRO_ERR_INVALID_ARGUMENT;
     return WithDevice(serialNumber, [&](VORADeviceHandle device, Status& status) {
         const bool writesROM = access == Access::Write && ChipCode{chip} == ChipCode::ConfigROM;

@@ -5,6 +5,7 @@
 #include "User/Board/BoardDirectory.h"
 #include "User/Board/SerialConnection.h"
 #include "User/Board/VORAAcqUnit.h"
+#include "User/Buffer/BufferManager.h"
 #include "User/Interface/ExportFrame.h"
 
 #include <zkvora/private.h>
@@ -19,7 +20,7 @@ constexpr bool kSuspendAccess = true;
 int32_t WithSessionTransfer(KroSessionId session, const void* buffer, uint32_t* size,
                             FunctionRef<void(VORAAcqUnit&, Status&)> transfer)
 {
-    const bool missing = AnyNull(buffer, size);
+    const bool missing = NamesNoMemory(buffer) || !size;
     return WithAcqUnit(session, Access::Write,
                        [&](VORAAcqUnit& unit, Status& status) {
                            if (missing)
@@ -135,7 +136,7 @@ int32_t zkvorauSerialConnectionFlush(KroSerialConnectionId connection)
 int32_t zkvorauSerialConnectionWrite(KroSerialConnectionId connection, const void* buffer, uint32_t* size,
                                      uint32_t timeout)
 {
-    if (AnyNull(buffer, size))
+    if (NamesNoMemory(buffer) || !size)
         return KRO_ERR_INVALID_ARGUMENT;
     const uint32_t wanted = std::exchange(*size, 0);
     return WithConnection(connection, [&](SerialConnection& found, Status& status) {
@@ -147,7 +148,7 @@ int32_t zkvorauSerialConnectionWrite(KroSerialConnectionId connection, const voi
 int32_t zkvorauSerialConnectionRead(KroSerialConnectionId connection, void* buffer, uint32_t* size,
                                     uint32_t timeout)
 {
-    if (AnyNull(buffer, size))
+    if (NamesNoMemory(buffer) || !size)
         return KRO_ERR_INVALID_ARGUMENT;
     const uint32_t wanted = std::exchange(*size, 0);
     return WithConnection(connection, [&](SerialConnection& found, Status& status) {
