@@ -6,14 +6,17 @@
  * buffers, for the buffers of set-ups, and for both in turn.
  *
  * Usage: reserved_memory [ROUNDS [KIND]], KIND being created, setups or both; 10000 rounds of each by
- * default.
+ * default, each kind in a process of its own, since a process keeps the address space that an earlier kind
+ * gave back and would hand it to the next one without growing.
  */
 #include "../examples/check.h"
 
 #include <zkvora/zkvora.h>
 
 #include <malloc.h>
+#include <spawn.h>
 #include <string.h>
+#include <sys/wait.h>
 
 enum { PEAK = 1 << 20, SMALLEST = 64, PAGE = 4096, WIDEST = 512, TALLEST = 480 };
 
@@ -106,16 +109,30 @@ static void measure(const char* kind, uint32_t rounds)
     check(kroClose(camera, 1), "close the camera");
 }
 
+/* Runs this program again for one kind, and waits for it. */
+static void measureApart(const char* kind, const char* rounds)
+{
+    extern char** environ;
+    char* const arguments[] = {"reserved_memory", (char*)rounds, (char*)kind, NULL};
+    pid_t child;
+    int status = 0;
+    if (posix_spawn(&child, "/proc/self/exe", NULL, NULL, arguments, environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "reserved_memory: the measurement of %s failed\n", kind);
+        exit(1);
+    }
+}
+
 int main(int argc, char** argv)
 {
-    const uint32_t rounds = argc > 1 ? (uint32_t)atoi(argv[1]) : 10000;
+    const char* rounds = argc > 1 ? argv[1] : "10000";
     listClasses();
     if (argc > 2) {
-        measure(argv[2], rounds);
+        measure(argv[2], (uint32_t)atoi(rounds));
         return 0;
     }
-    measure("created", rounds);
-    measure("setups", rounds);
-    measure("both", rounds);
+    measureApart("created", rounds);
+    measureApart("setups", rounds);
+    measureApart("both", rounds);
     return 0;
 }

@@ -122,6 +122,11 @@ bool AccessManager::ThreadHoldsAnotherBoard() const
     return heldBoards.count > (heldBoards.Contains(this) ? 1 : 0);
 }
 
+bool AccessManager::ThreadHoldsABoard()
+{
+    return heldBoards.count != 0;
+}
+
 void AccessManager::RecordHeld()
 {
     if (guards_ == Guards::Board && !heldBoards.Contains(this) && heldBoards.count < HeldBoards::kCapacity)

@@ -43,6 +43,8 @@ public:
 
     /// Whether the calling thread holds a board's lock other than this one.
     bool ThreadHoldsAnotherBoard() const;
+    /// Whether the calling thread holds any board's lock.
+    static bool ThreadHoldsABoard();
 
 private:
     struct Entry {

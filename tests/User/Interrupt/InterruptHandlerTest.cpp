@@ -247,6 +247,25 @@ TEST_F(Waits, ABufferThatArrivedAsTheUnitStoppedEndsItsWaitWithSuccess)
     Handler().Resume();
 }
 
+// The wait's deadline passes before the frame comes: the board is lent to the waiter until it blocks, and
+// taken back before the waiter, past its deadline, can have it again, so the frame comes after the deadline
+// and before the waiter looks once more.
+TEST_F(Waits, ABufferThatArrivedAtTheDeadlineEndsItsWaitWithSuccess)
+{
+    StartRing();
+    Handler().Suspend();
+    std::promise<uint32_t> waiterThread;
+    auto acquired = std::async(std::launch::async, [&, id = Unit().GetInterfaceId()] {
+        waiterThread.set_value(tThreadUtility::getCurrentThreadId());
+        const BoardRef board = VORABoard::LookupAndAcquire(id);
+        return StatusOf([&](Status& status) { ForBuffer(0, 0)(board.GetAcqUnit(), status); });
+    });
+    Board().GetAccessManager().TransferAccess(waiterThread.get_future().get());
+    sim::Camera().Step();
+    EXPECT_EQ(Outcome(acquired), KRO_SUCCESS);
+    Handler().Resume();
+}
+
 TEST_F(Waits, ATimeOutLeavesNothingQueuedAndTheFrameStartInterruptOff)
 {
     StartRing();

@@ -5,6 +5,7 @@
 #include "Shared/ModuleStatic.h"
 #include "Shared/Sync.h"
 #include "User/Attribute/AttributeValues.h"
+#include "User/Board/AccessManager.h"
 #include "User/Board/PublicId.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -15,6 +16,8 @@
 #include <zkvora/private.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -60,6 +63,7 @@ class CopyTurn {
 public:
     CopyTurn()
     {
+        CheckNoBoardHeld();
         ++turns.waiting;
         turns.lock.Lock();
         --turns.waiting;
@@ -71,6 +75,18 @@ public:
     static uint32_t GetNumWaiting() { return turns.waiting; }
 
 private:
+    // Compiled into the sanitizer builds only. A thread that held a board here could wait for the turn while
+    // the copy that has it waits for that board.
+    static void CheckNoBoardHeld()
+    {
+#if defined(ZKVORA_CHECK_INVARIANTS)
+        if (AccessManager::ThreadHoldsABoard()) {
+            std::fprintf(stderr, "zkvora: a thread that holds a board waits for the copies' turn\n");
+            std::abort();
+        }
+#endif
+    }
+
     struct Turns {
         Mutex lock{LoadStatus()};
         std::atomic<uint32_t> waiting = 0;

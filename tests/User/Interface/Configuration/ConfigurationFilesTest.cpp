@@ -873,6 +873,49 @@ TEST_F(TwoCameras, OppositeCopiesAtOnceEndAsOneAfterTheOther)
     EXPECT_EQ(std::tuple(gain(interfaceId), gain(other)), std::tuple(77U, 77U));
 }
 
+// A signal's callback runs holding no board, so it may copy a configuration as any caller may. In the
+// sanitizer builds, the copy checks that its caller holds no board.
+TEST_F(TwoCameras, ASignalsCallbackCopiesAConfiguration)
+{
+    struct Copy {
+        KroInterfaceId from = 0, to = 0;
+        std::promise<int32_t> result;
+    } copy{.from = interfaceId, .to = other};
+    const KroSignalCallback2 copying = [](uint32_t, int32_t, KRO_SIGNAL_TYPE, uint32_t,
+                                          void* data) -> uint32_t {
+        auto& copy = *static_cast<Copy*>(data);
+        copy.result.set_value(zkvorauCopyBoardConfig(copy.from, copy.to));
+        return 0;
+    };
+    ASSERT_EQ(kroSetAttribute(interfaceId, KRO_ATTR_SENSOR_GAIN, 77), KRO_SUCCESS);
+    std::future<int32_t> copied = copy.result.get_future();
+    // A line that the camera lacks ends the wait at once, and the callback is called.
+    ASSERT_EQ(
+        kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 9, KRO_SIGNAL_STATE_RISING, copying, &copy),
+        KRO_SUCCESS);
+    EXPECT_EQ(copied.get(), KRO_SUCCESS);
+    uint32_t gain = 0;
+    EXPECT_EQ(kroGetAttribute(other, KRO_ATTR_SENSOR_GAIN, &gain), KRO_SUCCESS);
+    EXPECT_EQ(gain, 77U);
+}
+
+#if defined(ZKVORA_CHECK_INVARIANTS)
+using TwoCamerasDeathTest = TwoCameras;
+
+// The copy that has the turn may be waiting for the very board that such a caller holds, and the two would
+// then wait for each other for ever.
+TEST_F(TwoCamerasDeathTest, ACopyByAThreadThatHoldsABoardEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const BoardRef held = VORABoard::LookupAndAcquire(other);
+            zkvorauCopyBoardConfig(interfaceId, session);
+        },
+        "a thread that holds a board waits for the copies' turn");
+}
+#endif
+
 TEST_F(TwoCameras, OppositeCopiesDoNotDeadlock)
 {
     const auto copyOften = [](KroInterfaceId from, KroInterfaceId to) {
