@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <future>
+#include <vector>
 
 namespace zkvora::test {
 namespace {
@@ -93,14 +94,26 @@ int32_t AwaitTheEnd(KroSessionId session)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, EndingsOfTheirOwn,
-    testing::Values(OwnEnd{"SynchronousAcquisition", [](KroSessionId) { return KRO_SUCCESS; },
-                           [](KroSessionId session) { return kroSessionAcquire(session, false, nullptr); }},
-                    OwnEnd{"WaitForTheEnd", AcquireInTheBackground, AwaitTheEnd},
-                    OwnEnd{"CallbackAtTheEnd",
-                           [](KroSessionId session) {
-                               return kroSessionAcquire(session, true, ChangeListWhenCalledBack);
-                           },
-                           nullptr}),
+    testing::Values(
+        OwnEnd{"SynchronousAcquisition", [](KroSessionId) { return KRO_SUCCESS; },
+               [](KroSessionId session) { return kroSessionAcquire(session, false, nullptr); }},
+        OwnEnd{"WaitForTheEnd", AcquireInTheBackground, AwaitTheEnd},
+        // These acquire into a list of their own; the next call is the next round's configuration.
+        OwnEnd{"Snap", [](KroSessionId) { return KRO_SUCCESS; },
+               [](KroSessionId session) {
+                   void* buffer = nullptr;
+                   return kroSnap(session, &buffer);
+               }},
+        OwnEnd{"SynchronousSequence", [](KroSessionId) { return KRO_SUCCESS; },
+               [](KroSessionId session) {
+                   void* buffers[1] = {};
+                   const uint32_t skips[1] = {};
+                   return kroSequenceSetup(session, 1, buffers, skips, true, false);
+               }},
+        OwnEnd{
+            "CallbackAtTheEnd",
+            [](KroSessionId session) { return kroSessionAcquire(session, true, ChangeListWhenCalledBack); },
+            nullptr}),
     [](const testing::TestParamInfo<OwnEnd>& info) { return info.param.name; });
 
 } // namespace
@@ -116,11 +129,14 @@ struct Cut {
     bool closes;
 };
 
-/// A call that waits for what a running acquisition brings, and what it returns once the acquisition ends.
+/// A call that waits for what a running acquisition brings, and what it returns once the acquisition ends, by
+/// a stop or abort and by a close. A waiter that starts the acquisition itself is not given one.
 struct Waiter {
     const char* name;
     std::function<int32_t(KroSessionId)> wait;
     int32_t outcome;
+    int32_t outcomeOnClose;
+    bool startsItself = false;
 };
 
 class EndingsByAnotherThread : public Endings, public testing::WithParamInterface<std::tuple<Cut, Waiter>> {};
@@ -135,8 +151,10 @@ TEST_P(EndingsByAnotherThread, TheEngineHasStoppedAndTheListChangesAtOnceAfterTh
     for (uint32_t round = 0; round < kRounds; ++round) {
         UseSoftwareTrigger();
         ASSERT_NO_FATAL_FAILURE(Configure());
-        ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
         const auto& [cut, waiter] = GetParam();
+        if (!waiter.startsItself) {
+            ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
+        }
         auto waiting = std::async(std::launch::async, [&] {
             const int32_t waited = waiter.wait(session);
             armed += (sim::Camera().Peek(Registers::ThirdGenFPGA::Arming::Offset) &
@@ -146,7 +164,7 @@ TEST_P(EndingsByAnotherThread, TheEngineHasStoppedAndTheListChangesAtOnceAfterTh
         ASSERT_TRUE(AwaitWaits(2));
         ASSERT_EQ(cut.cut(interfaceId, session), KRO_SUCCESS) << round;
         const auto [waited, changed] = waiting.get();
-        EXPECT_EQ(waited, waiter.outcome) << round;
+        EXPECT_EQ(waited, cut.closes ? waiter.outcomeOnClose : waiter.outcome) << round;
         refused += changed != KRO_SUCCESS;
         if (cut.closes) {
             ASSERT_NO_FATAL_FAILURE(Open());
@@ -170,11 +188,35 @@ const Cut cuts[] = {
     {"Close", [](KroInterfaceId interface, KroSessionId) { return kroClose(interface, true); }, true},
 };
 
-// The end ends the wait for it without an error of its own; a buffer that never came is not available.
+std::vector<uint8_t> destination(kImageBytes);
+
+// The end ends the wait for it without an error of its own; a buffer that never came is not available, and
+// an acquisition that a close cut short says so.
 const Waiter waiters[] = {
-    {"ForTheEnd", AwaitTheEnd, KRO_SUCCESS},
+    {"ForTheEnd", AwaitTheEnd, KRO_SUCCESS, KRO_SUCCESS},
     {"ForABuffer", [](KroSessionId session) { return kroSessionWaitBuffer(session, 0, kPatience); },
-     KRO_ERR_BUFFER_NOT_AVAILABLE},
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"InASynchronousAcquisition",
+     [](KroSessionId session) { return kroSessionAcquire(session, false, nullptr); },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_INVALID_INTERFACE, true},
+    {"ForACopy",
+     [](KroSessionId session) { return kroSessionCopyBuffer(session, 0, destination.data(), true); },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"ForAnExamine",
+     [](KroSessionId session) {
+         uint32_t actual = 0;
+         void* buffer = nullptr;
+         return kroSessionExamineBuffer2(session, 0, &actual, &buffer);
+     },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"ForAFrame", [](KroSessionId session) { return kroWaitFrameDone(session); },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"InASnap",
+     [](KroSessionId session) {
+         void* buffer = nullptr;
+         return kroSnap(session, &buffer);
+     },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_INVALID_INTERFACE, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cuts, EndingsByAnotherThread,
