@@ -3,6 +3,7 @@
 // board and so does not queue behind the thread that is still stepping the unit down.
 
 #include "RampCamera.h"
+#include "Robustness/Threads/Watchdog.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
 
 #include <functional>
@@ -224,6 +225,69 @@ INSTANTIATE_TEST_SUITE_P(Cuts, EndingsByAnotherThread,
                          [](const testing::TestParamInfo<std::tuple<Cut, Waiter>>& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
+
+} // namespace
+} // namespace zkvora::test
+
+namespace zkvora::test {
+namespace {
+
+class EndingsThatCallbacksMeet : public Endings {
+protected:
+    EndingsThatCallbacksMeet() { options.cameras = 2; }
+};
+
+std::function<void()> callbackCalls;
+
+uint32_t CallAndStop(uint32_t, int32_t, KRO_SIGNAL_TYPE, uint32_t, void*)
+{
+    callbackCalls();
+    return 0;
+}
+
+// An export that returns to its caller waits for the walk that ended its wait. A callback's calls, a call
+// through another id of the same open, one with another camera's session, and the stop that the callback
+// makes itself meet a stop or close of another thread's, and nothing may wait for a walk that waits for it.
+TEST_F(EndingsThatCallbacksMeet, NoCallWaitsForAWalkThatWaitsForIt)
+{
+    KroInterfaceId secondInterface = 0;
+    KroSessionId second = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenSecondCamera(secondInterface, second));
+    const Watchdog watchdog(std::chrono::seconds(120),
+                            "a callback that meets another thread's stop or close");
+    for (uint32_t round = 0; round < kRounds / 4; ++round) {
+        const bool closes = round % 2 != 0;
+        std::promise<void> calledBack;
+        callbackCalls = [&] {
+            uint32_t acquiring = 0;
+            uint32_t index = 0;
+            KroInterfaceId interface = 0;
+            kroSessionStatus(session, &acquiring, &index);
+            kroInterfaceFromSession(session, &interface);
+            kroSessionStatus(second, &acquiring, &index);
+            kroSessionStopAcquisition(session);
+            kroSessionStatus(session, &acquiring, &index);
+            calledBack.set_value();
+        };
+        UseSoftwareTrigger();
+        ASSERT_NO_FATAL_FAILURE(Configure());
+        ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
+        ASSERT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_DONE,
+                                             KRO_SIGNAL_STATE_RISING, CallAndStop, nullptr),
+                  KRO_SUCCESS);
+        auto waiting = std::async(std::launch::async, [&] { return AwaitTheEnd(session); });
+        ASSERT_TRUE(AwaitWaits(3)) << round;
+        Trigger();
+        EXPECT_EQ(closes ? kroClose(interfaceId, true) : kroSessionStopAcquisition(session), KRO_SUCCESS);
+        calledBack.get_future().wait();
+        waiting.get();
+        if (closes) {
+            ASSERT_NO_FATAL_FAILURE(Open());
+            Use({});
+        }
+    }
+    EXPECT_EQ(kroClose(secondInterface, true), KRO_SUCCESS);
+}
 
 } // namespace
 } // namespace zkvora::test
