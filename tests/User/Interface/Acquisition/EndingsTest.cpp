@@ -5,6 +5,7 @@
 #include "RampCamera.h"
 #include "Robustness/Threads/Watchdog.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
+#include "User/Board/VORAAcqUnit.h"
 
 #include <functional>
 #include <future>
@@ -87,6 +88,36 @@ int32_t AcquireInTheBackground(KroSessionId session)
     return kroSessionAcquire(session, true, nullptr);
 }
 
+bool EngineArmed()
+{
+    return (sim::Camera().Peek(Registers::ThirdGenFPGA::Arming::Offset) &
+            Registers::ThirdGenFPGA::Arming::Busy) != 0;
+}
+
+// A change of the list that succeeds lets its caller free the memory that the list named, so it is refused
+// while an engine may still write there. Here the test holds the board that the announcement of a stop hands
+// to its waiters, which parks the stopping thread before it has stopped the engine. Before, the stop let go
+// of the list as it announced itself, and the change succeeded under the running engine.
+TEST_F(Endings, TheListChangesOnlyOnceTheEngineThatUsesItHasStopped)
+{
+    UseSoftwareTrigger();
+    ASSERT_NO_FATAL_FAILURE(Configure());
+    ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS);
+    BoardRef board = VORABoard::LookupAndAcquire(session);
+    ASSERT_TRUE(board);
+    auto stopping = std::async(std::launch::async, [&] { return kroSessionStopAcquisition(session); });
+    Status status = 0;
+    board.GetAcqUnit().WaitForAcquisitionDone(KRO_SIGNAL_STATE_HIGH, KRO_WAIT_FOREVER, status);
+    const bool armedAtTheAnnouncement = EngineArmed();
+    const int32_t changedAtTheAnnouncement = ChangeList();
+    board.Reset();
+    EXPECT_EQ(stopping.get(), KRO_SUCCESS);
+    EXPECT_TRUE(armedAtTheAnnouncement);
+    EXPECT_EQ(changedAtTheAnnouncement, KRO_ERR_ACQUIRING);
+    EXPECT_FALSE(EngineArmed());
+    EXPECT_EQ(ChangeList(), KRO_SUCCESS);
+}
+
 int32_t AwaitTheEnd(KroSessionId session)
 {
     return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE,
@@ -158,8 +189,7 @@ TEST_P(EndingsByAnotherThread, TheEngineHasStoppedAndTheListChangesAtOnceAfterTh
         }
         auto waiting = std::async(std::launch::async, [&] {
             const int32_t waited = waiter.wait(session);
-            armed += (sim::Camera().Peek(Registers::ThirdGenFPGA::Arming::Offset) &
-                      Registers::ThirdGenFPGA::Arming::Busy) != 0;
+            armed += EngineArmed();
             return std::pair(waited, ChangeList());
         });
         ASSERT_TRUE(AwaitWaits(2));
