@@ -178,6 +178,7 @@ class EndingsByAnotherThread : public Endings, public testing::WithParamInterfac
 // took to be free.
 TEST_P(EndingsByAnotherThread, TheEngineHasStoppedAndTheListChangesAtOnceAfterTheWait)
 {
+    changeInCallback = [&] { return ChangeList(); };
     uint32_t refused = 0;
     uint32_t armed = 0;
     for (uint32_t round = 0; round < kRounds; ++round) {
@@ -221,6 +222,28 @@ const Cut cuts[] = {
 
 std::vector<uint8_t> destination(kImageBytes);
 
+std::promise<std::pair<int32_t, int32_t>>* calledBackWith = nullptr;
+
+uint32_t ChangeListWhenSignalled(uint32_t, int32_t status, KRO_SIGNAL_TYPE, uint32_t, void*)
+{
+    calledBackWith->set_value({status, changeInCallback()});
+    return 0;
+}
+
+/// The callback makes the next call; a refusal stands in for the status that the callback was given.
+int32_t AwaitACallback(KroSessionId session)
+{
+    std::promise<std::pair<int32_t, int32_t>> calledBack;
+    calledBackWith = &calledBack;
+    const int32_t queued =
+        kroSessionWaitSignalAsync2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_DONE,
+                                   KRO_SIGNAL_STATE_RISING, ChangeListWhenSignalled, nullptr);
+    if (queued != KRO_SUCCESS)
+        return queued;
+    const auto [status, changed] = calledBack.get_future().get();
+    return changed == KRO_SUCCESS ? status : changed;
+}
+
 // The end ends the wait for it without an error of its own; a buffer that never came is not available, and
 // an acquisition that a close cut short says so.
 const Waiter waiters[] = {
@@ -248,6 +271,7 @@ const Waiter waiters[] = {
          return kroSnap(session, &buffer);
      },
      KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_INVALID_INTERFACE, true},
+    {"ForACallback", AwaitACallback, KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cuts, EndingsByAnotherThread,
