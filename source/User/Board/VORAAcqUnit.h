@@ -37,9 +37,9 @@ struct TriggerSettings;
 
 /// One acquisition unit of a board, the object behind every session: its attributes, triggers, region and
 /// buffer list, and the state machine that takes them from Created to Running and back. Its board owns it,
-/// and the board's access lock guards it; the waits give that lock up while they block. A step lets go of
-/// what it ends, such as the list's mark of an acquisition, before it is announced, since the announcement
-/// runs the waiters that it ends, and their callers, before the step is taken.
+/// and the board's access lock guards it; the waits give that lock up while they block. A step down is
+/// announced before it is taken, and lets go of what it ends, such as the list's mark of an acquisition, once
+/// it is taken; the calls that the announcement ended return to their callers only once the walk is over.
 class VORAAcqUnit {
 public:
     VORAAcqUnit(const VORAAcqUnit&) = delete;
@@ -300,7 +300,7 @@ private:
     static const Transition& ChooseTransition(ExecutionState state, ExecutionState target);
     bool TakeTransition(const Transition& transition, ExecutionState stateOnEntry, Status& status);
     /// The list's mark of an acquisition from it, taken on the way into Running and let go on the way out,
-    /// before the way out is announced.
+    /// once the engine has stopped.
     bool MarkAcquiring(const Transition& transition);
     void UnmarkAcquiring(ExecutionState next);
 

@@ -127,26 +127,24 @@ void VORAAcqUnit::AwaitTransition()
 }
 
 // Waits learn of a step down while all that they use is still there, and of a step up once it is there. The
-// waiters that an announcement ends run at once, and their callers' next calls may take no board, so what a
-// step ends is let go before the step is announced: a stop frees the list as it announces itself.
+// list's mark of an acquisition goes once the step has stopped the engine, since a change of the list that
+// succeeds lets its caller free the memory that the list named. The waiters that the announcement ended
+// return to their callers only once the walk is over (ExportFrame.cpp), so their next change is made.
 bool VORAAcqUnit::TakeTransition(const Transition& transition, ExecutionState stateOnEntry, Status& status)
 {
     UserModeInterruptHandler& handler = board_.GetInterruptHandler();
     const bool up = transition.direction == Direction::Up;
     if (up && IsError(status))
         return false;
-    if (!up) {
-        UnmarkAcquiring(transition.to);
+    if (!up)
         handler.ExecutionStateChanging(number_, stateOnEntry, transition.to);
-    }
 
     Status stepStatus = 0;
     CatchOutOfMemory(stepStatus, [&] { (this->*transition.step)(stepStatus); });
     MergeStatus(status, stepStatus);
-    if (up && IsError(status)) {
-        UnmarkAcquiring(state_);
+    UnmarkAcquiring(up && IsError(status) ? state_.load() : transition.to);
+    if (up && IsError(status))
         return false;
-    }
 
     // The end of a short acquisition must not overtake the news of its start.
     const bool starts = transition.from == ExecutionState::AcquisitionConfigured && up;

@@ -3,10 +3,13 @@
 // board and so does not queue behind the thread that is still stepping the unit down.
 
 #include "RampCamera.h"
+#include "Robustness/Threads/Watchdog.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
+#include "User/Board/VORAAcqUnit.h"
 
 #include <functional>
 #include <future>
+#include <vector>
 
 namespace zkvora::test {
 namespace {
@@ -85,6 +88,36 @@ int32_t AcquireInTheBackground(KroSessionId session)
     return kroSessionAcquire(session, true, nullptr);
 }
 
+bool EngineArmed()
+{
+    return (sim::Camera().Peek(Registers::ThirdGenFPGA::Arming::Offset) &
+            Registers::ThirdGenFPGA::Arming::Busy) != 0;
+}
+
+// A change of the list that succeeds lets its caller free the memory that the list named, so it is refused
+// while an engine may still write there. Here the test holds the board that the announcement of a stop hands
+// to its waiters, which parks the stopping thread before it has stopped the engine. Before, the stop let go
+// of the list as it announced itself, and the change succeeded under the running engine.
+TEST_F(Endings, TheListChangesOnlyOnceTheEngineThatUsesItHasStopped)
+{
+    UseSoftwareTrigger();
+    ASSERT_NO_FATAL_FAILURE(Configure());
+    ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS);
+    BoardRef board = VORABoard::LookupAndAcquire(session);
+    ASSERT_TRUE(board);
+    auto stopping = std::async(std::launch::async, [&] { return kroSessionStopAcquisition(session); });
+    Status status = 0;
+    board.GetAcqUnit().WaitForAcquisitionDone(KRO_SIGNAL_STATE_HIGH, KRO_WAIT_FOREVER, status);
+    const bool armedAtTheAnnouncement = EngineArmed();
+    const int32_t changedAtTheAnnouncement = ChangeList();
+    board.Reset();
+    EXPECT_EQ(stopping.get(), KRO_SUCCESS);
+    EXPECT_TRUE(armedAtTheAnnouncement);
+    EXPECT_EQ(changedAtTheAnnouncement, KRO_ERR_ACQUIRING);
+    EXPECT_FALSE(EngineArmed());
+    EXPECT_EQ(ChangeList(), KRO_SUCCESS);
+}
+
 int32_t AwaitTheEnd(KroSessionId session)
 {
     return kroSessionWaitSignal2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_ACQUISITION_DONE,
@@ -93,14 +126,26 @@ int32_t AwaitTheEnd(KroSessionId session)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, EndingsOfTheirOwn,
-    testing::Values(OwnEnd{"SynchronousAcquisition", [](KroSessionId) { return KRO_SUCCESS; },
-                           [](KroSessionId session) { return kroSessionAcquire(session, false, nullptr); }},
-                    OwnEnd{"WaitForTheEnd", AcquireInTheBackground, AwaitTheEnd},
-                    OwnEnd{"CallbackAtTheEnd",
-                           [](KroSessionId session) {
-                               return kroSessionAcquire(session, true, ChangeListWhenCalledBack);
-                           },
-                           nullptr}),
+    testing::Values(
+        OwnEnd{"SynchronousAcquisition", [](KroSessionId) { return KRO_SUCCESS; },
+               [](KroSessionId session) { return kroSessionAcquire(session, false, nullptr); }},
+        OwnEnd{"WaitForTheEnd", AcquireInTheBackground, AwaitTheEnd},
+        // These acquire into a list of their own; the next call is the next round's configuration.
+        OwnEnd{"Snap", [](KroSessionId) { return KRO_SUCCESS; },
+               [](KroSessionId session) {
+                   void* buffer = nullptr;
+                   return kroSnap(session, &buffer);
+               }},
+        OwnEnd{"SynchronousSequence", [](KroSessionId) { return KRO_SUCCESS; },
+               [](KroSessionId session) {
+                   void* buffers[1] = {};
+                   const uint32_t skips[1] = {};
+                   return kroSequenceSetup(session, 1, buffers, skips, true, false);
+               }},
+        OwnEnd{
+            "CallbackAtTheEnd",
+            [](KroSessionId session) { return kroSessionAcquire(session, true, ChangeListWhenCalledBack); },
+            nullptr}),
     [](const testing::TestParamInfo<OwnEnd>& info) { return info.param.name; });
 
 } // namespace
@@ -116,11 +161,14 @@ struct Cut {
     bool closes;
 };
 
-/// A call that waits for what a running acquisition brings, and what it returns once the acquisition ends.
+/// A call that waits for what a running acquisition brings, and what it returns once the acquisition ends, by
+/// a stop or abort and by a close. A waiter that starts the acquisition itself is not given one.
 struct Waiter {
     const char* name;
     std::function<int32_t(KroSessionId)> wait;
     int32_t outcome;
+    int32_t outcomeOnClose;
+    bool startsItself = false;
 };
 
 class EndingsByAnotherThread : public Endings, public testing::WithParamInterface<std::tuple<Cut, Waiter>> {};
@@ -130,23 +178,25 @@ class EndingsByAnotherThread : public Endings, public testing::WithParamInterfac
 // took to be free.
 TEST_P(EndingsByAnotherThread, TheEngineHasStoppedAndTheListChangesAtOnceAfterTheWait)
 {
+    changeInCallback = [&] { return ChangeList(); };
     uint32_t refused = 0;
     uint32_t armed = 0;
     for (uint32_t round = 0; round < kRounds; ++round) {
         UseSoftwareTrigger();
         ASSERT_NO_FATAL_FAILURE(Configure());
-        ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
         const auto& [cut, waiter] = GetParam();
+        if (!waiter.startsItself) {
+            ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
+        }
         auto waiting = std::async(std::launch::async, [&] {
             const int32_t waited = waiter.wait(session);
-            armed += (sim::Camera().Peek(Registers::ThirdGenFPGA::Arming::Offset) &
-                      Registers::ThirdGenFPGA::Arming::Busy) != 0;
+            armed += EngineArmed();
             return std::pair(waited, ChangeList());
         });
         ASSERT_TRUE(AwaitWaits(2));
         ASSERT_EQ(cut.cut(interfaceId, session), KRO_SUCCESS) << round;
         const auto [waited, changed] = waiting.get();
-        EXPECT_EQ(waited, waiter.outcome) << round;
+        EXPECT_EQ(waited, cut.closes ? waiter.outcomeOnClose : waiter.outcome) << round;
         refused += changed != KRO_SUCCESS;
         if (cut.closes) {
             ASSERT_NO_FATAL_FAILURE(Open());
@@ -170,11 +220,58 @@ const Cut cuts[] = {
     {"Close", [](KroInterfaceId interface, KroSessionId) { return kroClose(interface, true); }, true},
 };
 
-// The end ends the wait for it without an error of its own; a buffer that never came is not available.
+std::vector<uint8_t> destination(kImageBytes);
+
+std::promise<std::pair<int32_t, int32_t>>* calledBackWith = nullptr;
+
+uint32_t ChangeListWhenSignalled(uint32_t, int32_t status, KRO_SIGNAL_TYPE, uint32_t, void*)
+{
+    calledBackWith->set_value({status, changeInCallback()});
+    return 0;
+}
+
+/// The callback makes the next call; a refusal stands in for the status that the callback was given.
+int32_t AwaitACallback(KroSessionId session)
+{
+    std::promise<std::pair<int32_t, int32_t>> calledBack;
+    calledBackWith = &calledBack;
+    const int32_t queued =
+        kroSessionWaitSignalAsync2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_DONE,
+                                   KRO_SIGNAL_STATE_RISING, ChangeListWhenSignalled, nullptr);
+    if (queued != KRO_SUCCESS)
+        return queued;
+    const auto [status, changed] = calledBack.get_future().get();
+    return changed == KRO_SUCCESS ? status : changed;
+}
+
+// The end ends the wait for it without an error of its own; a buffer that never came is not available, and
+// an acquisition that a close cut short says so.
 const Waiter waiters[] = {
-    {"ForTheEnd", AwaitTheEnd, KRO_SUCCESS},
+    {"ForTheEnd", AwaitTheEnd, KRO_SUCCESS, KRO_SUCCESS},
     {"ForABuffer", [](KroSessionId session) { return kroSessionWaitBuffer(session, 0, kPatience); },
-     KRO_ERR_BUFFER_NOT_AVAILABLE},
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"InASynchronousAcquisition",
+     [](KroSessionId session) { return kroSessionAcquire(session, false, nullptr); },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_INVALID_INTERFACE, true},
+    {"ForACopy",
+     [](KroSessionId session) { return kroSessionCopyBuffer(session, 0, destination.data(), true); },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"ForAnExamine",
+     [](KroSessionId session) {
+         uint32_t actual = 0;
+         void* buffer = nullptr;
+         return kroSessionExamineBuffer2(session, 0, &actual, &buffer);
+     },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"ForAFrame", [](KroSessionId session) { return kroWaitFrameDone(session); },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
+    {"InASnap",
+     [](KroSessionId session) {
+         void* buffer = nullptr;
+         return kroSnap(session, &buffer);
+     },
+     KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_INVALID_INTERFACE, true},
+    {"ForACallback", AwaitACallback, KRO_ERR_BUFFER_NOT_AVAILABLE, KRO_ERR_BUFFER_NOT_AVAILABLE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cuts, EndingsByAnotherThread,
@@ -182,6 +279,69 @@ INSTANTIATE_TEST_SUITE_P(Cuts, EndingsByAnotherThread,
                          [](const testing::TestParamInfo<std::tuple<Cut, Waiter>>& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
+
+} // namespace
+} // namespace zkvora::test
+
+namespace zkvora::test {
+namespace {
+
+class EndingsThatCallbacksMeet : public Endings {
+protected:
+    EndingsThatCallbacksMeet() { options.cameras = 2; }
+};
+
+std::function<void()> callbackCalls;
+
+uint32_t CallAndStop(uint32_t, int32_t, KRO_SIGNAL_TYPE, uint32_t, void*)
+{
+    callbackCalls();
+    return 0;
+}
+
+// An export that returns to its caller waits for the walk that ended its wait. A callback's calls, a call
+// through another id of the same open, one with another camera's session, and the stop that the callback
+// makes itself meet a stop or close of another thread's, and nothing may wait for a walk that waits for it.
+TEST_F(EndingsThatCallbacksMeet, NoCallWaitsForAWalkThatWaitsForIt)
+{
+    KroInterfaceId secondInterface = 0;
+    KroSessionId second = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenSecondCamera(secondInterface, second));
+    const Watchdog watchdog(std::chrono::seconds(120),
+                            "a callback that meets another thread's stop or close");
+    for (uint32_t round = 0; round < kRounds / 4; ++round) {
+        const bool closes = round % 2 != 0;
+        std::promise<void> calledBack;
+        callbackCalls = [&] {
+            uint32_t acquiring = 0;
+            uint32_t index = 0;
+            KroInterfaceId interface = 0;
+            kroSessionStatus(session, &acquiring, &index);
+            kroInterfaceFromSession(session, &interface);
+            kroSessionStatus(second, &acquiring, &index);
+            kroSessionStopAcquisition(session);
+            kroSessionStatus(session, &acquiring, &index);
+            calledBack.set_value();
+        };
+        UseSoftwareTrigger();
+        ASSERT_NO_FATAL_FAILURE(Configure());
+        ASSERT_EQ(AcquireInTheBackground(session), KRO_SUCCESS) << round;
+        ASSERT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_DONE,
+                                             KRO_SIGNAL_STATE_RISING, CallAndStop, nullptr),
+                  KRO_SUCCESS);
+        auto waiting = std::async(std::launch::async, [&] { return AwaitTheEnd(session); });
+        ASSERT_TRUE(AwaitWaits(3)) << round;
+        Trigger();
+        EXPECT_EQ(closes ? kroClose(interfaceId, true) : kroSessionStopAcquisition(session), KRO_SUCCESS);
+        calledBack.get_future().wait();
+        waiting.get();
+        if (closes) {
+            ASSERT_NO_FATAL_FAILURE(Open());
+            Use({});
+        }
+    }
+    EXPECT_EQ(kroClose(secondInterface, true), KRO_SUCCESS);
+}
 
 } // namespace
 } // namespace zkvora::test

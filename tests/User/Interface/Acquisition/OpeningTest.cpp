@@ -140,25 +140,32 @@ TEST_F(Opening, TheCameraOpensAfterAReinitialisationThatRacedOpensRingsAndCloses
 {
     ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
     std::atomic<bool> stop = false;
+    std::atomic<uint32_t> steps = 0;
+    const auto step = [&](int32_t status) {
+        ++steps;
+        return status == KRO_SUCCESS;
+    };
     const auto cycle = [&] {
         while (!stop) {
             void* buffers[2] = {};
             KroInterfaceId id = 0;
             KroSessionId sid = 0;
-            if (kroInterfaceOpen("kro0", &id) != KRO_SUCCESS)
+            if (!step(kroInterfaceOpen("kro0", &id)))
                 continue;
-            if (kroSessionOpen(id, &sid) == KRO_SUCCESS &&
-                kroRingSetup(sid, 2, buffers, 0, true) == KRO_SUCCESS)
-                kroSessionStopAcquisition(sid);
-            kroClose(id, true);
+            if (step(kroSessionOpen(id, &sid)) && step(kroRingSetup(sid, 2, buffers, 0, true)))
+                step(kroSessionStopAcquisition(sid));
+            step(kroClose(id, true));
         }
     };
     {
         const std::jthread threads[] = {std::jthread(cycle), std::jthread(cycle), std::jthread(cycle)};
-        for (int round = 0; round < 200; ++round) {
+        for (uint32_t round = 0; round < 200; ++round) {
             EXPECT_EQ(zkvorauReinitKernel(), KRO_SUCCESS);
-            // Varied, so that the start-ups fall on every step of the others' cycles.
-            std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
+            // A varied number of the others' steps between start-ups, so that these fall on every step of
+            // the others' cycles.
+            const uint32_t until = steps + round % 7;
+            while (steps < until)
+                std::this_thread::yield();
         }
         stop = true;
     }
