@@ -128,18 +128,25 @@ TEST_F(SessionRecord, AChangeDuringAStartIsSeenByThatStart)
 }
 
 // The start after a change validates what the session then has, which is no list: it must be configured
-// again, and the start says so as for a session that was given none.
+// again, and the start says so as for a session that was given none. With skip-on-extract, that no list
+// leaves no spare, which the validation names first.
 TEST_F(SessionRecord, AStartAfterAChangeAsksForTheListAgain)
 {
-    ASSERT_EQ(GoTo(ExecutionState::AcquisitionConfigured), KRO_SUCCESS);
-    list->SetElement(0, BufferKey::Spare, 7, status);
-    ASSERT_EQ(status, KRO_SUCCESS);
-    EXPECT_EQ(kroSessionStartAcquisition(Id()), KRO_ERR_BUFFER_TOO_SMALL);
-    EXPECT_EQ(State(), ExecutionState::Validated);
+    for (const bool skipOnExtract : {false, true}) {
+        SCOPED_TRACE(skipOnExtract ? "with skip-on-extract" : "without skip-on-extract");
+        ASSERT_EQ(kroSetAttribute2(Id(), KRO_ATTR_SKIP_ON_EXTRACT, uint32_t{skipOnExtract}), KRO_SUCCESS);
+        ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
+        list->SetElement(0, BufferKey::Spare, 7, status);
+        ASSERT_EQ(status, KRO_SUCCESS);
+        EXPECT_EQ(kroSessionStartAcquisition(Id()),
+                  skipOnExtract ? KRO_ERR_INVALID_BUFFER_LIST : KRO_ERR_BUFFER_TOO_SMALL);
+        EXPECT_EQ(State(), skipOnExtract ? ExecutionState::Initialized : ExecutionState::Validated);
 
-    ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
-    EXPECT_EQ(kroSessionStartAcquisition(Id()), KRO_SUCCESS);
-    EXPECT_EQ(State(), ExecutionState::Running);
+        ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
+        EXPECT_EQ(kroSessionStartAcquisition(Id()), KRO_SUCCESS);
+        EXPECT_EQ(State(), ExecutionState::Running);
+        ASSERT_EQ(kroSessionStopAcquisition(Id()), KRO_SUCCESS);
+    }
 }
 
 } // namespace
