@@ -1,13 +1,34 @@
 #include "support/BoardDouble.h"
+#include "support/Eventually.h"
 
 #include <zkvora/zkvora.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace zkvora::test {
 namespace {
+
+/// A stored word that calls a hook at each of its reads, as a point inside a call that reads it.
+class HookedWord : public AttributeManagers::Manager<uint32_t> {
+public:
+    HookedWord(uint32_t value, const std::function<void()>* hook) : value_(value), hook_(hook) {}
+
+    void Set(const uint32_t& value, bool, Status&) { value_ = value; }
+    uint32_t Get(bool, Status&) const
+    {
+        if (*hook_)
+            (*hook_)();
+        return value_;
+    }
+
+private:
+    uint32_t value_;
+    const std::function<void()>* hook_;
+};
 
 /// A session of the double, configured with a ring of the fixture's buffers, each filled with its own byte.
 class SessionRecord : public OpenedDouble {
@@ -91,6 +112,67 @@ TEST_F(SessionRecord, ACopyByNumberFinishesOnTheBuffersThatTheSessionWasConfigur
                   KRO_ERR_BUFFER_NOT_AVAILABLE);
         EXPECT_EQ(State(), ExecutionState::Initialized);
     }
+}
+
+// Another call configures the session again while a copy waits for its image: the copy's numbers then count
+// another acquisition, and the record that it began on is no longer the session's. Before the check after the
+// wait, the copy took the old ring's image from the buffer that its record still held, and returned success.
+TEST_F(SessionRecord, ACopyWhoseSessionIsConfiguredAgainDuringItsWaitHandsOutNothing)
+{
+    void* buffer = nullptr;
+    ASSERT_EQ(kroCreateBuffer(0, KRO_MEMORY_HOST, size, &buffer), KRO_SUCCESS);
+    std::memset(buffer, kWritten + 1, size);
+    ASSERT_EQ(kroSetBufferElement2(list->GetPublicId(), 1, KRO_ITEM_ADDRESS, buffer), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
+    ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+    ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+    Unit().lastBuffer = BufferNumber(1);
+    Status configured = KRO_ERR_TIMEOUT;
+    Unit().onNextProgressRead = [&] { configured = kroSessionConfigure(Id(), list->GetPublicId()); };
+
+    std::vector<uint8_t> copied(size, kNeverWritten);
+    uint32_t number = 0;
+    uint32_t index = 0;
+    EXPECT_EQ(kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index),
+              KRO_ERR_BUFFER_NOT_AVAILABLE);
+    EXPECT_EQ(configured, KRO_SUCCESS);
+    EXPECT_EQ(std::ranges::count(copied, kNeverWritten), size);
+}
+
+// A clear writes the memory that the session's record names, which may be the caller's: a change of the list
+// by another thread waits until the clear is done, so that the caller may free that memory once the change
+// has returned. Before the clear marked itself, the change returned while the clear was still writing.
+TEST_F(SessionRecord, AChangeOfTheListWaitsForAClearThatIsWritingTheCallersMemory)
+{
+    ASSERT_EQ(GoTo(ExecutionState::AcquisitionConfigured), KRO_SUCCESS);
+    const uint32_t width = Unit().GetAttributeValue<uint32_t>(KRO_ATTR_ROI_WIDTH, status);
+    ASSERT_EQ(status, KRO_SUCCESS);
+    // The clear reads the width twice as it finds its image, and a third time, while it writes, to fill it.
+    uint32_t reads = 0;
+    std::thread changer;
+    std::atomic<bool> changeReturned = false;
+    bool waitedForTheClear = false;
+    std::function<void()> hook = [&] {
+        if (++reads != 3)
+            return;
+        changer = std::thread([&] {
+            changed = 0;
+            list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()), changed);
+            changeReturned = true;
+        });
+        EXPECT_TRUE(Eventually([&] { return changeReturned || list->CountWaitingChanges() == 1; }));
+        waitedForTheClear = !changeReturned;
+    };
+    const AcqUnitAttribute<uint32_t, HookedWord> prototype(HookedWord(width, &hook), {"hooked", "Hooked", 1},
+                                                           {.get = ~0u, .set = ~0u});
+    Unit().GetAttributeMap().Insert(KRO_ATTR_ROI_WIDTH, prototype.Duplicate(&Unit(), status));
+
+    EXPECT_EQ(kroSessionClearBuffer(Id(), 0, 0x5A), KRO_SUCCESS);
+    ASSERT_TRUE(changer.joinable());
+    changer.join();
+    EXPECT_TRUE(waitedForTheClear);
+    EXPECT_EQ(changed, KRO_SUCCESS);
+    EXPECT_GT(std::count(Buffer(0), Buffer(0) + size, 0x5A), 0);
 }
 
 // Whether the session acquires to system memory is the record's too: an element that another thread puts
