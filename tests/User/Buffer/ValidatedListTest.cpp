@@ -139,40 +139,73 @@ TEST_F(SessionRecord, ACopyWhoseSessionIsConfiguredAgainDuringItsWaitHandsOutNot
     EXPECT_EQ(std::ranges::count(copied, kNeverWritten), size);
 }
 
-// A clear writes the memory that the session's record names, which may be the caller's: a change of the list
-// by another thread waits until the clear is done, so that the caller may free that memory once the change
-// has returned. Before the clear marked itself, the change returned while the clear was still writing.
-TEST_F(SessionRecord, AChangeOfTheListWaitsForAClearThatIsWritingTheCallersMemory)
+// A clear or a copy reads or writes the memory that the session's record names, which may be the caller's: a
+// change of the list by another thread waits until it is done, so that the caller may free that memory once
+// the change has returned. Before the clear marked itself, the change returned while the clear was still
+// writing.
+TEST_F(SessionRecord, AChangeOfTheListWaitsForAClearOrCopyThatIsInTheCallersMemory)
 {
-    ASSERT_EQ(GoTo(ExecutionState::AcquisitionConfigured), KRO_SUCCESS);
-    const uint32_t width = Unit().GetAttributeValue<uint32_t>(KRO_ATTR_ROI_WIDTH, status);
-    ASSERT_EQ(status, KRO_SUCCESS);
-    // The clear reads the width twice as it finds its image, and a third time, while it writes, to fill it.
-    uint32_t reads = 0;
-    std::thread changer;
-    std::atomic<bool> changeReturned = false;
-    bool waitedForTheClear = false;
-    std::function<void()> hook = [&] {
-        if (++reads != 3)
-            return;
-        changer = std::thread([&] {
-            changed = 0;
-            list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()), changed);
-            changeReturned = true;
-        });
-        EXPECT_TRUE(Eventually([&] { return changeReturned || list->CountWaitingChanges() == 1; }));
-        waitedForTheClear = !changeReturned;
+    std::vector<uint8_t> copied(size, kNeverWritten);
+    uint32_t number = 0;
+    uint32_t index = 0;
+    // Each names the read of a word that it makes while it is in that memory, after the same reads as it
+    // found the memory.
+    const struct {
+        const char* call;
+        AttributeId word;
+        uint32_t read;
+        std::function<Status()> run;
+        std::function<bool()> done;
+    } cases[] = {
+        {"a clear", KRO_ATTR_ROI_WIDTH, 3, [&] { return kroSessionClearBuffer(Id(), 1, 0x5A); },
+         [&] { return std::count(Buffer(1), Buffer(1) + size, 0x5A) > 0; }},
+        {"a copy by number", KRO_ATTR_XOFF_BUFFER, 2,
+         [&] {
+             return kroSessionCopyBufferByNumber(Id(), 1, copied.data(), KRO_OVERWRITE_FAIL, &number, &index);
+         },
+         [&] { return std::ranges::count(copied, kNeverWritten) == 0; }},
     };
-    const AcqUnitAttribute<uint32_t, HookedWord> prototype(HookedWord(width, &hook), {"hooked", "Hooked", 1},
-                                                           {.get = ~0u, .set = ~0u});
-    Unit().GetAttributeMap().Insert(KRO_ATTR_ROI_WIDTH, prototype.Duplicate(&Unit(), status));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_EQ(kroSessionConfigure(Id(), list->GetPublicId()), KRO_SUCCESS);
+        ASSERT_EQ(GoTo(ExecutionState::Running), KRO_SUCCESS);
+        ASSERT_EQ(GoTo(ExecutionState::Stopped), KRO_SUCCESS);
+        Unit().lastBuffer = BufferNumber(1);
+        const uint32_t value = Unit().GetAttributeValue<uint32_t>(c.word, status);
+        ASSERT_EQ(status, KRO_SUCCESS);
 
-    EXPECT_EQ(kroSessionClearBuffer(Id(), 0, 0x5A), KRO_SUCCESS);
-    ASSERT_TRUE(changer.joinable());
-    changer.join();
-    EXPECT_TRUE(waitedForTheClear);
-    EXPECT_EQ(changed, KRO_SUCCESS);
-    EXPECT_GT(std::count(Buffer(0), Buffer(0) + size, 0x5A), 0);
+        uint32_t reads = 0;
+        std::thread changer;
+        std::atomic<bool> changeReturned = false;
+        bool waited = false;
+        const std::function<void()> hook = [&] {
+            if (++reads != c.read)
+                return;
+            changer = std::thread([&] {
+                changed = 0;
+                list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(unwritten.data()),
+                                 changed);
+                changeReturned = true;
+            });
+            EXPECT_TRUE(Eventually([&] { return changeReturned || list->CountWaitingChanges() == 1; }));
+            waited = !changeReturned;
+        };
+        const AcqUnitAttribute<uint32_t, HookedWord> prototype(
+            HookedWord(value, &hook), {"hooked", "Hooked", 1}, {.get = ~0u, .set = ~0u});
+        Unit().GetAttributeMap().Insert(c.word, prototype.Duplicate(&Unit(), status));
+
+        EXPECT_EQ(c.run(), KRO_SUCCESS);
+        ASSERT_TRUE(changer.joinable());
+        changer.join();
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(changed, KRO_SUCCESS);
+        EXPECT_TRUE(c.done());
+        Unit().GetAttributeMap().Insert(c.word, MakeStoredAttribute<uint32_t>(Unit(), value));
+        ASSERT_EQ(list->GetElement(1, BufferKey::Address, status),
+                  reinterpret_cast<uintptr_t>(unwritten.data()));
+        list->SetElement(1, BufferKey::Address, reinterpret_cast<uintptr_t>(Buffer(1)), status);
+        ASSERT_EQ(status, KRO_SUCCESS);
+    }
 }
 
 // Whether the session acquires to system memory is the record's too: an element that another thread puts
