@@ -279,8 +279,9 @@ KRO_API int32_t kroGetBufferElement(KroBufferListId list, uint32_t element, uint
  * Writes a KRO_ITEM_; one value of the item's type follows. Refused with KRO_ERR_ACQUIRING while any session
  * that uses the list runs or is paused; otherwise every session that uses the list falls back to
  * KRO_STATE_INITIALIZED, letting go of the list, when it is next called or started, and must be configured
- * again: a start before that gives KRO_ERR_BUFFER_TOO_SMALL, as for a session that was given no list, also
- * where the change lands while that start is under way. A copy of the session's that began before the change
+ * again: a start before that gives KRO_ERR_BUFFER_TOO_SMALL, as for a session that was given no list, or
+ * KRO_ERR_INVALID_BUFFER_LIST where the session's KRO_ATTR_SKIP_ON_EXTRACT is set, also where the change
+ * lands while that start is under way. A copy of the session's that began before the change
  * finishes on the buffers of the driver's that the session was configured with; one that would read memory of
  * yours that the list named before gives KRO_ERR_BUFFER_NOT_AVAILABLE, and the call waits for the copies and
  * clears of other threads that are touching such memory, so once it returns you may free what the list named
