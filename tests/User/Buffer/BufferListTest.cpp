@@ -297,6 +297,41 @@ TEST_F(BufferLists, AChangeWaitsForTheReadsOfOtherThreadsAndOutdatesTheirRecords
     EXPECT_EQ(status, KRO_SUCCESS);
 }
 
+// A change waits only for the reads that were under way when it came: a later read of the caller's memory
+// is refused as it would be once the change is made, so a steady stream of copies cannot hold a change back.
+TEST_F(BufferLists, AReadThatComesWhileAChangeWaitsIsRefusedWhereItWouldBeAfterTheChange)
+{
+    uint64_t first = 0;
+    uint64_t second = 0;
+    const uintptr_t owned = BufferManager::Instance()->Allocate(64, false, nullptr, status);
+    const BufferListRef list = Make({kNext, kLoop});
+    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
+    list->SetElement(1, BufferKey::Address, owned, status);
+    ASSERT_EQ(Validate(list), KRO_SUCCESS);
+
+    BufferList::Reading reading = list->BeginReading(record.get(), 0, status);
+    std::thread changer([&] {
+        Status own = 0;
+        list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&second), own);
+    });
+    ASSERT_TRUE(Eventually([&] { return list->CountWaitingChanges() == 1; }));
+    Status later = 0;
+    std::thread reader([&] {
+        BufferList::Reading own;
+        own = list->BeginReading(record.get(), 0, later);
+        // A buffer of the driver's is held by the record, so reading it never waits for the change.
+        Status held = 0;
+        own = list->BeginReading(record.get(), 1, held);
+        EXPECT_EQ(held, KRO_SUCCESS);
+    });
+    reader.join();
+    EXPECT_EQ(later, KRO_ERR_BUFFER_NOT_AVAILABLE);
+    reading = {};
+    changer.join();
+    EXPECT_EQ(list->GetElement(0, BufferKey::Address, status), reinterpret_cast<uintptr_t>(&second));
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
 TEST_F(BufferLists, ADisposedListLivesOnAndFreesItsBuffersWithItsLastReference)
 {
     BufferManager& manager = *BufferManager::Instance();
