@@ -32,6 +32,19 @@ protected:
         return StatusOf([&](Status& s) { record = list->Validate(Unit(), s); });
     }
 
+    /// A ring of two: memory of the caller's (`first`), then a buffer of the driver's.
+    BufferListRef MakeCallersThenDrivers()
+    {
+        BufferListRef list = Make({kNext, kLoop});
+        list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
+        list->SetElement(1, BufferKey::Address,
+                         BufferManager::Instance()->Allocate(64, false, nullptr, status), status);
+        return list;
+    }
+
+    uint64_t first = 0;
+    uint64_t second = 0;
+
     /// What the last Validate handed back.
     ValidatedListRef record;
 
@@ -264,12 +277,7 @@ TEST_F(BufferLists, TheRecordAloneHoldsWhatTheElementNoLongerNames)
 // driver's, which the record holds.
 TEST_F(BufferLists, AChangeWaitsForTheReadsOfOtherThreadsAndOutdatesTheirRecords)
 {
-    uint64_t first = 0;
-    uint64_t second = 0;
-    const uintptr_t owned = BufferManager::Instance()->Allocate(64, false, nullptr, status);
-    const BufferListRef list = Make({kNext, kLoop});
-    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
-    list->SetElement(1, BufferKey::Address, owned, status);
+    const BufferListRef list = MakeCallersThenDrivers();
     ASSERT_EQ(Validate(list), KRO_SUCCESS);
 
     BufferList::Reading reading = list->BeginReading(record.get(), 0, status);
@@ -301,12 +309,7 @@ TEST_F(BufferLists, AChangeWaitsForTheReadsOfOtherThreadsAndOutdatesTheirRecords
 // is refused as it would be once the change is made, so a steady stream of copies cannot hold a change back.
 TEST_F(BufferLists, AReadThatComesWhileAChangeWaitsIsRefusedWhereItWouldBeAfterTheChange)
 {
-    uint64_t first = 0;
-    uint64_t second = 0;
-    const uintptr_t owned = BufferManager::Instance()->Allocate(64, false, nullptr, status);
-    const BufferListRef list = Make({kNext, kLoop});
-    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
-    list->SetElement(1, BufferKey::Address, owned, status);
+    const BufferListRef list = MakeCallersThenDrivers();
     ASSERT_EQ(Validate(list), KRO_SUCCESS);
 
     BufferList::Reading reading = list->BeginReading(record.get(), 0, status);
