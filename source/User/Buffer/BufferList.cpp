@@ -159,31 +159,35 @@ void BufferList::StopAcquiring(uint32_t interfaceId)
         user.acquiring &= user.session != interfaceId;
 }
 
-// A read waits for nothing while it is marked, so the change waits only for memory to be copied.
+// A read waits for nothing while it is marked, so the change waits only for memory to be copied. It counts
+// itself waiting from its first look until it has the lock, and no read of the caller's memory is marked
+// meanwhile, so it waits only for the reads that were under way when it came.
 void BufferList::LockForChange() const
 {
     const uint32_t self = tThreadUtility::getCurrentThreadId();
-    for (;;) {
-        lock_.Lock();
-        if (std::ranges::any_of(users_, &User::acquiring) ||
-            std::ranges::all_of(readers_, [&](uint32_t reader) { return reader == self; }))
-            return;
+    lock_.Lock();
+    ++waitingChanges_;
+    while (std::ranges::none_of(users_, &User::acquiring) &&
+           std::ranges::any_of(readers_, [&](uint32_t reader) { return reader != self; })) {
         readersGone_.Reset();
-        ++waitingChanges_;
         lock_.Unlock();
         readersGone_.Wait();
-        --waitingChanges_;
+        lock_.Lock();
     }
+    --waitingChanges_;
 }
 
+// The record holds every buffer of the driver's that it names, so only memory of the caller's needs a mark.
+// A change that waits counts as made for the reads that come after it.
 BufferList::Reading BufferList::BeginReading(const ValidatedList* record, uint32_t index,
                                              Status& status) const
 {
     if (IsError(status))
         return {};
     const SyncLock guard(lock_);
-    const bool stale = record && changes_ != record->GetVersion();
-    if (stale && (index >= record->GetNumElements() || !record->named_[index].hold)) {
+    if (record && index < record->GetNumElements() && record->named_[index].hold)
+        return {};
+    if (record && (changes_ != record->GetVersion() || waitingChanges_ != 0)) {
         SetError(status, KRO_ERR_BUFFER_NOT_AVAILABLE);
         return {};
     }

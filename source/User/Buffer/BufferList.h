@@ -52,8 +52,9 @@ enum class BufferKey : uint32_t {
 /// A copy or a clear reads or writes, at its record's addresses, memory that may be the caller's, which no
 /// hold keeps: it marks itself reading (`BeginReading`) for as long as it touches that memory, and waits for
 /// nothing meanwhile. A change waits until no other thread reads so, and a read whose record is older than a
-/// change is refused where its element names the caller's memory. So once a change has returned, the caller
-/// may free what the list named before it, and no call of the driver's touches that memory again.
+/// change, or that comes while a change waits, is refused where its element names the caller's memory; so a
+/// change waits only for the reads that were under way when it came. So once a change has returned, the
+/// caller may free what the list named before it, and no call of the driver's touches that memory again.
 class BufferList : public RefCounted<BufferList> {
 public:
     /// Throws when the elements find no room.
@@ -97,9 +98,10 @@ public:
     class Reading;
     /// Marks the calling thread reading or writing the memory of one element, at the address that `record`
     /// gives for it, or, without a record, at the address that the list gives it from now on, until the
-    /// result goes. KRO_ERR_BUFFER_NOT_AVAILABLE where the list has changed since the record was taken and
-    /// the element names memory of the caller's, which the caller may have freed since. The caller keeps the
-    /// list.
+    /// result goes. KRO_ERR_BUFFER_NOT_AVAILABLE where the list has changed since the record was taken, or a
+    /// change waits, and the element names memory of the caller's, which the caller may have freed since. An
+    /// element that the record holds needs no mark, and its read never holds up a change. The caller keeps
+    /// the list.
     [[nodiscard]] Reading BeginReading(const ValidatedList* record, uint32_t index, Status& status) const;
     /// How many changes wait for reads of other threads to end.
     uint32_t CountWaitingChanges() const { return waitingChanges_; }

@@ -32,6 +32,19 @@ protected:
         return StatusOf([&](Status& s) { record = list->Validate(Unit(), s); });
     }
 
+    /// A ring of two: memory of the caller's (`first`), then a buffer of the driver's.
+    BufferListRef MakeCallersThenDrivers()
+    {
+        BufferListRef list = Make({kNext, kLoop});
+        list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
+        list->SetElement(1, BufferKey::Address,
+                         BufferManager::Instance()->Allocate(64, false, nullptr, status), status);
+        return list;
+    }
+
+    uint64_t first = 0;
+    uint64_t second = 0;
+
     /// What the last Validate handed back.
     ValidatedListRef record;
 
@@ -264,12 +277,7 @@ TEST_F(BufferLists, TheRecordAloneHoldsWhatTheElementNoLongerNames)
 // driver's, which the record holds.
 TEST_F(BufferLists, AChangeWaitsForTheReadsOfOtherThreadsAndOutdatesTheirRecords)
 {
-    uint64_t first = 0;
-    uint64_t second = 0;
-    const uintptr_t owned = BufferManager::Instance()->Allocate(64, false, nullptr, status);
-    const BufferListRef list = Make({kNext, kLoop});
-    list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&first), status);
-    list->SetElement(1, BufferKey::Address, owned, status);
+    const BufferListRef list = MakeCallersThenDrivers();
     ASSERT_EQ(Validate(list), KRO_SUCCESS);
 
     BufferList::Reading reading = list->BeginReading(record.get(), 0, status);
@@ -294,6 +302,36 @@ TEST_F(BufferLists, AChangeWaitsForTheReadsOfOtherThreadsAndOutdatesTheirRecords
               KRO_ERR_BUFFER_NOT_AVAILABLE);
     EXPECT_EQ(StatusOf([&](Status& s) { reading = list->BeginReading(record.get(), 1, s); }), KRO_SUCCESS);
     EXPECT_EQ(StatusOf([&](Status& s) { reading = list->BeginReading(nullptr, 0, s); }), KRO_SUCCESS);
+    EXPECT_EQ(status, KRO_SUCCESS);
+}
+
+// A change waits only for the reads that were under way when it came: a later read of the caller's memory
+// is refused as it would be once the change is made, so a steady stream of copies cannot hold a change back.
+TEST_F(BufferLists, AReadThatComesWhileAChangeWaitsIsRefusedWhereItWouldBeAfterTheChange)
+{
+    const BufferListRef list = MakeCallersThenDrivers();
+    ASSERT_EQ(Validate(list), KRO_SUCCESS);
+
+    BufferList::Reading reading = list->BeginReading(record.get(), 0, status);
+    std::thread changer([&] {
+        Status own = 0;
+        list->SetElement(0, BufferKey::Address, reinterpret_cast<uintptr_t>(&second), own);
+    });
+    ASSERT_TRUE(Eventually([&] { return list->CountWaitingChanges() == 1; }));
+    Status later = 0;
+    std::thread reader([&] {
+        BufferList::Reading own;
+        own = list->BeginReading(record.get(), 0, later);
+        // A buffer of the driver's is held by the record, so reading it never waits for the change.
+        Status held = 0;
+        own = list->BeginReading(record.get(), 1, held);
+        EXPECT_EQ(held, KRO_SUCCESS);
+    });
+    reader.join();
+    EXPECT_EQ(later, KRO_ERR_BUFFER_NOT_AVAILABLE);
+    reading = {};
+    changer.join();
+    EXPECT_EQ(list->GetElement(0, BufferKey::Address, status), reinterpret_cast<uintptr_t>(&second));
     EXPECT_EQ(status, KRO_SUCCESS);
 }
 
