@@ -133,7 +133,9 @@ TEST_F(ForeignIds, NoListCallReachesAListThroughAnIdThatNamesNone)
         {"a closed session", closedSession},
     };
     ExpectEachRefused(calls, ids, KRO_ERR_INVALID_BUFFER_LIST);
-    EXPECT_EQ(kroGetBufferElement(list, 0, KRO_ITEM_ADDRESS, &word), KRO_SUCCESS);
+    void* address = nullptr;
+    EXPECT_EQ(kroGetBufferElement(list, 0, KRO_ITEM_ADDRESS, &address), KRO_SUCCESS);
+    EXPECT_EQ(address, ring[0]);
 }
 
 } // namespace
