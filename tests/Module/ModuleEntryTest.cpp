@@ -7,6 +7,12 @@
 #include "support/Allocations.h"
 #include "support/DeviceDouble.h"
 
+#include <zkvora/host.h>
+#include <zkvora/zkvora.h>
+
+#include <functional>
+#include <utility>
+
 namespace zkvora::test {
 namespace {
 
@@ -50,6 +56,37 @@ TEST_F(ModuleEntry, AnObjectThatCouldNotBeBuiltAtLoadFailsTheLoad)
     EXPECT_FALSE(ModuleRun().IsAttached());
     EXPECT_EQ(host::LastLoadStatus(), kStatusOutOfMemory);
     LoadStatus() = 0;
+}
+
+// Before, these reached the lists, the pulses, the occurrences, the buffers of the driver's or the image
+// library before their first frame, so a program that returned from main while a thread made one had it read
+// a list's container while the unload destroyed it.
+TEST_F(ModuleEntry, AnExportThatComesOnceTheModuleUnloadsTouchesNothingOfItsObjects)
+{
+    static uint32_t tables[3][256] = {};
+    static uint8_t pixels[64] = {};
+    const std::pair<const char*, std::function<int32_t()>> calls[] = {
+        {"configure", [] { return kroSessionConfigure(0, 0); }},
+        {"lock a list", [] { return kroMemLock(0); }},
+        {"update a pulse", [] { return kroPulseUpdate_FD(0, 0, 0, 0, 0); }},
+        {"cancel occurrences", [] { return kroSessionCancelOccurrences(0, 1); }},
+        {"close for the environment", [] { return kroClose_FD(0, 1); }},
+        {"decode",
+         [] {
+             return kroBayerColorDecode(tables[0], pixels, 2, 2, 2, 2, tables[0], tables[1], tables[2], 0, 8,
+                                        0);
+         }},
+        {"colour tables",
+         [] { return kroCalculateBayerColorLUT(tables[0], tables[1], tables[2], 8, 1.0, 1.0, 1.0); }},
+        {"save", [] { return kroSessionSaveBufferEx(0, pixels, "unloading.bmp"); }},
+        {"plot", [] { return kroPlot2(0, reinterpret_cast<uintptr_t>(pixels), 0, 0, 0, 0, 0, 0, 0); }},
+        {"plot to a context",
+         [] { return kroPlotDC2(0, reinterpret_cast<uintptr_t>(pixels), 0, 0, 0, 0, 0, 0, 0); }},
+    };
+    SetUnloading(true);
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(call(), KRO_ERR_NOT_INITIALIZED) << name;
+    SetUnloading(false);
 }
 
 TEST_F(ModuleEntry, UnloadTakesBackWhatTheProcessLeftBehind)

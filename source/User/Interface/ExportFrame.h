@@ -38,6 +38,15 @@ inline constexpr FrameOptions kReadsUnitAttributeFirst{.createdRefusal = KRO_ERR
 /// For an export that takes no id.
 int32_t RunExport(FunctionRef<void(Status&)> operation, const FrameOptions& options = {}) noexcept;
 
+/// For an export that reaches the module's lists, pulses, occurrences, buffers or libraries outside the
+/// frames of the exports that it calls: before them, between them or instead of them. The whole call runs
+/// inside one frame, so that the module's unload waits for it once it has begun, and turns it away before it
+/// touches anything once the unload has begun. Gives the body's status as it is.
+inline int32_t AdmittedExport(FunctionRef<int32_t()> body) noexcept
+{
+    return RunExport([&](Status& status) { status = body(); }, kUntranslated);
+}
+
 /// An interface id and a session id of the same unit serve alike.
 int32_t WithBoard(uint32_t id, Access access, FunctionRef<void(BoardRef&, Status&)> operation,
                   const FrameOptions& options = {}) noexcept;

@@ -4,8 +4,12 @@
 
 #include "Robustness/Threads/AtOnce.h"
 #include "Robustness/Threads/Watchdog.h"
+#include "User/Board/VORABoard.h"
+#include "User/Interrupt/UserModeInterruptHandler.h"
+#include "support/Eventually.h"
 #include "support/RunningModule.h"
 
+#include <Simulator/Control.h>
 #include <zkvora/host.h>
 
 #include <algorithm>
@@ -193,6 +197,85 @@ TEST_F(HostileCallers, DisposingOfAFreedAddressWhileAnotherIsMadeFreesTheNewOneO
         std::ranges::sort(statuses, std::greater{});
         EXPECT_EQ(statuses, (std::array{KRO_SUCCESS, KRO_ERR_UNKNOWN_BUFFER})) << "round " << round;
     }
+}
+
+// Closing one camera from two threads at once closes it once: the other close finds nothing open. A session's
+// close, which only counts the session out, succeeds while the interface is open, and the camera opens again.
+TEST_F(HostileCallers, TwoThreadsThatCloseOneCameraCloseItOnce)
+{
+    const Watchdog watchdog(kLimit, "closing one camera from two threads");
+    for (uint32_t round = 0; round < 100 && !HasFailure(); ++round) {
+        KroSessionId session = 0;
+        ASSERT_EQ(kroSessionOpen(ids[0], &session), KRO_SUCCESS);
+        const bool bySession = round % 2 != 0;
+        const auto [interface, other] = AtOnce([&] { return kroClose(ids[0], true); },
+                                               [&] { return kroClose(bySession ? session : ids[0], true); });
+        std::array statuses{interface, other};
+        std::ranges::sort(statuses, std::greater{});
+        if (!bySession || other != KRO_SUCCESS) {
+            EXPECT_EQ(statuses, (std::array{KRO_SUCCESS, KRO_ERR_INVALID_INTERFACE})) << "round " << round;
+        } else {
+            EXPECT_EQ(interface, KRO_SUCCESS) << "round " << round;
+        }
+        EXPECT_EQ(kroClose(ids[0], true), KRO_ERR_INVALID_INTERFACE) << "round " << round;
+        ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &ids[0]), KRO_SUCCESS);
+    }
+}
+
+// Two threads that each open and close the same camera, over and over: an open finds the camera free or in
+// the other's use, a session's open and a close do their work or find the camera closed under them, and the
+// camera is free afterwards.
+TEST_F(HostileCallers, TwoThreadsThatReopenOneCameraLeaveItUsable)
+{
+    const Watchdog watchdog(kLimit, "opening and closing one camera from two threads");
+    ASSERT_EQ(kroClose(ids[0], true), KRO_SUCCESS);
+    const auto reopen = [] {
+        for (uint32_t round = 0; round < 200; ++round) {
+            KroInterfaceId id = 0;
+            KroSessionId session = 0;
+            const int32_t open = kroInterfaceOpen("boardIndex:0", &id);
+            if (open == KRO_ERR_DEVICE_IN_USE)
+                continue;
+            if (open != KRO_SUCCESS)
+                return open;
+            for (const int32_t status : {kroSessionOpen(id, &session), kroClose(id, true)}) {
+                if (status != KRO_SUCCESS && status != KRO_ERR_INVALID_INTERFACE)
+                    return status;
+            }
+        }
+        return KRO_SUCCESS;
+    };
+    EXPECT_EQ(AtOnce(reopen, reopen), (std::array{KRO_SUCCESS, KRO_SUCCESS}));
+    KroSessionId session = 0;
+    ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &ids[0]), KRO_SUCCESS);
+    ASSERT_EQ(kroSessionOpen(ids[0], &session), KRO_SUCCESS);
+    void* buffer = nullptr;
+    EXPECT_EQ(kroSnap(session, &buffer), KRO_SUCCESS);
+}
+
+// One callback with one user datum, registered twice at once: two waits, each called once for the edge.
+TEST_F(HostileCallers, OneCallbackRegisteredTwiceAtOnceIsCalledByEachWait)
+{
+    const Watchdog watchdog(kLimit, "one callback registered twice");
+    static std::atomic<uint32_t> calls = 0;
+    calls = 0;
+    const KroSignalCallback2 callBack = [](uint32_t, int32_t status, KRO_SIGNAL_TYPE, uint32_t,
+                                           void* userData) -> uint32_t {
+        if (status == KRO_SUCCESS)
+            ++*static_cast<std::atomic<uint32_t>*>(userData);
+        return 0;
+    };
+    const auto registration = [&] {
+        return kroSessionWaitSignalAsync2(ids[0], KRO_SIGNAL_ISO_IN, 1, KRO_SIGNAL_STATE_RISING, callBack,
+                                          &calls);
+    };
+    ASSERT_EQ(AtOnce(registration, registration), (std::array{KRO_SUCCESS, KRO_SUCCESS}));
+    ASSERT_TRUE(Eventually(
+        [&] { return VORABoard::LookupAndAcquire(ids[0])->GetInterruptHandler().GetNumQueuedWaits() == 2; }));
+    sim::Camera().SetIsolatedInput(1, true);
+    EXPECT_TRUE(Eventually([] { return calls == 2; }));
+    EXPECT_EQ(kroClose(ids[0], true), KRO_SUCCESS);
+    EXPECT_EQ(calls, 2u);
 }
 
 } // namespace

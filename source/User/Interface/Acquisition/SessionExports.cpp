@@ -83,14 +83,16 @@ void RequireLastFrame(VORAAcqUnit& unit, uint32_t expected, Status& status)
 
 int32_t zkvorauSessionConfigure(KroSessionId session, KroBufferListId listId, uint32_t owned)
 {
-    const BufferListRef list = FindBufferList(listId);
-    if (!list)
-        return KRO_ERR_INVALID_BUFFER_LIST;
-    const auto configure = [&](VORAAcqUnit& unit, Status& status) {
-        unit.Configure(list, owned != 0, status);
-        unit.ChangeExecutionState(ExecutionState::AcquisitionConfigured, status);
-    };
-    return WithAcqUnit(session, Access::Write, configure, kInAnyState);
+    return AdmittedExport([&]() -> int32_t {
+        const BufferListRef list = FindBufferList(listId);
+        if (!list)
+            return KRO_ERR_INVALID_BUFFER_LIST;
+        const auto configure = [&](VORAAcqUnit& unit, Status& status) {
+            unit.Configure(list, owned != 0, status);
+            unit.ChangeExecutionState(ExecutionState::AcquisitionConfigured, status);
+        };
+        return WithAcqUnit(session, Access::Write, configure, kInAnyState);
+    });
 }
 
 int32_t kroSessionConfigure(KroSessionId session, KroBufferListId list)

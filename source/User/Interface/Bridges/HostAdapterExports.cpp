@@ -112,31 +112,35 @@ int32_t kroPulseStart_FD(KroSessionId session, uint32_t timebase, uint32_t delay
                          KRO_SIGNAL_TYPE outputType, uint32_t outputNumber, uint32_t outputPolarity,
                          uint32_t mode, KroPulseId* pulse)
 {
-    if (!pulse)
-        return KRO_ERR_INVALID_ARGUMENT;
-    KroPulseId id = 0;
-    Status status = kroPulseCreate2(timebase, delay, width, signalType, signalIdentifier, signalPolarity,
-                                    outputType, outputNumber, outputPolarity, mode, &id);
-    if (IsError(status))
-        return status;
+    return AdmittedExport([&]() -> int32_t {
+        if (!pulse)
+            return KRO_ERR_INVALID_ARGUMENT;
+        KroPulseId id = 0;
+        Status status = kroPulseCreate2(timebase, delay, width, signalType, signalIdentifier, signalPolarity,
+                                        outputType, outputNumber, outputPolarity, mode, &id);
+        if (IsError(status))
+            return status;
 
-    if (const PulseRef created = FindPulse(id))
-        created->SetDisposeWithUnit();
-    status = kroPulseStart(id, session);
-    if (IsError(status))
-        kroPulseDispose(id);
-    else
-        *pulse = id;
-    return status;
+        if (const PulseRef created = FindPulse(id))
+            created->SetDisposeWithUnit();
+        status = kroPulseStart(id, session);
+        if (IsError(status))
+            kroPulseDispose(id);
+        else
+            *pulse = id;
+        return status;
+    });
 }
 
 int32_t kroPulseUpdate_FD(KroPulseId pulse, KroSessionId session, uint32_t timebase, uint32_t delay,
                           uint32_t width)
 {
-    const PulseRef found = FindPulse(pulse);
-    if (!found)
-        return KRO_ERR_INVALID_PULSE;
-    if (found->GetTimebase() != timebase)
-        return KRO_ERR_INVALID_TIMEBASE;
-    return kroPulseUpdate(pulse, session, delay, width);
+    return AdmittedExport([&]() -> int32_t {
+        const PulseRef found = FindPulse(pulse);
+        if (!found)
+            return KRO_ERR_INVALID_PULSE;
+        if (found->GetTimebase() != timebase)
+            return KRO_ERR_INVALID_TIMEBASE;
+        return kroPulseUpdate(pulse, session, delay, width);
+    });
 }

@@ -39,15 +39,17 @@ int32_t kroInterfaceOpen_FD(const char* name, KroInterfaceId* interfaceId)
 
 int32_t kroClose_FD(uint32_t id, uint32_t freeResources)
 {
-    const KroInterfaceId interfaceId = PublicId::InterfaceIdOf(id);
-    helper.CancelRepeatingOccurrences(interfaceId);
+    return AdmittedExport([&]() -> int32_t {
+        const KroInterfaceId interfaceId = PublicId::InterfaceIdOf(id);
+        helper.CancelRepeatingOccurrences(interfaceId);
 
-    // The camera writes to the images until the close has stopped it, so they stay marked until then.
-    const FendryHelper::TrackedList list = helper.TakeBufList(interfaceId);
-    kroDisposeBufList(list.id, true);
-    const Status status = kroClose(interfaceId, freeResources);
-    helper.RemoveInterface(interfaceId);
-    return status;
+        // The camera writes to the images until the close has stopped it, so they stay marked until then.
+        const FendryHelper::TrackedList list = helper.TakeBufList(interfaceId);
+        kroDisposeBufList(list.id, true);
+        const Status status = kroClose(interfaceId, freeResources);
+        helper.RemoveInterface(interfaceId);
+        return status;
+    });
 }
 
 int32_t kroCreateBufList_FD(KroSessionId session, uint32_t numElements, KroBufferListId* list)

@@ -98,57 +98,66 @@ int32_t kroBayerColorDecode(void* destination, const void* source, uintptr_t hei
                             const uint32_t* green, const uint32_t* blue, uintptr_t pattern, uintptr_t bits,
                             uintptr_t reserved)
 {
-    // Buffers of the driver's are held for the library's run, and used only as far as they go: the mosaic has
-    // a byte a pixel, or a 16-bit word above 8 bits, and the colours a 32-bit word each.
-    constexpr uintptr_t kBitsInAByte = 8;
-    Status status = KRO_SUCCESS;
-    const BufferManager::Hold written = HoldDestination(
-        destination, CountRowBytes(height, width, destinationRowPixels, sizeof(uint32_t)), status);
-    const BufferManager::Hold read = HoldDestination(
-        source, CountRowBytes(height, width, sourceRowPixels, bits > kBitsInAByte ? 2 : 1), status);
-    if (IsError(status))
-        return status;
-    return ImageServices::Gen_BayerColorDecode(destination, source, height, width, destinationRowPixels,
-                                               sourceRowPixels, red, green, blue,
-                                               static_cast<uint8_t>(pattern), bits, reserved);
+    return AdmittedExport([&]() -> int32_t {
+        // Buffers of the driver's are held for the library's run, and used only as far as they go: the mosaic
+        // has a byte a pixel, or a 16-bit word above 8 bits, and the colours a 32-bit word each.
+        constexpr uintptr_t kBitsInAByte = 8;
+        Status status = KRO_SUCCESS;
+        const BufferManager::Hold written = HoldDestination(
+            destination, CountRowBytes(height, width, destinationRowPixels, sizeof(uint32_t)), status);
+        const BufferManager::Hold read = HoldDestination(
+            source, CountRowBytes(height, width, sourceRowPixels, bits > kBitsInAByte ? 2 : 1), status);
+        if (IsError(status))
+            return status;
+        return ImageServices::Gen_BayerColorDecode(destination, source, height, width, destinationRowPixels,
+                                                   sourceRowPixels, red, green, blue,
+                                                   static_cast<uint8_t>(pattern), bits, reserved);
+    });
 }
 
 int32_t kroCalculateBayerColorLUT(uint32_t* red, uint32_t* green, uint32_t* blue, uintptr_t bits,
                                   double redGain, double greenGain, double blueGain)
 {
-    return ImageServices::Gen_CalculateBayerColorLUT(red, green, blue, bits, redGain, greenGain, blueGain);
+    return AdmittedExport([&]() -> int32_t {
+        return ImageServices::Gen_CalculateBayerColorLUT(red, green, blue, bits, redGain, greenGain,
+                                                         blueGain);
+    });
 }
 
 int32_t kroSessionSaveBufferEx(KroSessionId session, const void* buffer, const char* fileName)
 {
-    if (NamesNoMemory(buffer) || !fileName)
-        return KRO_ERR_INVALID_ARGUMENT;
-    // A buffer of the driver's is held from here to the library's last read, whoever frees it meanwhile, and
-    // read only as far as it goes; one that has been freed stands for null.
-    bool standsForNull = false;
-    const BufferManager::Hold held = HoldHandedOver(buffer, standsForNull);
-    if (standsForNull)
-        return KRO_ERR_INVALID_ARGUMENT;
-    Status status = KRO_SUCCESS;
-    const SaveFormat format = ReadSaveFormat(session, status);
-    const uint32_t rowPixels = Get(session, KRO_ATTR_ROWPIXELS, status);
-    const uint32_t height = Get(session, KRO_ATTR_ROI_HEIGHT, status);
-    if (IsError(status))
-        return status;
-    const uint64_t bytes =
-        uint64_t{rowPixels} * height * SavedPixelBytes(session, format.bitsPerPixel, status);
-    BufferManager::Instance()->RequireHeldRoom(held, reinterpret_cast<uintptr_t>(buffer), bytes, status);
-    if (IsError(status))
-        return status;
-    return ImageServices::Gen_SaveBuffer(fileName, buffer, format.bitsPerPixel, format.type, rowPixels,
-                                         height);
+    return AdmittedExport([&]() -> int32_t {
+        if (NamesNoMemory(buffer) || !fileName)
+            return KRO_ERR_INVALID_ARGUMENT;
+        // A buffer of the driver's is held from here to the library's last read, whoever frees it meanwhile,
+        // and read only as far as it goes; one that has been freed stands for null.
+        bool standsForNull = false;
+        const BufferManager::Hold held = HoldHandedOver(buffer, standsForNull);
+        if (standsForNull)
+            return KRO_ERR_INVALID_ARGUMENT;
+        Status status = KRO_SUCCESS;
+        const SaveFormat format = ReadSaveFormat(session, status);
+        const uint32_t rowPixels = Get(session, KRO_ATTR_ROWPIXELS, status);
+        const uint32_t height = Get(session, KRO_ATTR_ROI_HEIGHT, status);
+        if (IsError(status))
+            return status;
+        const uint64_t bytes =
+            uint64_t{rowPixels} * height * SavedPixelBytes(session, format.bitsPerPixel, status);
+        BufferManager::Instance()->RequireHeldRoom(held, reinterpret_cast<uintptr_t>(buffer), bytes, status);
+        if (IsError(status))
+            return status;
+        return ImageServices::Gen_SaveBuffer(fileName, buffer, format.bitsPerPixel, format.type, rowPixels,
+                                             height);
+    });
 }
 
 int32_t kroPlot2(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4, uintptr_t word5,
                  uintptr_t word6, uintptr_t word7, uintptr_t word8, uintptr_t word9)
 {
-    return TranslatePlotStatus(
-        ImageServices::Gen_PlotImage(target, buffer, word3, word4, word5, word6, word7, word8, word9));
+    return AdmittedExport([&]() -> int32_t {
+        return TranslatePlotStatus(
+            ImageServices::Gen_PlotImage(target, buffer, word3, word4, word5, word6, word7, word8, word9));
+    });
 }
 
 int32_t kroPlot(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4, uintptr_t word5,
@@ -160,8 +169,10 @@ int32_t kroPlot(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t w
 int32_t kroPlotDC2(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4, uintptr_t word5,
                    uintptr_t word6, uintptr_t word7, uintptr_t word8, uintptr_t word9)
 {
-    return TranslatePlotStatus(
-        ImageServices::Gen_PlotImageToDC(target, buffer, word3, word4, word5, word6, word7, word8, word9));
+    return AdmittedExport([&]() -> int32_t {
+        return TranslatePlotStatus(ImageServices::Gen_PlotImageToDC(target, buffer, word3, word4, word5,
+                                                                    word6, word7, word8, word9));
+    });
 }
 
 int32_t kroPlotDC(uintptr_t target, uintptr_t buffer, uintptr_t word3, uintptr_t word4, uintptr_t word5,

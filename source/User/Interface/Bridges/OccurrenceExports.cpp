@@ -162,8 +162,10 @@ int32_t kroGetOccurData(const KroOccurrence* occurrence, uint32_t* bufferNumber,
 
 int32_t kroSessionCancelOccurrences(KroSessionId session, uint32_t fire)
 {
-    FendryHelper::singleton.CancelOccurrences(PublicId::InterfaceIdOf(session), fire != 0);
-    return KRO_SUCCESS;
+    return AdmittedExport([&]() -> int32_t {
+        FendryHelper::singleton.CancelOccurrences(PublicId::InterfaceIdOf(session), fire != 0);
+        return KRO_SUCCESS;
+    });
 }
 
 int32_t kroPopScalingAndROIOnFinished_FD(KroSessionId session, uint32_t channel, uint32_t horizontalScale,

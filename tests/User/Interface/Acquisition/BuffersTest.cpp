@@ -250,6 +250,39 @@ TEST_F(SharedLists, AChangeIsRefusedWhileAnySessionThatUsesTheListAcquires)
     }
 }
 
+// A list knows its sessions by their ids, and a camera that is closed while a call of another thread holds
+// its board, and opened again meanwhile, has the same ones; the new open has never been configured with the
+// list, whether the old one closed acquiring from it or not.
+TEST_F(SharedLists, AListTreatsACameraOpenedAgainWithTheSameIdsAsANewSession)
+{
+    for (const bool acquiring : {true, false}) {
+        SCOPED_TRACE(acquiring ? "closed while acquiring" : "closed while configured");
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        const std::vector<void*> buffers = Buffers(3);
+        const KroBufferListId shared = MakeList({buffers[0], buffers[1]});
+        UseSoftwareTrigger();
+        ASSERT_EQ(kroSessionConfigure(session, shared), KRO_SUCCESS);
+        if (acquiring) {
+            ASSERT_EQ(kroSessionStartAcquisition(session), KRO_SUCCESS);
+        }
+        const KroInterfaceId closed = interfaceId;
+        {
+            const BoardRef held = VORABoard::LookupAndAcquire(interfaceId);
+            ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+            ASSERT_NO_FATAL_FAILURE(Open());
+        }
+        ASSERT_EQ(interfaceId, closed);
+        ASSERT_NO_FATAL_FAILURE(PlaceAlike(session));
+
+        uint32_t height = 0;
+        EXPECT_EQ(kroGetBufferElement(shared, 0, KRO_ITEM_ACTUAL_HEIGHT, &height),
+                  KRO_ERR_BUFFER_OVERWRITTEN);
+        EXPECT_EQ(kroSetBufferElement(shared, 0, KRO_ITEM_ADDRESS, reinterpret_cast<uintptr_t>(buffers[2])),
+                  KRO_SUCCESS);
+        EXPECT_EQ(kroDisposeBufList(shared, false), KRO_SUCCESS);
+    }
+}
+
 // Before, a change was refused only while the session configured last acquired, and stepped down only that
 // one.
 TEST_F(SharedLists, AListInTwoSessionsChangesOnlyWhileNeitherAcquiresAndEachSeesTheChange)
