@@ -320,6 +320,8 @@ private:
     void RequireRoomForImages(Status& status) const;
     void ProvideOnboardBuffer(ImageSpec& image, Status& status);
     void ReleaseHardware(Status& status);
+    /// Stops the engine, and notes whether it was left running.
+    void StopEngine(Status& status);
     void ConfigureHardware(ImageSpec& image, Status& status);
     void UndoConfigureHardware();
     void CacheAcquisitionSettings(Status& status);
@@ -387,6 +389,8 @@ private:
     /// Every buffer of the driver's that the record held when it was copied for the engine, from the board's
     /// configuration until the hardware is released, whatever becomes of the list or the record meanwhile.
     std::vector<BufferManager::Hold> engineHolds_;
+    /// A stop left the engine running: the release keeps what the engine was given instead of letting go.
+    bool engineLeftRunning_ = false;
     bool disposeBufferList_ = false;
     bool ownsOnboardBuffer_ = false; ///< the hold's buffer is the unit's own, which the release frees
     uintptr_t onboardBuffer_ = 0;

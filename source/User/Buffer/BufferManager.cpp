@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 namespace zkvora {
@@ -220,8 +221,23 @@ BufferManager* BufferManager::Instance()
 
 BufferManager::BufferManager(Status& status) : lock_(status) {}
 
-// The instance is no longer installed, and nothing holds a range any more; their memory goes with them.
+// The instance is no longer installed, and nothing but the engines that were left running holds a range
+// any more, whose holds let go of nothing once it is not; the ranges' memory goes with them.
 BufferManager::~BufferManager() = default;
+
+void BufferManager::KeepWhileEngineRuns(std::vector<Hold> holds)
+{
+    const SyncLock guard(lock_);
+    Status dropped = 0;
+    CatchOutOfMemory(dropped, [&] { keptForEngines_.reserve(keptForEngines_.size() + holds.size()); });
+    // Should the table not grow, the holds stay in place of it: none of them may let go.
+    if (keptForEngines_.capacity() < keptForEngines_.size() + holds.size()) {
+        for (Hold& hold : holds)
+            std::exchange(hold.range_, nullptr);
+        return;
+    }
+    std::ranges::move(holds, std::back_inserter(keptForEngines_));
+}
 
 uintptr_t BufferManager::Allocate(uint32_t size, bool onboard, VORAAcqUnit* unit, Status& status)
 {

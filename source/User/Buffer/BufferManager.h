@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace zkvora {
 
@@ -105,6 +106,10 @@ public:
     struct Provided;
     Provided EnsureGrabSnapBuffer(uint32_t size, GrabSnapBuffer which, VORAAcqUnit& unit, Status& status);
 
+    /// Keeps these ranges' memory until the module stops: an engine that a stop could not bring to rest may
+    /// still write any buffer that it was given, so nothing that it was given may go back to the platform.
+    void KeepWhileEngineRuns(std::vector<Hold> holds);
+
     /// Whether the address lies in a range of the manager's and is not the start of that owner's live snap
     /// or grab buffer: the unit's attribute that names it then reads 0.
     bool IsStaleStandingBuffer(uintptr_t address, uint32_t owner, GrabSnapBuffer which);
@@ -197,6 +202,8 @@ private:
     Ranges ranges_;
     Vacancies vacancies_;
     std::map<uint32_t, Reservation> tallies_; ///< of the open sessions
+    /// Held for the engines that were left running; they let go only with the manager.
+    std::vector<Hold> keptForEngines_;
     uint64_t age_ = 0;
     uint64_t claims_ = 0;
     uint64_t operations_ = 0;

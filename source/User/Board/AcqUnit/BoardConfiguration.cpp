@@ -96,9 +96,16 @@ void VORAAcqUnit::ReleaseHardware(Status& status)
     Kernel::UnlockImageBuffers(deviceHandle_, number_, status);
     RunRegardless(status, [&](Status& own) { roi_->UnconfigureBoard(deviceHandle_, own); });
     RunRegardless(status, [&](Status& own) { acquisitionTriggers_->UnconfigureBoard(deviceHandle_, own); });
-    // Only the buffer that the unit allocated goes, whatever address the attribute has been given since.
+    std::vector<BufferManager::Hold> engine = std::move(engineHolds_);
     engineHolds_.clear();
     const BufferManager::Hold onboard = std::move(onboardHold_);
+    // The hardware has not let go of an engine that its stop left running, which may still write them all.
+    if (std::exchange(engineLeftRunning_, false)) {
+        CatchOutOfMemory(status, [&] { engine.push_back(onboard.Share()); });
+        BufferManager::Instance()->KeepWhileEngineRuns(std::move(engine));
+    }
+    engine.clear();
+    // Only the buffer that the unit allocated goes, whatever address the attribute has been given since.
     if (std::exchange(ownsOnboardBuffer_, false)) {
         FreeBuffer(onboard.GetAddress());
         if (onboardBuffer_ == onboard.GetAddress())

@@ -140,7 +140,7 @@ void VORAAcqUnit::Run(Status& status)
     CatchOutOfMemory(status, [&] { StartWatchers(status); });
     if (IsError(status)) {
         Status dropped = 0;
-        Kernel::Stop(deviceHandle_, number_, dropped);
+        StopEngine(dropped);
     }
 }
 
@@ -164,9 +164,17 @@ void VORAAcqUnit::Resume(Status&) {}
 
 void VORAAcqUnit::Stop(Status& status)
 {
-    RunRegardless(status, [&](Status& own) { Kernel::Stop(deviceHandle_, number_, own); });
+    RunRegardless(status, [&](Status& own) { StopEngine(own); });
     PulseList::NotifyAcqUnitIsStopped(*this, status);
     board_.GetTriggerDriveList().AcquisitionStopped();
+}
+
+// A stop waits only so long for the engine, and reports one that it leaves busy.
+void VORAAcqUnit::StopEngine(Status& status)
+{
+    Kernel::Stop(deviceHandle_, number_, status);
+    if (status == KRO_ERR_DMA_BUSY)
+        engineLeftRunning_ = true;
 }
 
 void VORAAcqUnit::ResetAcquisition(Status& status)

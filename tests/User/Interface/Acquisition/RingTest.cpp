@@ -1,10 +1,12 @@
 #include "RampCamera.h"
 #include "Shared/Registers/ThirdGenFPGA.h"
+#include "User/Buffer/BufferManager.h"
 #include "support/Eventually.h"
 
 #include <zkvora/host.h>
 
 #include <algorithm>
+#include <array>
 #include <future>
 
 namespace zkvora::test {
@@ -206,6 +208,27 @@ TEST_F(Ring, AStopWaitsForTheBurstUnderWay)
     sim::Camera().HoldBursts(false);
     EXPECT_EQ(stop.get(), KRO_SUCCESS);
     EXPECT_EQ(sim::Camera().Peek(DMAControl::Offset) & DMAControl::Busy, 0u);
+}
+
+// A burst that outlasts the stop's patience leaves the engine running, which the close reports; the set-up's
+// buffers that it may still write keep their memory, and it writes them after the close.
+TEST_F(Ring, BuffersOfAnEngineThatACloseLeftRunningKeepTheirMemory)
+{
+    ASSERT_EQ(kroSessionTriggerConfigure2(session, KRO_SIGNAL_SOFTWARE_TRIGGER, 0, KRO_POLARITY_ACTIVE_HIGH,
+                                          1, KRO_TRIGGER_ACTION_BUFFER),
+              KRO_SUCCESS);
+    std::array<void*, 2> made{};
+    ASSERT_EQ(kroRingSetup(session, 2, made.data(), 0, true), KRO_SUCCESS);
+    sim::Camera().HoldBursts(true);
+    Set(KRO_ATTR_SEND_SOFTWARE_TRIGGER, 1);
+    sim::Camera().AwaitHeldBurst();
+
+    EXPECT_EQ(kroClose(interfaceId, true), KRO_ERR_DMA_BUSY);
+    for (void* buffer : made)
+        EXPECT_EQ(BufferManager::Instance()->StateOf(reinterpret_cast<uintptr_t>(buffer)),
+                  BufferManager::State::Freed);
+    sim::Camera().HoldBursts(false);
+    sim::Camera().WaitUntilIdle();
 }
 
 TEST_F(Ring, ABufferHeldAcrossAnAbortDoesNotHinderTheNextRing)
