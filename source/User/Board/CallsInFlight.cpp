@@ -104,6 +104,15 @@ void CallsInFlight::Ended(uint64_t open)
     }
 }
 
+uint32_t CallsInFlight::GetNumAwaited()
+{
+    const SyncLock guard(lock);
+    uint32_t awaited = 0;
+    for (const Call* call = firstCall; call; call = call->next_)
+        awaited += call->awaitedBy_ ? 1 : 0;
+    return awaited;
+}
+
 void CallsInFlight::Link(Call& call)
 {
     call.next_ = firstCall;

@@ -67,6 +67,9 @@ public:
     /// are awaited at the end of the thread's outermost export.
     static void Ended(uint64_t open);
 
+    /// The calls in flight that a close waits for now.
+    static uint32_t GetNumAwaited();
+
 private:
     static void Link(Call& call);
     static void Unlink(Call& call);

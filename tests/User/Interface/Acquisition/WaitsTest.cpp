@@ -1,5 +1,6 @@
 #include "RampCamera.h"
 #include "Robustness/Threads/Watchdog.h"
+#include "User/Board/CallsInFlight.h"
 #include "support/Allocations.h"
 
 #include <atomic>
@@ -318,6 +319,41 @@ TEST_F(Waits, OnceACloseHasReturnedItsCallbackIsCalledOnlyWithTheFailureThatEnds
     EXPECT_EQ(successesOnceClosing, 0u);
     EXPECT_EQ(lastStatus, KRO_ERR_INVALID_INTERFACE);
     EXPECT_EQ(calls, 1u);
+}
+
+TEST_F(Waits, ACloseReturnsOnlyOnceACallbackOfItsOpenThatBeganBeforeItHasReturned)
+{
+    std::promise<void> entered;
+    std::promise<void> resume;
+    std::atomic<bool> closeReturned = false;
+    std::atomic<bool> closeReturnedDuringTheCall = true;
+    react = [&] {
+        if (calls == 0) {
+            entered.set_value();
+            resume.get_future().wait();
+            closeReturnedDuringTheCall = closeReturned.load();
+        }
+        return 1;
+    };
+    ASSERT_EQ(
+        kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_LOW, NewCallback, &calls),
+        KRO_SUCCESS);
+    entered.get_future().wait();
+    auto close = std::async(std::launch::async, [&] {
+        const int32_t closed = kroClose(interfaceId, true);
+        closeReturned = true;
+        return closed;
+    });
+    ASSERT_TRUE(Eventually([] { return CallsInFlight::GetNumAwaited() == 1; }));
+    EXPECT_FALSE(closeReturned);
+    resume.set_value();
+
+    EXPECT_EQ(close.get(), KRO_SUCCESS);
+    EXPECT_FALSE(closeReturnedDuringTheCall);
+    // The next wait fails, as a wait on an isolated line of an id that is unknown does.
+    ASSERT_TRUE(AwaitCalls(2));
+    EXPECT_EQ(lastStatus, KRO_ERR_INVALID_SIGNAL_TYPE);
+    EXPECT_EQ(successesOnceClosing, 0u);
 }
 
 // A close inside a callback waits for no callback, so another callback of the open that it closes may still
