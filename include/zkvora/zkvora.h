@@ -62,6 +62,12 @@ KRO_API int32_t kroInterfaceFromSession(KroSessionId session, KroInterfaceId* in
  * another session's list names them. With `freeResources`, the other buffers that the driver allocated for
  * the interface are freed too. From then on, an address that the driver handed out for the interface may be
  * memory of anybody's: do not hand it to the driver again.
+ *
+ * A close of an interface returns once the callbacks of it that have begun (kroSessionWaitSignalAsync2,
+ * kroSessionAcquire) and the occurrences of it that are being set are done; each later one hears of the
+ * close, KRO_ERR_INVALID_INTERFACE, in place of a success. So do not close holding what such a callback waits
+ * for. A close made inside a callback, of any interface, does not wait, so that a callback may close its own
+ * interface and two callbacks may close each other's.
  */
 KRO_API int32_t kroClose(uint32_t id, uint32_t freeResources);
 
@@ -314,7 +320,10 @@ KRO_API int32_t kroSessionWaitSignal2(KroSessionId session, KRO_SIGNAL_TYPE type
 /**
  * Waits on a worker thread, without limit, and calls back with each wait's status until the callback returns
  * 0 or a wait fails. The callback may call any function, also to stop or close. A signal that comes while it
- * runs is missed.
+ * runs is missed. Once kroClose of the interface has returned, the callback is called no more with success:
+ * a wait that succeeded as the interface closed is reported as KRO_ERR_INVALID_INTERFACE, the call that ends
+ * the request, and kroClose waits for a callback that began before it. A close made inside a callback does
+ * not wait, so another callback of the interface that it closes may still be running when it returns.
  */
 KRO_API int32_t kroSessionWaitSignalAsync2(KroSessionId session, KRO_SIGNAL_TYPE type, uint32_t identifier,
                                            KRO_SIGNAL_STATE state, KroSignalCallback2 callback,

@@ -5,6 +5,7 @@
 #include "User/Board/AcqUnit/ScopedCount.h"
 #include "User/Board/BoardDirectory.h"
 #include "User/Board/BoundOpen.h"
+#include "User/Board/CallsInFlight.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 
@@ -21,6 +22,9 @@ int32_t Guarded(const FrameOptions& options, Operation operation) noexcept
     const ModuleCall call;
     if (!call.IsAdmitted())
         return KRO_ERR_NOT_INITIALIZED;
+    // Left after the operation, which has let go of every board by then: a close waits there for the
+    // callbacks of its open that are under way.
+    const CallsInFlight::Frame frame;
     Status status = KRO_SUCCESS;
     try {
         CatchOutOfMemory(status, [&] { operation(status); });

@@ -2,7 +2,9 @@
 // board meanwhile, lets no exception out, and translates the status. Pointer arguments are checked by the
 // export itself, before anything else. Exports may call each other, since the board's lock is re-entrant. The
 // outermost export that holds a unit's board returns only once no other thread is walking the unit's states,
-// so that a call that a state change ended never returns before that change has been made.
+// so that a call that a state change ended never returns before that change has been made; and the outermost
+// export of a thread that closed an open returns only once no callback of that open is under way
+// (CallsInFlight), unless the thread is itself in a callback.
 #pragma once
 
 #include "Shared/FunctionRef.h"

@@ -2,6 +2,7 @@
 
 #include "Shared/Unloading.h"
 #include "User/Board/BoundOpen.h"
+#include "User/Board/CallsInFlight.h"
 #include "User/TriggerDrive/SignalConversion.h"
 
 #include <zkvora/zkvora.h>
@@ -23,7 +24,7 @@ void AsyncSignalRequest::Perform()
     const std::unique_ptr<AsyncSignalRequest> self(this);
     const BoundOpen bound(session_, open_, BoundOpen::Kind::Request);
     for (bool again = true; again;) {
-        const Status status = WaitForSignal();
+        Status status = WaitForSignal();
         again = !IsUnloading() && CallBack(status) && !IsError(status);
     }
 }
@@ -35,8 +36,11 @@ Status AsyncSignalRequest::WaitForSignal() const
     return kroSessionWaitSignal2(session_, type_, identifier_, state_, KRO_WAIT_FOREVER);
 }
 
-bool AsyncSignalRequest::CallBack(Status status) const
+// A wait may succeed just before its open is closed, and the callback then hears of the close instead, as the
+// next wait would have; the close waits for a callback that began before it.
+bool AsyncSignalRequest::CallBack(Status& status) const
 {
+    const CallsInFlight::Call call(session_, open_, status);
     const BoundOpen bound(session_, open_, BoundOpen::Kind::Call);
     if (const auto* legacy = std::get_if<KroSignalCallback>(&callback_))
         return (*legacy)(session_, status, legacySignal_, userData_) != 0;

@@ -12,7 +12,9 @@ namespace zkvora {
 /// Waits for a signal of a session again and again, and calls the application after each wait, until that
 /// says stop or a wait fails. It is made with `new` and, once queued, deletes itself. It holds no lock during
 /// the call, and makes none once the module unloads. It belongs to the open of the session that made it: once
-/// that has closed, its next wait fails, and the callback's own calls with the session reach no later open.
+/// that has closed, its next wait fails, and the callback's own calls with the session reach no later open. A
+/// callback that its wait's success would call after the close is called with the close's failure instead,
+/// and the close waits for one that began before it (CallsInFlight).
 class AsyncSignalRequest final : public ThreadPoolRequest {
 public:
     /// The older kind of callback also chooses the older kind of wait, which names a signal by one number.
@@ -25,7 +27,7 @@ public:
 
 private:
     Status WaitForSignal() const;
-    bool CallBack(Status status) const;
+    bool CallBack(Status& status) const;
 
     const uint32_t session_;
     const uint64_t open_;

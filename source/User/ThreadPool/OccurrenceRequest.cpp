@@ -4,6 +4,7 @@
 #include "Shared/Allocation.h"
 #include "Shared/Unloading.h"
 #include "User/Board/BoundOpen.h"
+#include "User/Board/CallsInFlight.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
 #include "User/Buffer/BufferListContainer.h"
@@ -56,18 +57,28 @@ void OccurrenceRequest::Perform()
     const BoundOpen bound(id_, open_, BoundOpen::Kind::Request);
     while (true) {
         CatchOutOfMemory(results_.status, [this] { Work(results_.status); });
-        // A repeating request keeps no status, so an occurrence set after a failure would say that all went
-        // well; and the next round would fail again at once.
-        if (repeats_ && IsError(results_.status))
-            return Withdraw();
-        if (Complete())
+        if (Conclude())
             return;
         if (StaysSatisfied())
             tThreadUtility::sleep(kRepeatPauseMs);
     }
 }
 
-// True when the request is over for its worker, and so may not be touched again.
+// True when the request is over for its worker, and so may not be touched again. Work that succeeded just
+// before its open was closed ends as work after the close would; the close waits for an occurrence that is
+// being set as it ends the open.
+bool OccurrenceRequest::Conclude()
+{
+    const CallsInFlight::Call call(id_, open_, results_.status);
+    // A repeating request keeps no status, so an occurrence set after a failure would say that all went
+    // well; and the next round would fail again at once.
+    if (repeats_ && IsError(results_.status)) {
+        Withdraw();
+        return true;
+    }
+    return Complete();
+}
+
 bool OccurrenceRequest::Complete()
 {
     const bool passesToHost = keepResults_;

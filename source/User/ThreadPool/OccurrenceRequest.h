@@ -14,7 +14,8 @@ namespace zkvora {
 /// Work for the graphical environment that ends by setting one of its occurrences, whether it succeeded or
 /// not. Once submitted it owns itself; one that keeps its results passes to the host when it completes.
 /// Only its worker touches the results until then. It belongs to the open that its id named when it was made,
-/// and its work fails once that has closed, whoever has the id by then.
+/// and its work fails once that has closed, whoever has the id by then; work that succeeded just before the
+/// close is told of the close as well, and the close waits for an occurrence being set (CallsInFlight).
 class OccurrenceRequest : public ThreadPoolRequest {
 public:
     /// Whose request it is, and whom it tells.
@@ -58,6 +59,7 @@ protected:
     Results results_;
 
 private:
+    bool Conclude();
     bool Complete();
     /// Ends the request without setting its occurrence.
     void Withdraw();

@@ -28,9 +28,9 @@ public:
         if (!entry)
             return false;
         lastStatus = request.GetResults().status;
+        ++fired;
         if (request.KeepsResults())
             delete entry.exchange(nullptr); // the earliest that the environment could fetch the results
-        ++fired;
         if (onFire)
             onFire();
         return true;
@@ -48,15 +48,28 @@ public:
     std::atomic<Status> lastStatus = 0;
 };
 
+/// With the first camera open, on whose open the scripted requests are made.
 class Occurrences : public RunningModule {
 protected:
     enum class Kind { KeepsResults, SingleShot, Repeats };
     using Script = std::function<Status()>;
 
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RunningModule::SetUp());
+        ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
+    }
+
+    /// On the interface's open now, as the exports make one.
+    OccurrenceRequest::Target OnTheOpen()
+    {
+        return {host, interfaceId, 2, VORABoard::OpenNumberOf(interfaceId)};
+    }
+
     class Scripted final : public OccurrenceRequest {
     public:
         Scripted(Occurrences& test, Kind kind, Script script)
-            : OccurrenceRequest({test.host, 1, 2}, kind == Kind::KeepsResults, kind == Kind::SingleShot),
+            : OccurrenceRequest(test.OnTheOpen(), kind == Kind::KeepsResults, kind == Kind::SingleShot),
               test_(test), script_(std::move(script))
         {}
         ~Scripted() override { ++test_.deleted; }
@@ -76,18 +89,17 @@ protected:
         return status;
     }
 
-    /// On the interface's open now, as the exports make one.
-    Status SubmitRepeatingWait(KroInterfaceId interfaceId, const WaitSignalRequest::Signal& signal)
+    Status SubmitRepeatingWait(const WaitSignalRequest::Signal& signal)
     {
         Status status = 0;
-        const OccurrenceRequest::Target target{host, interfaceId, 2, VORABoard::OpenNumberOf(interfaceId)};
-        OccurrenceRequest::Submit(std::make_unique<WaitSignalRequest>(target, signal, 0, false, false),
+        OccurrenceRequest::Submit(std::make_unique<WaitSignalRequest>(OnTheOpen(), signal, 0, false, false),
                                   status);
         return status;
     }
 
     Host host;
     std::atomic<int> deleted = 0;
+    KroInterfaceId interfaceId = 0;
 };
 
 TEST_F(Occurrences, ASingleRequestFiresOnceAndLeavesNoEntry)
@@ -115,12 +127,9 @@ TEST_F(Occurrences, ARepeatingRequestEndsAtItsFirstFailureWithoutFiringForIt)
 
 TEST_F(Occurrences, ARepeatingWaitOnAnInterfaceThatIsClosedEndsWithoutFiring)
 {
-    KroInterfaceId interfaceId = 0;
     KroSessionId session = 0;
-    ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
     ASSERT_EQ(kroSessionOpen(interfaceId, &session), KRO_SUCCESS);
-    ASSERT_EQ(SubmitRepeatingWait(interfaceId, {KRO_SIGNAL_EXTERNAL, 0, KRO_SIGNAL_STATE_RISING}),
-              KRO_SUCCESS);
+    ASSERT_EQ(SubmitRepeatingWait({KRO_SIGNAL_EXTERNAL, 0, KRO_SIGNAL_STATE_RISING}), KRO_SUCCESS);
 
     ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
     ASSERT_TRUE(Eventually([&] { return host.entry == nullptr; }));
@@ -129,36 +138,66 @@ TEST_F(Occurrences, ARepeatingWaitOnAnInterfaceThatIsClosedEndsWithoutFiring)
     EXPECT_EQ(host.fired, 0);
 }
 
-// While something holds the board, the camera's next open revives it with the ids of the last one.
+// While something holds the board, the camera's next open revives it with the ids of the last one. The close
+// is made as the occurrence is set, where it waits for no call, so that the request goes on past it.
 TEST_F(Occurrences, ARepeatingWaitEndsWithItsOpenAndNeverWaitsOnANextOneWithTheSameIds)
 {
-    KroInterfaceId interfaceId = 0;
-    ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
-    std::promise<void> fired;
-    std::promise<void> resume;
+    const KroInterfaceId first = interfaceId;
+    std::atomic<KroInterfaceId> reopened = 0;
     host.onFire = [&] {
-        if (host.fired == 1) {
-            fired.set_value();
-            resume.get_future().wait();
-        }
+        if (host.fired != 1)
+            return;
+        const BoardRef held = VORABoard::LookupAndAcquire(first);
+        KroInterfaceId later = 0;
+        if (kroClose(first, true) == KRO_SUCCESS && kroInterfaceOpen("boardIndex:0", &later) == KRO_SUCCESS)
+            reopened = later;
     };
-    ASSERT_EQ(SubmitRepeatingWait(interfaceId, {KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_RISING}), KRO_SUCCESS);
+    ASSERT_EQ(SubmitRepeatingWait({KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_RISING}), KRO_SUCCESS);
     ASSERT_TRUE(Eventually([&] {
         return VORABoard::LookupAndAcquire(interfaceId)->GetInterruptHandler().GetNumQueuedWaits() == 1;
     }));
     sim::Camera().SetIsolatedInput(0, true);
-    fired.get_future().wait();
 
-    const KroInterfaceId first = interfaceId;
-    {
-        const BoardRef held = VORABoard::LookupAndAcquire(interfaceId);
+    EXPECT_TRUE(Eventually([&] { return host.entry == nullptr; }));
+    EXPECT_EQ(reopened, first);
+    EXPECT_EQ(host.fired, 1);
+}
+
+// The close returns before the request reports its work's success, which it then must not report.
+TEST_F(Occurrences, WorkThatSucceededAsItsOpenClosedEndsAsTheClose)
+{
+    struct Case {
+        Kind kind;
+        int fired;
+    };
+    for (const auto& [kind, fired] :
+         {Case{Kind::KeepsResults, 1}, {Kind::SingleShot, 1}, {Kind::Repeats, 0}}) {
+        host.fired = 0;
+        deleted = 0;
+        std::promise<void> working;
+        std::promise<void> closed;
+        std::atomic<int> rounds = 0;
+        ASSERT_EQ(Submit(kind,
+                         [&] {
+                             if (rounds++ != 0)
+                                 return KRO_ERR_NOT_INITIALIZED;
+                             working.set_value();
+                             closed.get_future().wait();
+                             return KRO_SUCCESS;
+                         }),
+                  KRO_SUCCESS);
+        working.get_future().wait();
         ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+        closed.set_value();
+
+        ASSERT_TRUE(Eventually([&] { return deleted == 1; }));
+        EXPECT_EQ(host.fired, fired) << static_cast<int>(kind);
+        if (fired != 0) {
+            EXPECT_EQ(host.lastStatus, KRO_ERR_INVALID_INTERFACE) << static_cast<int>(kind);
+        }
+        EXPECT_EQ(host.entry, nullptr);
         ASSERT_EQ(kroInterfaceOpen("boardIndex:0", &interfaceId), KRO_SUCCESS);
     }
-    ASSERT_EQ(interfaceId, first);
-    resume.set_value();
-    EXPECT_TRUE(Eventually([&] { return host.entry == nullptr; }));
-    EXPECT_EQ(host.fired, 1);
 }
 
 TEST_F(Occurrences, AnUnloadEndsRequestsWithoutFiringAndRefusesNewOnes)

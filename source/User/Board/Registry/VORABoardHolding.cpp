@@ -2,6 +2,7 @@
 
 #include "Platform/Thread.h"
 #include "User/Board/BoundOpen.h"
+#include "User/Board/CallsInFlight.h"
 #include "User/Board/Registry/BoardRegistry.h"
 #include "User/Board/VORAAcqUnit.h"
 #include "User/Board/VORABoard.h"
@@ -108,6 +109,7 @@ void VORABoard::CloseAcqUnit(uint32_t unitNumber, bool freeResources, Status& st
     useWord_ |= kTeardownPending;
     VORAAcqUnit& unit = *closedUnits_.emplace_back(std::move(*open));
     units_.erase(open);
+    CallsInFlight::Ended(unit.GetOpenNumber());
     if (freeResources)
         unit.MarkClosing();
     unit.ChangeExecutionState(ExecutionState::Created, status);

@@ -1,9 +1,12 @@
 #include "RampCamera.h"
+#include "Robustness/Threads/Watchdog.h"
+#include "User/Board/CallsInFlight.h"
 #include "support/Allocations.h"
 
 #include <atomic>
 #include <functional>
 #include <future>
+#include <latch>
 
 namespace zkvora::test {
 namespace {
@@ -13,9 +16,14 @@ std::function<uint32_t()> react;
 std::atomic<uint32_t> calls;
 std::atomic<int32_t> lastStatus;
 std::atomic<uint32_t> lastSignal;
+/// Set before a close begins: from then on, a callback of the closed open may no longer see success.
+std::atomic<bool> closing;
+std::atomic<uint32_t> successesOnceClosing;
 
 uint32_t OldCallback(uint32_t, int32_t status, uint32_t signal, void*)
 {
+    if (status == KRO_SUCCESS && closing)
+        ++successesOnceClosing;
     const uint32_t again = react();
     lastStatus = status;
     lastSignal = signal;
@@ -29,12 +37,45 @@ uint32_t NewCallback(uint32_t session, int32_t status, KRO_SIGNAL_TYPE, uint32_t
     return OldCallback(session, status, identifier, nullptr);
 }
 
+/// What a callback that the user data names runs once, and the promise that it then keeps.
+struct Errand {
+    std::function<void()> run;
+    std::promise<void> done;
+};
+
+uint32_t RunOnce(uint32_t, int32_t, KRO_SIGNAL_TYPE, uint32_t, void* userData)
+{
+    auto& errand = *static_cast<Errand*>(userData);
+    errand.run();
+    errand.done.set_value();
+    return 0;
+}
+
+/// A callback that closes an interface once every callback of its round is under way.
+struct Closer {
+    KroSessionId waitsOn;
+    KroInterfaceId closes;
+    std::latch* allUnderWay = nullptr;
+    std::promise<int32_t> closed;
+};
+
+uint32_t CloseWhenAllAreUnderWay(uint32_t, int32_t, KRO_SIGNAL_TYPE, uint32_t, void* userData)
+{
+    auto& closer = *static_cast<Closer*>(userData);
+    closer.allUnderWay->arrive_and_wait();
+    closer.closed.set_value(kroClose(closer.closes, true));
+    return 0;
+}
+
 class Waits : public RampCamera {
 protected:
     Waits()
     {
         react = [] { return 1; };
         calls = 0;
+        lastStatus = KRO_SUCCESS;
+        closing = false;
+        successesOnceClosing = 0;
     }
 
     static bool AwaitCalls(uint32_t count)
@@ -257,7 +298,66 @@ TEST_F(Waits, CloseReleasesBlockedCallersAndTheCameraOpensAgain)
     EXPECT_EQ(lastStatus, KRO_ERR_NOT_INITIALIZED);
 }
 
-// What the callback of one open does with its session must not reach the next open either.
+// The frame comes while the test holds the board, so the callback's wait is over only during the close,
+// after the close has ended the open, and returns its success only once the close has returned.
+TEST_F(Waits, OnceACloseHasReturnedItsCallbackIsCalledOnlyWithTheFailureThatEndsIt)
+{
+    StartTriggeredRing(2);
+    ASSERT_EQ(kroSessionWaitSignalAsync2(session, KRO_SIGNAL_INTERNAL, KRO_INTERNAL_FRAME_DONE,
+                                         KRO_SIGNAL_STATE_RISING, NewCallback, &calls),
+              KRO_SUCCESS);
+    ASSERT_TRUE(AwaitWaits(2));
+    {
+        const BoardRef held = VORABoard::LookupAndAcquire(interfaceId);
+        Trigger();
+        // The interrupt handler has the frame, and waits for the board to end the wait with it.
+        ASSERT_TRUE(Eventually([&] { return held->GetAccessManager().GetNumPending() == 1; }));
+        closing = true;
+        ASSERT_EQ(kroClose(interfaceId, true), KRO_SUCCESS);
+    }
+    ASSERT_TRUE(Eventually([] { return lastStatus != KRO_SUCCESS; }));
+    EXPECT_EQ(successesOnceClosing, 0u);
+    EXPECT_EQ(lastStatus, KRO_ERR_INVALID_INTERFACE);
+    EXPECT_EQ(calls, 1u);
+}
+
+TEST_F(Waits, ACloseReturnsOnlyOnceACallbackOfItsOpenThatBeganBeforeItHasReturned)
+{
+    std::promise<void> entered;
+    std::promise<void> resume;
+    std::atomic<bool> closeReturned = false;
+    std::atomic<bool> closeReturnedDuringTheCall = true;
+    react = [&] {
+        if (calls == 0) {
+            entered.set_value();
+            resume.get_future().wait();
+            closeReturnedDuringTheCall = closeReturned.load();
+        }
+        return 1;
+    };
+    ASSERT_EQ(
+        kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_LOW, NewCallback, &calls),
+        KRO_SUCCESS);
+    entered.get_future().wait();
+    auto close = std::async(std::launch::async, [&] {
+        const int32_t closed = kroClose(interfaceId, true);
+        closeReturned = true;
+        return closed;
+    });
+    ASSERT_TRUE(Eventually([] { return CallsInFlight::GetNumAwaited() == 1; }));
+    EXPECT_FALSE(closeReturned);
+    resume.set_value();
+
+    EXPECT_EQ(close.get(), KRO_SUCCESS);
+    EXPECT_FALSE(closeReturnedDuringTheCall);
+    // The next wait fails, as a wait on an isolated line of an id that is unknown does.
+    ASSERT_TRUE(AwaitCalls(2));
+    EXPECT_EQ(lastStatus, KRO_ERR_INVALID_SIGNAL_TYPE);
+    EXPECT_EQ(successesOnceClosing, 0u);
+}
+
+// A close inside a callback waits for no callback, so another callback of the open that it closes may still
+// run when the camera opens again; what that one then does with its session must not reach the next open.
 TEST_F(Waits, ACallbackEndsWithItsOpenAndNeverReachesTheNextOneWithTheSameIds)
 {
     std::promise<void> entered;
@@ -279,8 +379,16 @@ TEST_F(Waits, ACallbackEndsWithItsOpenAndNeverReachesTheNextOneWithTheSameIds)
     Trigger();
     entered.get_future().wait();
 
-    ASSERT_NO_FATAL_FAILURE(ReopenWithTheSameIds());
-    StartTriggeredRing(2);
+    const KroSessionId first = session;
+    Errand reopen{[&] {
+        ReopenWithTheSameIds();
+        StartTriggeredRing(2);
+    }};
+    ASSERT_EQ(
+        kroSessionWaitSignalAsync2(session, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_LOW, RunOnce, &reopen),
+        KRO_SUCCESS);
+    reopen.done.get_future().wait();
+    ASSERT_EQ(session, first);
     resume.set_value();
 
     ASSERT_TRUE(AwaitCalls(2));
@@ -289,6 +397,48 @@ TEST_F(Waits, ACallbackEndsWithItsOpenAndNeverReachesTheNextOneWithTheSameIds)
     Trigger();
     EXPECT_EQ(kroSessionWaitBuffer(session, 0, KRO_WAIT_FRAME_TIMEOUT), KRO_SUCCESS);
     EXPECT_EQ(calls, 2u);
+}
+
+class WaitsOnTwoCameras : public Waits {
+protected:
+    WaitsOnTwoCameras() { options.cameras = 2; }
+
+    /// Each closer's callback is called at once, since the line is low.
+    static void CloseInCallbacks(std::vector<Closer>& closers)
+    {
+        std::latch allUnderWay(static_cast<std::ptrdiff_t>(closers.size()));
+        for (Closer& closer : closers) {
+            closer.allUnderWay = &allUnderWay;
+            ASSERT_EQ(kroSessionWaitSignalAsync2(closer.waitsOn, KRO_SIGNAL_ISO_IN, 0, KRO_SIGNAL_STATE_LOW,
+                                                 CloseWhenAllAreUnderWay, &closer),
+                      KRO_SUCCESS);
+        }
+        for (Closer& closer : closers)
+            EXPECT_EQ(closer.closed.get_future().get(), KRO_SUCCESS);
+    }
+};
+
+// A close inside a callback waits for no callback, or a callback could not close its own open, and two that
+// close each other's opens would wait for each other.
+TEST_F(WaitsOnTwoCameras, ACloseInsideACallbackWaitsForNoCallback)
+{
+    const Watchdog watchdog(std::chrono::seconds(60), "a close inside a callback");
+    KroInterfaceId secondInterface = 0;
+    KroSessionId second = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenSecondCamera(secondInterface, second));
+
+    std::vector<Closer> own(1);
+    own[0].waitsOn = session;
+    own[0].closes = interfaceId;
+    ASSERT_NO_FATAL_FAILURE(CloseInCallbacks(own));
+
+    Open();
+    std::vector<Closer> eachOthers(2);
+    eachOthers[0].waitsOn = session;
+    eachOthers[0].closes = secondInterface;
+    eachOthers[1].waitsOn = second;
+    eachOthers[1].closes = interfaceId;
+    ASSERT_NO_FATAL_FAILURE(CloseInCallbacks(eachOthers));
 }
 
 TEST_F(Waits, ThreadsThatFightOverOneSessionAllGetAnAnswer)
