@@ -1,3 +1,4 @@
+#include "User/Buffer/BufferListContainer.h"
 #include "User/Interrupt/UserModeInterruptHandler.h"
 #include "User/TriggerDrive/TriggerSettings.h"
 #include "support/Allocations.h"
@@ -197,6 +198,40 @@ TEST_F(Waits, AClosedUnitThatItsWaiterRestartedIsDeletedOnlyWhenThatHasLeft)
     EXPECT_EQ(reopened.GetAcqUnit().GetInterfaceId(), id);
     ASSERT_TRUE(left);
     EXPECT_EQ(stubborn.get(), KRO_SUCCESS);
+}
+
+// The camera's acquisition engine is the next open's once this one is closed: a caller that still holds the
+// closed unit may walk it up again, but never as far as handing the engine its buffers.
+TEST_F(Waits, AClosedUnitThatItsWaiterClimbsAgainNeverProgramsTheCamera)
+{
+    StartRing();
+    const Operation forEdge = ForLine(TriggerPinType::IsolatedInput, 0, KRO_SIGNAL_STATE_RISING);
+    ExecutionState reached = Running;
+    std::vector<uint8_t> memory;
+    auto stubborn = Block([&](VORAAcqUnit& unit, Status& status) {
+        StatusOf([&](Status& own) { forEdge(unit, own); });
+        // The close has taken the settings back to the camera file's, so the list is made for those.
+        unit.Configure(nullptr, false, status);
+        const uint32_t size = unit.CalcImageGeometry(status);
+        const ImageLayout layout{
+            .rowPixels = unit.GetAttributeValue<uint32_t>(KRO_ATTR_ROWPIXELS, status),
+            .bytesPerPixel = unit.GetAttributeValue<uint32_t>(KRO_ATTR_BYTESPERPIXEL, status),
+            .bufferXOffset = unit.GetAttributeValue<uint32_t>(KRO_ATTR_XOFF_BUFFER, status),
+            .bufferYOffset = unit.GetAttributeValue<uint32_t>(KRO_ATTR_YOFF_BUFFER, status)};
+        const BufferListRef list = FindBufferList(CreateBufferList(1, status));
+        memory.resize(size + layout.ImageOffset());
+        list->SetBufferSize(size, status);
+        list->SetElement(0, BufferKey::Address,
+                         reinterpret_cast<uintptr_t>(memory.data()) + layout.ImageOffset(), status);
+        list->SetElement(0, BufferKey::Command, BufferData::kCommandLoop, status);
+        unit.Configure(list, true, status);
+        unit.ChangeExecutionState(Running, status);
+        reached = unit.GetExecutionState();
+    });
+    Close();
+
+    EXPECT_EQ(stubborn.get(), KRO_ERR_INVALID_INTERFACE);
+    EXPECT_LT(reached, BoardConfigured);
 }
 
 TEST_F(Waits, ADestinationThatIsDisposedOfLastsUntilItsCopyIsDone)

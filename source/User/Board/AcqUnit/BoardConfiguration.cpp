@@ -9,6 +9,7 @@
 #include "Shared/Records/TriggerConfiguration.h"
 #include "User/Board/AcqUnit/ROI.h"
 #include "User/Board/VORAAcqUnit.h"
+#include "User/Board/VORABoard.h"
 #include "User/CameraAttributes/CameraActionList.h"
 #include "User/CameraAttributes/CameraAttributeList.h"
 #include "User/TapDemystify/TapDemystify.h"
@@ -69,6 +70,11 @@ void VORAAcqUnit::ConfigureBoard(Status& status)
     if (image.bufferSize < CalcImageGeometry(status))
         SetError(status, KRO_ERR_BUFFER_TOO_SMALL);
     RequireRoomForImages(status);
+    // The device's acquisition unit belongs to the open of its number. A caller that held this unit from
+    // before its close, and climbs it again, would hand the engine addresses that only this record holds
+    // while a later open of the same camera drives it; the check sits after the last yield of the board.
+    if (!IsError(status) && board_.FindAcqUnit(number_) != this)
+        SetError(status, KRO_ERR_INVALID_INTERFACE);
     if (IsError(status)) {
         engineHolds_.clear();
         return;
